@@ -1,0 +1,54 @@
+#pragma once
+// The narrow interface between the engine and its surroundings. The engine never
+// touches a window: it asks its host to let pending events run, to show a message
+// and to update a progress label. The desktop program, the command line and the
+// tests each provide their own host.
+//
+// Every text crossing this interface is Windows-1252 (the engine's text type).
+
+#include <string>
+#include <string_view>
+
+namespace trovella {
+
+enum class MsgIcon { None, Critical, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// Flags that a host sets (from inside Yield(), or before a run) and that long
+// loops test after every file, line or word.
+struct RunControl {
+    bool stop = false;  // the operation's own stop request (a stop button)
+    bool abort = false; // the application-wide request to leave (a module was quit)
+
+    bool StopRequested() const { return stop || abort; }
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Lets pending user-interface events run. Called often (per line, per file);
+    // hosts throttle it themselves.
+    virtual void Yield() = 0;
+
+    // Shows a message box and returns the button the user chose.
+    virtual MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
+                              MsgButtons buttons) = 0;
+
+    // Sets the text of a progress or status label, named as the window's control.
+    virtual void SetLabel(std::string_view control, const std::string& text) = 0;
+};
+
+// A host that ignores everything: for callers that need no user interface.
+class NullHost : public Host {
+public:
+    void Yield() override {}
+    MsgAnswer Message(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
+                                                                                  : MsgAnswer::Ok;
+    }
+    void SetLabel(std::string_view, const std::string&) override {}
+};
+
+} // namespace trovella

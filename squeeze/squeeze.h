@@ -1,0 +1,53 @@
+/* squeeze: compresses a file into independent blocks of 20480 bytes with a 12-bit
+ * LZW coder, and back. The library keeps one set of buffers per process; calls are
+ * not safe from two threads at once.
+ *
+ * Calling order: alb, then any number of cf and dcf, then dalb. */
+#ifndef SQUEEZE_H
+#define SQUEEZE_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define SQUEEZE_API __declspec(dllexport)
+#else
+#define SQUEEZE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    SQUEEZE_READY = 19191,
+    SQUEEZE_BLOCK_SIZE = 20480,
+    SQUEEZE_ERR_SOURCE_EMPTY = -1,
+    SQUEEZE_ERR_DEST_EMPTY = -2,
+    SQUEEZE_ERR_OPEN_SOURCE = -3,
+    SQUEEZE_ERR_CREATE_DEST = -4,
+    SQUEEZE_ERR_READ = -5,
+    SQUEEZE_ERR_DISK_FULL = -6,
+    SQUEEZE_ERR_WRITE = -7,
+    SQUEEZE_ERR_NOT_READY = -8,
+    SQUEEZE_ERR_DELETE_SOURCE = -9,
+    SQUEEZE_ERR_RENAME = -10,
+    SQUEEZE_ERR_CORRUPT = -11,
+    SQUEEZE_ERR_NO_DATA = -13,
+    SQUEEZE_ERR_SHORT_BLOCK = -14
+};
+
+/* Allocates the buffers: SQUEEZE_READY on success, 0 when allocation fails. */
+SQUEEZE_API int32_t alb(void);
+/* Compresses src into dst. Bytes written (>= 0), or a negative error code. With
+ * replace exactly 1 and at least one byte written, dst then replaces src. */
+SQUEEZE_API int32_t cf(const char* src, const char* dst, int32_t replace);
+/* Decompresses src into dst; results and replace as for cf. */
+SQUEEZE_API int32_t dcf(const char* src, const char* dst, int32_t replace);
+/* Wipes and frees the buffers; does nothing when they are not allocated. Returns 0. */
+SQUEEZE_API int32_t dalb(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

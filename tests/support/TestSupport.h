@@ -1,0 +1,56 @@
+#pragma once
+// Fixtures and hosts shared by the engine tests.
+
+#include "shell/Host.h"
+
+#include <deque>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace trovella::test {
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // path()/relative as a string.
+    std::string operator/(const std::string& relative) const;
+    // Writes bytes to path()/relative (creating folders) and returns its full path.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole content of a file; "" when it cannot be read.
+std::string ReadAll(const std::string& path);
+
+// Records every message and label; answers messages from a queue (Ok/Yes when empty).
+class ScriptedHost : public Host {
+public:
+    struct Shown {
+        std::string text, title;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    std::vector<Shown> messages;
+    std::vector<std::pair<std::string, std::string>> labels;
+    std::deque<MsgAnswer> answers;
+    int yields = 0;
+    // Called from Yield(): lets a test press a button in the middle of a run.
+    std::function<void()> onYield;
+
+    void Yield() override;
+    MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
+                      MsgButtons buttons) override;
+    void SetLabel(std::string_view control, const std::string& text) override;
+};
+
+} // namespace trovella::test
