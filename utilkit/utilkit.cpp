@@ -46,7 +46,7 @@ int32_t ReadNumber(std::string_view s, size_t& pos) {
     return pos == start ? -1 : value;
 }
 
-// "[language N]" with optional blanks inside the brackets' edges; -1 when malformed.
+// "[language N]" (blanks between the word and N, and before "]"); -1 when malformed.
 int32_t ParseLanguageHeader(std::string_view line) {
     constexpr std::string_view kWord = "[language";
     if (line.substr(0, kWord.size()) != kWord)

@@ -95,6 +95,10 @@ TEST(ShippedProgramTexts, HoldEveryUsedText) {
     EXPECT_EQ(GetText(7), "TRVL");
     EXPECT_EQ(GetText(310), "Trovella");
     EXPECT_EQ(GetText(50), "Create index file");
+    // The large display window keeps the width of its copy button while the listing's own
+    // captions "Pause" and "Continue" equal texts 428 and 429.
+    EXPECT_EQ(GetText(428), "Pause");
+    EXPECT_EQ(GetText(429), "Continue");
 }
 
 TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
