@@ -1,0 +1,184 @@
+#include "textproc/HtmlHead.h"
+
+#include "textproc/Entities.h"
+#include "textproc/Letters.h"
+#include "textproc/LineReader.h"
+
+#include <filesystem>
+
+namespace trovella {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kTitleSearchLimit = 4096;
+// A single head line is kept up to this size; a page whose title starts further into
+// one line than this counts as without a title rather than holding the whole line.
+constexpr std::size_t kMaxHeadLine = 4 * 1024 * 1024;
+constexpr std::size_t kChunk = 16 * 1024;
+
+std::string TrimSpaces(const std::string& s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    std::size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e + 1 - b);
+}
+
+bool IsHtmlPath(const std::string& path) {
+    std::string name = fs::path(path).filename().string();
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    return LowerCase(name.substr(dot + 1)).find("htm") != std::string::npos;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t p = 0;
+    for (std::size_t hit; (hit = s.find(from, p)) != std::string::npos; p = hit + from.size()) {
+        out.append(s, p, hit - p);
+        out.append(to);
+    }
+    if (p == 0)
+        return;
+    out.append(s, p);
+    s = std::move(out);
+}
+
+// The first text of a line of a plain file, or "" when it holds none.
+std::string CleanFirstText(std::string line) {
+    TrimLeadingControl(line);
+    ReplaceAll(line, "\r\n", "\n");
+    line = CollapseSpaces(line);
+    ReplaceAll(line, "\n", " / ");
+    // Each pass halves a run of separators, so this ends quickly.
+    for (std::size_t before = 0; before != line.size();) {
+        before = line.size();
+        ReplaceAll(line, " /  / ", " / ");
+    }
+    RemoveControlChars(line);
+    return line;
+}
+
+std::string PlainFirstText(LineReader& reader, std::size_t n) {
+    std::string line;
+    while (reader.Next(line)) {
+        std::string text = CleanFirstText(line);
+        if (!text.empty())
+            return text.substr(0, n);
+    }
+    return {};
+}
+
+std::string TitleOf(LineReader& reader) {
+    std::string line, lower;
+    std::size_t sum = 0;
+    for (;;) {
+        if (sum > kTitleSearchLimit)
+            return "Untitled";
+        if (!reader.Next(line))
+            return {};
+        // A cut line is longer than the limit anyway.
+        sum += reader.Truncated() ? kMaxHeadLine + 1 : line.size();
+        line = TrimSpaces(line);
+        if (line.empty())
+            continue;
+        lower = LowerCase(line);
+        std::size_t open = lower.find("<title>");
+        if (open != std::string::npos) {
+            std::size_t start = open + 7;
+            std::size_t close = lower.find("</title>", start);
+            std::string next;
+            if (close == std::string::npos && !reader.Truncated() && reader.Next(next)) {
+                line += ' ';
+                line += next;
+                lower += ' ';
+                lower += LowerCase(next);
+                close = lower.find("</title>", start);
+            }
+            if (close == std::string::npos)
+                close = line.size();
+            return TrimSpaces(line.substr(start, close - start));
+        }
+        if (lower.find("</head>") != std::string::npos)
+            return "Untitled";
+    }
+}
+
+} // namespace
+
+std::string GetHtmlTitle(const std::string& path, std::string& firstText, std::size_t n) {
+    firstText.clear();
+    if (!Exists(path))
+        return "File not found";
+    bool html = IsHtmlPath(path);
+    std::size_t keep = html ? kMaxHeadLine : (n > kMaxHeadLine / 4 ? kMaxHeadLine : 4 * n);
+    LineReader reader(false, keep, kChunk);
+    if (std::string err = reader.Open(path); !err.empty())
+        return "Error: " + err;
+    if (!html) {
+        if (n == 0) // no line can yield text: nothing to read
+            return "Not HTML file";
+        firstText = PlainFirstText(reader, n);
+        if (!reader.Error().empty()) {
+            firstText.clear();
+            return "Error: " + reader.Error();
+        }
+        return "Not HTML file";
+    }
+    std::string title = TitleOf(reader);
+    if (!reader.Error().empty())
+        return "Error: " + reader.Error();
+    if (title.empty())
+        return "No title";
+    ReplaceAll(title, "&#151;", "&#8212;");
+    return title;
+}
+
+std::string GetMetaContent(const std::string& path, const std::string& name, std::size_t limit) {
+    if (!IsHtmlPath(path))
+        return "Not HTML file";
+    if (!Exists(path))
+        return "File not found";
+    LineReader reader(false, limit, kChunk);
+    if (std::string err = reader.Open(path); !err.empty())
+        return "Error: " + err;
+    const std::string wanted = LowerCase(TrimSpaces(name));
+    std::string line, lower;
+    std::size_t read = 0;
+    while (read <= limit && reader.Next(line)) {
+        read += reader.Truncated() ? limit + 1 : line.size();
+        line = TrimSpaces(line);
+        if (line.empty())
+            continue;
+        lower = LowerCase(line);
+        if (std::size_t meta = lower.find("<meta "); meta != std::string::npos) {
+            // From the space that ends "<meta ", so that it can start " name=".
+            std::size_t attr = lower.find(" name=\"", meta + 5);
+            std::size_t open = attr == std::string::npos ? attr : attr + 7;
+            std::size_t close = open == std::string::npos ? open : lower.find('"', open);
+            if (close != std::string::npos &&
+                TrimSpaces(lower.substr(open, close - open)) == wanted) {
+                std::size_t content = lower.find(" content=\"", close);
+                std::size_t cOpen = content == std::string::npos ? content : content + 10;
+                std::size_t cClose = cOpen == std::string::npos ? cOpen : lower.find('"', cOpen);
+                if (cClose != std::string::npos)
+                    return TrimSpaces(line.substr(cOpen, cClose - cOpen));
+            }
+        }
+        if (lower.find("</head>") != std::string::npos)
+            return {};
+    }
+    if (!reader.Error().empty())
+        return "Error: " + reader.Error();
+    return {};
+}
+
+} // namespace trovella

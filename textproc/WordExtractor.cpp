@@ -1,0 +1,273 @@
+#include "textproc/WordExtractor.h"
+
+#include "shell/NumberFormat.h"
+#include "textproc/Entities.h"
+#include "textproc/Letters.h"
+
+#include <array>
+#include <cstring>
+
+namespace trovella {
+
+namespace {
+
+using ByteMap = std::array<unsigned char, 256>;
+using ByteSet = std::array<bool, 256>;
+
+constexpr unsigned char U(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// Lower case through the letter tables, and the whitespace that a line may hold turned
+// into spaces, in one step. (The Windows-1252 mapping would also fold Ž, which is
+// neither a letter nor markup here, so it cannot change a word.)
+constexpr ByteMap MakePrepareMap() {
+    ByteMap m{};
+    for (int i = 0; i < 256; ++i)
+        m[i] = static_cast<unsigned char>(i);
+    for (std::size_t i = 0; i < kUpperCaseLetters.size(); ++i)
+        m[U(kUpperCaseLetters[i])] = U(kLowerCaseLetters[i]);
+    for (unsigned char c : {9, 10, 12, 13, 160})
+        m[c] = ' ';
+    return m;
+}
+constexpr ByteMap kPrepare = MakePrepareMap();
+
+constexpr ByteSet MakeLetters() {
+    ByteSet s{};
+    for (int k = 0; k < 256; ++k)
+        s[k] =
+            (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= 192 && k != 215 && k != 247);
+    return s;
+}
+constexpr ByteSet kLetter = MakeLetters();
+
+constexpr ByteSet MakeSpecial() {
+    ByteSet s{};
+    for (char c : kAccentedLetters)
+        s[U(c)] = true;
+    for (char c : std::string_view("\xE6\xF0\xFE\xC6\xD0\xDE"))
+        s[U(c)] = true;
+    return s;
+}
+// The accented letters and Æ Ð Þ in both cases. Lines are lower case when scanned,
+// so in effect the lower-case ones matter; ß is not special.
+constexpr ByteSet kSpecial = MakeSpecial();
+
+constexpr std::string_view kAttachmentMarker = "content-transfer-encoding:base64";
+constexpr std::string_view kLabel = "lblDifferentWordsFoundSoFar";
+
+// Whether line (trimmed) is, spaces aside and without regard to case, the header
+// that starts a base64 e-mail attachment.
+bool IsAttachmentMarker(const char* s, std::size_t n) {
+    if (n < kAttachmentMarker.size() || (s[0] != 'c' && s[0] != 'C'))
+        return false;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == ' ')
+            continue;
+        if (k == kAttachmentMarker.size() || kPrepare[U(s[i])] != U(kAttachmentMarker[k]))
+            return false;
+        ++k;
+    }
+    return k == kAttachmentMarker.size();
+}
+
+bool HasThreeInARow(std::string_view w) {
+    for (std::size_t i = 2; i < w.size(); ++i)
+        if (w[i] == w[i - 1] && w[i] == w[i - 2])
+            return true;
+    return false;
+}
+
+bool HasSpecial(std::string_view w) {
+    for (char c : w)
+        if (kSpecial[U(c)])
+            return true;
+    return false;
+}
+
+} // namespace
+
+WordExtractor::WordExtractor(WordSink& sink, Host& host, RunControl& control)
+    : sink_(sink), host_(host), control_(control) {}
+
+void WordExtractor::LoadCommonWords(const std::string& path) {
+    common_ = trovella::LoadCommonWords(path);
+}
+
+bool WordExtractor::SetTagMarkers(std::string_view type) {
+    if (type == "HTML") {
+        startMarker_ = "<";
+        endMarker_ = ">";
+    } else if (type == "C") {
+        startMarker_ = "/*";
+        endMarker_ = "*/";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void WordExtractor::BeginFile() {
+    common_.ClearSeen();
+    inMarkup_ = false;
+}
+
+void WordExtractor::SetCurrentLine(std::string_view line) {
+    line_.assign(line);
+    pos_ = 0;
+}
+
+void WordExtractor::NormaliseWhitespace(std::string& line) {
+    std::size_t w = 0;
+    const std::size_t n = line.size();
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = line[r];
+        if (c == '\b')
+            continue;
+        if (c == '\r' && r + 1 < n && line[r + 1] == '\n')
+            ++r;
+        unsigned char k = U(c);
+        line[w++] = k == 9 || k == 10 || k == 12 || k == 13 || k == 160 ? ' ' : c;
+    }
+    line.resize(w);
+}
+
+void WordExtractor::ProcessLine() {
+    NormaliseWhitespace(line_);
+    DecodeEntities(line_);
+    BlankUnknownEntities(line_);
+    ScanLine();
+}
+
+std::string_view WordExtractor::ExtractWordAt() {
+    if (pos_ >= line_.size())
+        return {};
+    const char* s = line_.data();
+    std::size_t start = pos_;
+    // The string's terminating NUL is not a letter, so the run always ends in bounds.
+    // The whole run is taken however long it is, so that an over-long run cannot leave
+    // a tail that counts as a word of its own.
+    std::size_t p = start;
+    while (kLetter[U(s[p])])
+        ++p;
+    pos_ = p;
+    if (p - start > maxWordLength_)
+        return {};
+    return std::string_view(s + start, p - start);
+}
+
+void WordExtractor::Accept(std::string_view word) {
+    if (common_.IsRepeated(word))
+        return;
+    if (excludeSpecial_ && HasSpecial(word))
+        return;
+    if (HasThreeInARow(word))
+        return;
+    sink_.RecordOccurrence(word);
+}
+
+void WordExtractor::ScanLine() {
+    const std::size_t len = line_.size();
+    pos_ = 0;
+    if (len < 2)
+        return;
+    const std::size_t last = len - 1; // the sentinel
+    const std::string_view line(line_);
+    const unsigned char markerStart = U(startMarker_[0]);
+    std::size_t p = 0;
+    while (p < last) {
+        if (!inMarkup_)
+            inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
+        while (inMarkup_) {
+            std::size_t e = line.find(endMarker_, p);
+            if (e == std::string_view::npos) {
+                pos_ = len; // markup goes on in the next line
+                return;
+            }
+            p = e + endMarker_.size();
+            if (p >= last) {
+                inMarkup_ = false;
+                pos_ = p;
+                return;
+            }
+            inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
+        }
+        unsigned char c = U(line[p]);
+        if (kLetter[c]) {
+            pos_ = p;
+            std::string_view word = ExtractWordAt();
+            p = pos_;
+            if (!word.empty())
+                Accept(word);
+            if (control_.StopRequested())
+                return;
+            continue;
+        }
+        // Skip to the next letter or possible markup start in one go.
+        ++p;
+        while (p < last && !kLetter[U(line[p])] && U(line[p]) != markerStart)
+            ++p;
+        pos_ = p;
+        if (p >= last)
+            return;
+    }
+    pos_ = p;
+}
+
+void WordExtractor::ShowWordsFoundSoFar() {
+    std::size_t count = sink_.DistinctWordCount();
+    if (count <= wordsShown_ + 90)
+        return;
+    host_.SetLabel(kLabel,
+                   "Different words found so far: " + GroupDigits(static_cast<long long>(count)));
+    wordsShown_ = count;
+}
+
+bool WordExtractor::HandleLine() {
+    // Trim spaces only; other whitespace becomes spaces later.
+    std::size_t b = 0, e = line_.size();
+    while (b < e && line_[b] == ' ')
+        ++b;
+    while (e > b && line_[e - 1] == ' ')
+        --e;
+    host_.Yield();
+    if (b < e) {
+        if (IsAttachmentMarker(line_.data() + b, e - b))
+            return true;
+        // Lower case and whitespace in one pass, moving the trimmed line to the front.
+        char* s = line_.data();
+        std::size_t w = 0;
+        for (std::size_t r = b; r < e; ++r) {
+            char c = s[r];
+            if (c == '\b')
+                continue;
+            if (c == '\r' && r + 1 < e && s[r + 1] == '\n')
+                ++r;
+            s[w++] = static_cast<char>(kPrepare[U(c)]);
+        }
+        line_.resize(w);
+        line_ += ' ';
+        DecodeEntities(line_);
+        BlankUnknownEntities(line_);
+        ScanLine();
+        ShowWordsFoundSoFar();
+    }
+    return control_.StopRequested();
+}
+
+std::string WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
+    BeginFile();
+    reader_.SetLfEndsLine(lineMode == 2);
+    if (std::string err = reader_.Open(path); !err.empty())
+        return err;
+    while (reader_.Next(line_))
+        if (HandleLine())
+            break;
+    std::string err = reader_.Error();
+    reader_.Close();
+    return err;
+}
+
+} // namespace trovella
