@@ -13,15 +13,21 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace trovella {
 
 // Searches elements 0..n-1 of items (n is clipped to the container's size; a
-// negative n counts as 0), whose keys keyOf(element) -> std::string_view ascend.
+// negative n counts as 0), whose keys keyOf(element) ascend. keyOf returns a
+// std::string_view or a reference into the element, never a copy (a view of a
+// temporary would dangle).
 template <class Container, class KeyOf>
 bool BinarySearchBy(std::string_view key, const Container& items, std::int64_t n, std::int64_t& pos,
                     KeyOf keyOf) {
+    using Key = std::invoke_result_t<KeyOf, const typename Container::value_type&>;
+    static_assert(std::is_reference_v<Key> || std::is_same_v<Key, std::string_view>,
+                  "keyOf must return a std::string_view or a reference, not a copy");
     const auto size = static_cast<std::int64_t>(std::size(items));
     if (n > size)
         n = size;

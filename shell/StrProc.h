@@ -47,9 +47,9 @@ std::string FormatKB(std::int64_t bytes);
 
 // A size as bytes, KB or MB (1024 as the step): "0 bytes", "1 bytes", "1.5 KB",
 // "3.0 MB". KB and MB carry `decimals` decimals (0 to 9; rounded half away from zero)
-// and digit grouping; bytes are plain digits (a value that is not a finite number
-// gives "0 bytes"). The decimal point is "." unless the
-// user's thousands separator is itself ".", in which case it is ",".
+// and digit grouping; bytes are plain digits. A value that is not a finite number
+// gives "0 bytes". The decimal point is "." unless the user's thousands separator is
+// itself ".", in which case it is ",".
 std::string FormatSize(double bytes, int decimals);
 
 // The text without character-reference remnants: each "&" starts a skip that a ";"
