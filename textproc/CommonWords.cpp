@@ -52,7 +52,9 @@ void CommonWords::ClearSeen() {
 }
 
 CommonWords LoadCommonWords(const std::string& path) {
-    LineReader reader(false, LineReader::kNoLimit, 16 * 1024);
+    // Lines end at CR LF or CR as everywhere, and at a lone LF too: an entry can never
+    // hold one, and a list saved by a Unix editor would otherwise be one long line.
+    LineReader reader(true, LineReader::kNoLimit, 16 * 1024);
     if (!reader.Open(path).empty())
         return {};
     std::vector<std::string> words;

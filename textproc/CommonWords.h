@@ -53,8 +53,8 @@ private:
     std::size_t maxLength_ = 0;
 };
 
-// Reads a common-word file: spaces trimmed from every line; empty lines and lines
-// starting with "'" (comments) skipped; every other line is one entry. A file that
+// Reads a common-word file (lines end at CR LF, CR or LF): spaces trimmed from every line; empty
+// lines and lines starting with "'" (comments) skipped; every other line is one entry. A file that
 // cannot be read, or holds more than 1000 entries, gives an empty list (silently).
 CommonWords LoadCommonWords(const std::string& path);
 

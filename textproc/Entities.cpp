@@ -34,7 +34,10 @@ const EntityIndex& Index() {
             // encoded.
             if (e.ch != ' ' && ix.byChar[static_cast<unsigned char>(e.ch)].empty())
                 ix.byChar[static_cast<unsigned char>(e.ch)] = e.name;
-            p = semi + 3;
+            // The space after "&nbsp;" is both its character and the separator.
+            p = semi + 2;
+            if (p < t.size() && t[p] == ' ')
+                ++p;
         }
         std::sort(ix.byName.begin(), ix.byName.end(),
                   [](const Entity& a, const Entity& b) { return a.name < b.name; });

@@ -1,0 +1,81 @@
+#include "textproc/LineReader.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trovella {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ReadLines(const std::string& path, bool lfEndsLine, std::size_t chunk,
+                std::size_t keep = LineReader::kNoLimit) {
+    LineReader reader(lfEndsLine, keep, chunk);
+    EXPECT_EQ(reader.Open(path), "");
+    Lines lines;
+    std::string line;
+    while (reader.Next(line))
+        lines.push_back(line);
+    EXPECT_EQ(reader.Error(), "");
+    return lines;
+}
+
+TEST(LineReader, LineEndsAtEveryChunkSize) {
+    struct Case {
+        std::string bytes;
+        bool lf;
+        Lines want;
+    };
+    const std::vector<Case> cases = {
+        {"a\r\nb", false, {"a", "b"}},
+        {"a\rb\r", false, {"a", "b"}},
+        {"a\nb\n", false, {"a\nb\n"}},
+        {"a\r\n", false, {"a"}},
+        {"", false, {}},
+        {"\r\n", false, {""}},
+        {"a\r\r\nb", false, {"a", "", "b"}},
+        {"a\n\rb", false, {"a\n", "b"}},
+        {"a\nb\n", true, {"a", "b"}},
+        {"a\r\nb\rc\nd", true, {"a", "b", "c", "d"}},
+        {"\n\n", true, {"", ""}},
+        {std::string("x\0y\r\n\0", 6), false, {std::string("x\0y", 3), std::string("\0", 1)}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        std::string path = dir.Write("f.txt", c.bytes);
+        for (std::size_t chunk : {1, 2, 3, 4096})
+            EXPECT_EQ(ReadLines(path, c.lf, chunk), c.want) << c.bytes << " chunk " << chunk;
+    }
+}
+
+TEST(LineReader, CutsLongLinesAndSkipsTheirRest) {
+    test::TempDir dir;
+    std::string path = dir.Write("f.txt", "abcdef\r\nxy\r\nlonger\r");
+    for (std::size_t chunk : {1, 3, 4096})
+        EXPECT_EQ(ReadLines(path, false, chunk, 3), (Lines{"abc", "xy", "lon"}));
+
+    LineReader reader(false, 3);
+    ASSERT_EQ(reader.Open(path), "");
+    std::string line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_TRUE(reader.Truncated());
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_FALSE(reader.Truncated());
+}
+
+TEST(LineReader, ReportsOpenAndReadErrors) {
+    test::TempDir dir;
+    LineReader reader;
+    EXPECT_EQ(reader.Open(dir / "missing.txt"), "No such file or directory");
+    std::string line;
+    EXPECT_FALSE(reader.Next(line));
+
+    EXPECT_EQ(reader.Open(dir.path().string()), "");
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(reader.Error(), "Is a directory");
+}
+
+} // namespace
+} // namespace trovella

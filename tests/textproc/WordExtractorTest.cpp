@@ -1,0 +1,285 @@
+#include "textproc/WordExtractor.h"
+#include "shell/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+#include "textproc/Codec1252.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace trovella {
+namespace {
+
+using Words = std::vector<std::string>;
+
+std::string W(const std::string& utf8) {
+    return Utf8To1252(utf8);
+}
+
+// Keeps every word it is given, in order.
+class RecordingSink : public WordSink {
+public:
+    Words words;
+    std::set<std::string> distinct;
+    void RecordOccurrence(std::string_view word) override {
+        words.emplace_back(word);
+        distinct.emplace(word);
+    }
+    std::size_t DistinctWordCount() const override { return distinct.size(); }
+};
+
+class CountingSink : public WordSink {
+public:
+    std::size_t occurrences = 0, letters = 0;
+    void RecordOccurrence(std::string_view word) override {
+        ++occurrences;
+        letters += word.size();
+    }
+    std::size_t DistinctWordCount() const override { return 0; }
+};
+
+struct Fixture {
+    test::TempDir dir;
+    RecordingSink sink;
+    test::ScriptedHost host;
+    RunControl control;
+    WordExtractor extractor{sink, host, control};
+
+    Fixture() { extractor.SetTagMarkers("HTML"); }
+
+    // The words of one file with these bytes, read in lineMode.
+    Words Extract(const std::string& bytes, int lineMode = 1) {
+        sink.words.clear();
+        std::string path = dir.Write("file.htm", bytes);
+        EXPECT_EQ(extractor.ExtractWordsFromFile(path, lineMode), "");
+        return sink.words;
+    }
+};
+
+TEST(WordExtractor, WordsOfALine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Words want;
+    };
+    std::string sixty;
+    for (int i = 0; i < 30; ++i)
+        sixty += "ab";
+    const std::string sixtyOne = sixty + "c";
+    const std::vector<Case> cases = {
+        {"apostrophe", "Don't stop", {"don", "t", "stop"}},
+        {"hyphen, digits", "e-mail x2 1999 a_b", {"e", "mail", "x", "a", "b"}},
+        {"accented letters", W("Café naïve Straße"), {W("café"), W("naïve"), W("straße")}},
+        {"oe is no letter", W("œuvre ŠKODA"), {"uvre", "koda"}},
+        {"times and divide", W("a×b÷c"), {"a", "b", "c"}},
+        {"tags", "<p>Hello</p>", {"hello"}},
+        {"nested tags", "<b><i>x</i></b>", {"x"}},
+        {"tag at line end", "a <br>", {"a"}},
+        {"lone greater-than", "x > y", {"x", "y"}},
+        {"entities", "&Eacute;t&eacute; caf&#233;", {W("été"), "caf"}},
+        {"entity spaces", "a&nbsp;b&#160;c AT&amp;T", {"a", "b", "c", "at", "t"}},
+        {"stray ampersand before entity", "R&D caf&eacute;", {"r", "d", W("café")}},
+        {"quote entity", "&quot;x&quot;", {"x"}},
+        {"60 letters recorded", sixty + " " + sixtyOne + " end", {sixty, "end"}},
+        {"over-long run has no tail", std::string(70000, 'b') + "a end", {"end"}},
+        {"three in a row", "Bookkeeper Brrr www zz", {"bookkeeper", "zz"}},
+        {"last letter of line", "so did I", {"so", "did", "i"}},
+        {"whitespace kinds",
+         "a\tb\x0C"
+         "c\x0B"
+         "d\xA0"
+         "e\bf",
+         {"a", "b", "c", "d", "ef"}},
+        {"NUL byte", std::string("ab\0cd", 5), {"ab", "cd"}},
+        {"no final line end", "abc\r\ndef", {"abc", "def"}},
+        {"empty file", "", {}},
+        {"only spaces", "   \r\n  ", {}},
+    };
+    Fixture f;
+    for (const auto& c : cases)
+        EXPECT_EQ(f.Extract(c.text), c.want) << c.name;
+}
+
+TEST(WordExtractor, MarkupAcrossLinesAndFiles) {
+    Fixture f;
+    EXPECT_EQ(f.Extract("one <b\r\ntwo\r\nthree> four"), (Words{"one", "four"}));
+    // Plain text with a less-than sign hides text up to the next greater-than sign,
+    // on later lines too ...
+    EXPECT_EQ(f.Extract("a < b\r\nc\r\nd > e\r\nf"), (Words{"a", "e", "f"}));
+    // ... but a file that ends inside markup does not hide the next file.
+    EXPECT_EQ(f.Extract("x < y\r\nz"), (Words{"x"}));
+    EXPECT_TRUE(f.extractor.InsideMarkup());
+    EXPECT_EQ(f.Extract("next"), (Words{"next"}));
+}
+
+TEST(WordExtractor, AttachmentMarkerEndsTheFile) {
+    Fixture f;
+    const std::string mail = "Subject: hi\r\nContent-Transfer-Encoding: base64\r\nQUJD\r\n";
+    EXPECT_EQ(f.Extract(mail), (Words{"subject", "hi"}));
+    EXPECT_EQ(f.Extract("a\r\n  CONTENT-TRANSFER-ENCODING : BASE 64 \r\nb"), (Words{"a"}));
+    // Only spaces are ignored, and nothing may follow.
+    EXPECT_EQ(f.Extract("Content-Transfer-Encoding:\tbase64\r\nb"),
+              (Words{"content", "transfer", "encoding", "base", "b"}));
+    EXPECT_EQ(f.Extract("Content-Transfer-Encoding: base64x\r\nb"),
+              (Words{"content", "transfer", "encoding", "base", "x", "b"}));
+}
+
+TEST(WordExtractor, LineModes) {
+    // The marker is only a line of its own where the mode's line ends make it one.
+    const std::string text = "hi\nContent-Transfer-Encoding: base64\nQUJD";
+    const Words whole = {"hi", "content", "transfer", "encoding", "base", "qujd"};
+    struct Case {
+        int mode;
+        Words want;
+        int yields;
+    };
+    for (const Case& c : {Case{1, whole, 1}, Case{2, {"hi"}, 2}, Case{3, whole, 1}}) {
+        Fixture f;
+        EXPECT_EQ(f.Extract(text, c.mode), c.want) << c.mode;
+        EXPECT_EQ(f.host.yields, c.yields) << c.mode;
+    }
+    // CR LF and a lone CR end lines in every mode.
+    for (int mode : {1, 2, 3}) {
+        Fixture f;
+        f.Extract("a\r\nContent-Transfer-Encoding: base64\rb", mode);
+        EXPECT_EQ(f.sink.words, (Words{"a"})) << mode;
+    }
+}
+
+TEST(WordExtractor, CommonWordsCountOncePerFile) {
+    Fixture f;
+    // Unsorted, with comments, blank lines and spaces around entries.
+    std::string list = f.dir.Write("cwds.txt", "' comment\r\n  the \r\n\r\nand\r\nan\r\n");
+    f.extractor.LoadCommonWords(list);
+    EXPECT_EQ(f.extractor.GetCommonWords().Words(), (Words{"an", "and", "the"}));
+    EXPECT_EQ(f.Extract("The cat and the dog\r\nthe end and THE"),
+              (Words{"the", "cat", "and", "dog", "end"}));
+    EXPECT_EQ(f.Extract("the the"), (Words{"the"}));
+
+    // A common word rejected by a later filter is still marked as met.
+    f.extractor.SetCommonWords(CommonWords({W("été")}));
+    f.extractor.SetExcludeSpecialLetters(true);
+    f.extractor.BeginFile();
+    EXPECT_FALSE(f.extractor.IsRepeatedCommonWord(W("été")));
+    EXPECT_TRUE(f.extractor.IsRepeatedCommonWord(W("été")));
+    EXPECT_FALSE(f.extractor.IsRepeatedCommonWord("other"));
+    EXPECT_FALSE(f.extractor.IsRepeatedCommonWord("other"));
+}
+
+TEST(WordExtractor, CommonWordFiles) {
+    test::TempDir dir;
+    EXPECT_TRUE(LoadCommonWords(dir / "missing.txt").empty());
+    EXPECT_TRUE(LoadCommonWords(dir.path().string()).empty());
+    std::string many, exact;
+    for (int i = 0; i < 1001; ++i)
+        many += "w" + std::to_string(i) + "\r\n";
+    EXPECT_TRUE(LoadCommonWords(dir.Write("many.txt", many)).empty());
+    EXPECT_EQ(LoadCommonWords(dir.Write("unix.txt", "' list\nof\nthe\n")).Words(),
+              (Words{"of", "the"}));
+    for (int i = 0; i < 1000; ++i)
+        exact += "w" + std::to_string(i) + "\r\n' comments do not count\r\n";
+    EXPECT_EQ(LoadCommonWords(dir.Write("exact.txt", exact)).size(), 1000u);
+
+    // The list shipped with the program: lower-case letters, in byte order.
+    CommonWords shipped = LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    EXPECT_GE(shipped.size(), 100u);
+    EXPECT_TRUE(shipped.Contains("the"));
+    for (const auto& w : shipped.Words())
+        EXPECT_EQ(w.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << w;
+}
+
+TEST(WordExtractor, SpecialLetterFilter) {
+    Fixture f;
+    const std::string text = W("Résumé resume Straße Æsir Þing ŠKODA");
+    EXPECT_EQ(f.Extract(text),
+              (Words{W("résumé"), "resume", W("straße"), W("æsir"), W("þing"), "koda"}));
+    f.extractor.SetExcludeSpecialLetters(true);
+    EXPECT_EQ(f.Extract(text), (Words{"resume", W("straße"), "koda"}));
+}
+
+TEST(WordExtractor, ReadErrorsAreReturned) {
+    Fixture f;
+    EXPECT_EQ(f.extractor.ExtractWordsFromFile(f.dir / "missing.txt", 1),
+              "No such file or directory");
+    EXPECT_EQ(f.extractor.ExtractWordsFromFile(f.dir.path().string(), 1), "Is a directory");
+    EXPECT_TRUE(f.sink.words.empty());
+    EXPECT_TRUE(f.host.messages.empty());
+}
+
+TEST(WordExtractor, StopIsHonouredAfterALineOrAWord) {
+    Fixture f;
+    f.host.onYield = [&] {
+        if (f.host.yields == 3)
+            f.control.stop = true;
+    };
+    // The third line's yield presses stop: that line ends after its first word.
+    EXPECT_EQ(f.Extract("a b\r\nc d\r\ne f\r\ng h"), (Words{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(f.host.yields, 3);
+
+    // The application-wide abort acts the same; an empty line still yields.
+    Fixture g;
+    g.host.onYield = [&] { g.control.abort = g.host.yields == 2; };
+    EXPECT_EQ(g.Extract("a\r\n\r\nb\r\nc"), (Words{"a"}));
+}
+
+TEST(WordExtractor, ProgressLabel) {
+    Fixture f;
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        std::string w;
+        for (int n = i; n >= 0; n = n / 26 - 1)
+            w.insert(w.begin(), static_cast<char>('a' + n % 26));
+        text += "x" + w + "\r\n";
+    }
+    f.Extract(text);
+    EXPECT_EQ(f.sink.distinct.size(), 200u);
+    using Label = std::pair<std::string, std::string>;
+    EXPECT_EQ(
+        f.host.labels,
+        (std::vector<Label>{{"lblDifferentWordsFoundSoFar", "Different words found so far: 91"},
+                            {"lblDifferentWordsFoundSoFar", "Different words found so far: 182"}}));
+    EXPECT_EQ(f.extractor.WordsShown(), 182u);
+}
+
+TEST(WordExtractor, HugeLineIsReadWhole) {
+    test::TempDir dir;
+    CountingSink sink;
+    test::ScriptedHost host;
+    RunControl control;
+    WordExtractor extractor(sink, host, control);
+    std::string block;
+    for (int i = 0; i < 1000; ++i)
+        block += "word\nother ";
+    std::string text;
+    while (text.size() < 30 * 1024 * 1024)
+        text += block;
+    std::string path = dir.Write("big.txt", text + "tail");
+    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 1), "");
+    std::size_t pairs = text.size() / 11;
+    EXPECT_EQ(sink.occurrences, 2 * pairs + 1);
+    EXPECT_EQ(host.yields, 1);
+    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 2), "");
+    EXPECT_EQ(host.yields, 1 + static_cast<int>(pairs) + 1);
+}
+
+TEST(WordExtractor, LinePiecesOnTheirOwn) {
+    Fixture f;
+    f.extractor.SetCurrentLine("abc <b>de</b>\tf ");
+    EXPECT_EQ(f.extractor.ExtractWordAt(), "abc");
+    EXPECT_EQ(f.extractor.ScanPosition(), 3u);
+    f.extractor.ProcessLine();
+    EXPECT_EQ(f.sink.words, (Words{"abc", "de", "f"}));
+
+    std::string line = "a\bb\r\nc\rd\ne\x0C"
+                       "f\xA0g\th";
+    WordExtractor::NormaliseWhitespace(line);
+    EXPECT_EQ(line, "ab c d e f g h");
+
+    EXPECT_TRUE(f.extractor.SetTagMarkers("C"));
+    EXPECT_FALSE(f.extractor.SetTagMarkers("XML"));
+    EXPECT_EQ(f.Extract("a /* b */ c <d>"), (Words{"a", "c", "d"}));
+}
+
+} // namespace
+} // namespace trovella
