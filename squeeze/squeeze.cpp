@@ -1,7 +1,7 @@
 // The squeeze codec. The file format and the LZW code stream are exchange formats: the
-// encoder must give exactly the bytes of the classic 12-bit coder with a 5003-slot
-// open-addressing table, and the decoder must read every such stream. The structures
-// below differ from that coder's three tables where a faster one gives the same bytes.
+// encoder must give exactly the bytes of the classic 12-bit coder with its 5003-slot
+// hash table, and the decoder must read every such stream. The structures below differ
+// from that coder's tables where a faster one gives the same bytes.
 //
 // Only C runtime calls are used (no C++ library), so the shared library depends on
 // nothing but libc.
@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kBlockSize = SQUEEZE_BLOCK_SIZE;
-constexpr int kHashSize = 5003; // a prime, so every probe step visits every slot
-constexpr int kHashShift = 4;
 constexpr unsigned kFirstCode = 256;
 constexpr unsigned kMaxCode = 4094; // highest code given to a string
 constexpr unsigned kEndCode = 4095;
@@ -25,15 +23,21 @@ constexpr unsigned kEndCode = 4095;
 // before it notices, and the decoder copies short strings in fixed 16-byte moves.
 constexpr int kSlack = 32;
 constexpr int kHeaderSize = 4;
+constexpr int kSlotBits = 14; // at most 3839 strings in 16384 slots: short probe runs
+constexpr uint32_t kSlots = 1u << kSlotBits;
+// No stored word has all bits set: codes go up to 4094 only.
+constexpr uint32_t kEmpty = 0xFFFFFFFF;
 constexpr int kStdioBuffer = 1 << 16;
 
 struct Buffers {
     // 4 header bytes, then one block: the block is written with its header in one call.
     unsigned char block[kHeaderSize + kBlockSize + kSlack];
     unsigned char work[kHeaderSize + kBlockSize + kSlack];
-    // Encoder hash table, one word per slot: 0 = empty, else code << 20 | byte << 12 |
-    // prefix code. Holding the pair and its code in one word keeps a probe to one load.
-    uint32_t slots[kHashSize];
+    // Encoder dictionary: open addressing, one word per slot, code << 20 | byte << 12 |
+    // prefix code, or kEmpty. The output depends only on which strings the dictionary
+    // holds, not on where they sit, so a table larger than the classic 5003 slots with
+    // a multiplicative hash gives the same bytes with far fewer probes.
+    uint32_t slots[kSlots];
     // Decoder: every code's string is a run of earlier output of the same block, so a
     // code is its start and length there; decoding a code is one copy, no chain walk.
     uint16_t start[4096];
@@ -69,25 +73,26 @@ struct BitWriter {
 // Compresses in[0..n) (1 <= n <= kBlockSize) into out. Returns the compressed length, or
 // -1 when it would exceed n (then the block is stored). out needs n + 2 bytes of room.
 int EncodeBlock(const unsigned char* in, int n, unsigned char* out, uint32_t* slots) {
-    memset(slots, 0, sizeof(uint32_t) * kHashSize);
+    memset(slots, 0xFF, sizeof(uint32_t) * kSlots);
     BitWriter w{out};
     unsigned next = kFirstCode;
     unsigned ent = in[0];
     for (int pos = 1; pos < n; ++pos) {
         const unsigned c = in[pos];
         const uint32_t key = (c << 12) | ent;
-        int i = static_cast<int>((c << kHashShift) ^ ent);
+        uint32_t i = (key * 0x9E3779B1u) >> (32 - kSlotBits);
         uint32_t slot = slots[i];
-        if (slot != 0 && (slot & 0xFFFFF) != key) {
-            const int step = i == 0 ? 1 : kHashSize - i;
-            do {
-                i -= step;
-                if (i < 0)
-                    i += kHashSize;
-                slot = slots[i];
-            } while (slot != 0 && (slot & 0xFFFFF) != key);
+        if ((slot & 0xFFFFF) == key) {
+            ent = slot >> 20;
+            continue;
         }
-        if (slot != 0) {
+        while (slot != kEmpty) {
+            i = (i + 1) & (kSlots - 1);
+            slot = slots[i];
+            if ((slot & 0xFFFFF) == key)
+                break;
+        }
+        if (slot != kEmpty) {
             ent = slot >> 20;
             continue;
         }
