@@ -13,6 +13,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr int kBlockSize = SQUEEZE_BLOCK_SIZE;
@@ -194,6 +198,21 @@ int32_t Write(FILE* f, const unsigned char* data, size_t size) {
     return WriteError(errno);
 }
 
+// True when path names the file that f has open: truncating it would destroy the source
+// before a byte of it was read.
+bool SameFile(FILE* f, const char* path) {
+#if defined(_WIN32)
+    (void)f;
+    (void)path;
+    return false;
+#else
+    struct stat opened;
+    struct stat named;
+    return fstat(fileno(f), &opened) == 0 && stat(path, &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+#endif
+}
+
 using BlockStep = int32_t (*)(FILE* in, FILE* out, int64_t& written, bool& done);
 
 // Opens both files, runs step until it reports done or an error, closes, and replaces
@@ -208,7 +227,7 @@ int32_t Run(const char* src, const char* dst, int32_t replace, BlockStep step) {
     FILE* in = fopen(src, "rb");
     if (in == nullptr)
         return SQUEEZE_ERR_OPEN_SOURCE;
-    FILE* out = fopen(dst, "wb");
+    FILE* out = SameFile(in, dst) ? nullptr : fopen(dst, "wb");
     if (out == nullptr) {
         fclose(in);
         return SQUEEZE_ERR_CREATE_DEST;

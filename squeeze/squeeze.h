@@ -39,9 +39,23 @@ enum {
 /* Allocates the buffers: SQUEEZE_READY on success, 0 when allocation fails. */
 SQUEEZE_API int32_t alb(void);
 /* Compresses src into dst. Bytes written (>= 0), or a negative error code. With
- * replace exactly 1 and at least one byte written, dst then replaces src. */
+ * replace exactly 1 and at least one byte written, dst then replaces src.
+ *
+ * dst is created or truncated. On an error both files are closed and a partly written
+ * dst stays. A dst that is the same file as src is refused with
+ * SQUEEZE_ERR_CREATE_DEST before it is truncated. SQUEEZE_ERR_DISK_FULL is a write
+ * that failed for lack of space (or quota); any other failed write, including a failed
+ * final flush, is SQUEEZE_ERR_WRITE, as is a result too large for 32 bits. */
 SQUEEZE_API int32_t cf(const char* src, const char* dst, int32_t replace);
-/* Decompresses src into dst; results and replace as for cf. */
+/* Decompresses src into dst; results, files and replace as for cf. Bad input gives:
+ *   SQUEEZE_ERR_NO_DATA      a header of 0, or a header at the end of the file;
+ *   SQUEEZE_ERR_SHORT_BLOCK  the file ends inside a header or inside a block;
+ *   SQUEEZE_ERR_CORRUPT      a header above SQUEEZE_BLOCK_SIZE either way (never used
+ *                            as a size), or LZW data that the encoder cannot have made:
+ *                            a first code that is no single byte, a code beyond the
+ *                            next one to be defined, more than SQUEEZE_BLOCK_SIZE
+ *                            decoded bytes, or no end code within the block's data.
+ * The blocks before a bad one stay written. */
 SQUEEZE_API int32_t dcf(const char* src, const char* dst, int32_t replace);
 /* Wipes and frees the buffers; does nothing when they are not allocated. Returns 0. */
 SQUEEZE_API int32_t dalb(void);

@@ -58,6 +58,8 @@ TEST_F(SqueezeErrors, PathsAndFiles) {
         {"missing source", false, "/nonexistent/src", dst, -3},
         {"destination folder missing", true, src, dir / "no/d", -4},
         {"destination is a folder", false, packed, folder, -4},
+        {"destination is the source", true, src, src, -4},
+        {"destination is the source", false, packed, dir / "./packed", -4},
         {"source is a folder", true, folder, dst, -5},
         {"source is a folder", false, folder, dst, -5},
     };
@@ -67,6 +69,8 @@ TEST_F(SqueezeErrors, PathsAndFiles) {
                                      : api->dcf(c.from.c_str(), c.to.c_str(), 0);
         EXPECT_EQ(r, c.expected);
     }
+    EXPECT_EQ(ReadAll(src), "some text"); // never truncated by a refused destination
+    EXPECT_EQ(ReadAll(packed), Header(-1) + "x");
     EXPECT_EQ(api->cf(nullptr, dst.c_str(), 0), -1);
     EXPECT_EQ(api->dcf(packed.c_str(), nullptr, 0), -2);
 }
