@@ -44,12 +44,22 @@ public:
 
 private:
     static constexpr std::uint16_t kNone = 0xFFFF;
+    // Words up to this length are held inline in the hash slots as two 64-bit keys,
+    // so a lookup is a hash and two compares; longer ones are searched by halving.
+    static constexpr std::size_t kInline = 16;
+    struct Slot {
+        std::uint64_t a = 0, b = 0;
+        std::uint16_t index = kNone;
+        std::uint8_t length = 0;
+    };
     std::uint16_t Find(std::string_view word) const;
+    std::size_t SlotOf(std::uint64_t a, std::uint64_t b, std::size_t length) const;
 
     std::vector<std::string> words_;
     std::vector<std::uint8_t> seen_;
-    // Open addressing: word index, or kNone for an empty slot.
-    std::vector<std::uint16_t> slots_;
+    std::vector<Slot> slots_;              // open addressing, a power of two
+    unsigned shift_ = 60;                  // 64 - log2(slots_.size())
+    std::vector<std::uint16_t> longWords_; // indexes of longer words, in byte order
     std::size_t maxLength_ = 0;
 };
 

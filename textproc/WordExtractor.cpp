@@ -178,7 +178,7 @@ void WordExtractor::ScanLine() {
     const unsigned char markerStart = U(startMarker_[0]);
     std::size_t p = 0;
     while (p < last) {
-        if (!inMarkup_)
+        if (!inMarkup_ && U(line[p]) == markerStart)
             inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
         while (inMarkup_) {
             std::size_t e = line.find(endMarker_, p);
@@ -192,7 +192,8 @@ void WordExtractor::ScanLine() {
                 pos_ = p;
                 return;
             }
-            inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
+            inMarkup_ = U(line[p]) == markerStart &&
+                        line.compare(p, startMarker_.size(), startMarker_) == 0;
         }
         unsigned char c = U(line[p]);
         if (kLetter[c]) {
