@@ -1,0 +1,62 @@
+// Bytes -> a file -> the word extractor in each line mode. Every word handed out must
+// be 1-60 letters, lower case where the letter tables have a lower case.
+
+#include "shell/Host.h"
+#include "textproc/Letters.h"
+#include "textproc/WordExtractor.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace trovella;
+
+class CheckingSink : public WordSink {
+public:
+    std::size_t count = 0;
+    void RecordOccurrence(std::string_view word) override {
+        if (word.empty() || word.size() > 60)
+            std::abort();
+        for (char c : word)
+            if (!IsLetterChar(c) || LowerCase(std::string(1, c)) != std::string(1, c))
+                std::abort();
+        ++count;
+    }
+    std::size_t DistinctWordCount() const override { return count; }
+};
+
+std::string TempPath() {
+    static std::string path = [] {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(base) + "/fuzz_tokenizer-" + std::to_string(getpid()) + ".htm";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = TempPath();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    CheckingSink sink;
+    NullHost host;
+    RunControl control;
+    WordExtractor extractor(sink, host, control);
+    extractor.SetTagMarkers(size > 0 && data[0] == '/' ? "C" : "HTML");
+    extractor.SetCommonWords(CommonWords({"the", "and", "a", "abcdefghijklmnopqrstuvwxyz"}));
+    extractor.SetExcludeSpecialLetters(size > 1 && (data[1] & 1));
+    for (int mode : {1, 2, 3})
+        if (!extractor.ExtractWordsFromFile(path, mode).empty())
+            std::abort();
+    std::remove(path.c_str());
+    return 0;
+}
