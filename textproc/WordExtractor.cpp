@@ -90,7 +90,9 @@ bool HasSpecial(std::string_view w) {
 } // namespace
 
 WordExtractor::WordExtractor(WordSink& sink, Host& host, RunControl& control)
-    : sink_(sink), host_(host), control_(control) {}
+    : sink_(sink), host_(host), control_(control) {
+    SetTagMarkers("HTML");
+}
 
 void WordExtractor::LoadCommonWords(const std::string& path) {
     common_ = trovella::LoadCommonWords(path);
@@ -106,6 +108,8 @@ bool WordExtractor::SetTagMarkers(std::string_view type) {
     } else {
         return false;
     }
+    for (int k = 0; k < 256; ++k)
+        stopAt_[k] = kLetter[k] || k == U(startMarker_[0]);
     return true;
 }
 
@@ -175,10 +179,11 @@ void WordExtractor::ScanLine() {
         return;
     const std::size_t last = len - 1; // the sentinel
     const std::string_view line(line_);
+    const char* s = line_.data();
     const unsigned char markerStart = U(startMarker_[0]);
     std::size_t p = 0;
     while (p < last) {
-        if (!inMarkup_ && U(line[p]) == markerStart)
+        if (!inMarkup_ && U(s[p]) == markerStart)
             inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
         while (inMarkup_) {
             std::size_t e = line.find(endMarker_, p);
@@ -192,27 +197,24 @@ void WordExtractor::ScanLine() {
                 pos_ = p;
                 return;
             }
-            inMarkup_ = U(line[p]) == markerStart &&
-                        line.compare(p, startMarker_.size(), startMarker_) == 0;
+            inMarkup_ =
+                U(s[p]) == markerStart && line.compare(p, startMarker_.size(), startMarker_) == 0;
         }
-        unsigned char c = U(line[p]);
-        if (kLetter[c]) {
-            pos_ = p;
-            std::string_view word = ExtractWordAt();
-            p = pos_;
-            if (!word.empty())
-                Accept(word);
+        if (kLetter[U(s[p])]) {
+            // As ExtractWordAt, inline: the terminating NUL ends the run in bounds.
+            std::size_t start = p;
+            while (kLetter[U(s[p])])
+                ++p;
+            if (p - start <= maxWordLength_)
+                Accept(std::string_view(s + start, p - start));
             if (control_.StopRequested())
-                return;
+                break;
             continue;
         }
         // Skip to the next letter or possible markup start in one go.
         ++p;
-        while (p < last && !kLetter[U(line[p])] && U(line[p]) != markerStart)
+        while (p < last && !stopAt_[U(s[p])])
             ++p;
-        pos_ = p;
-        if (p >= last)
-            return;
     }
     pos_ = p;
 }
@@ -238,15 +240,19 @@ bool WordExtractor::HandleLine() {
         if (IsAttachmentMarker(line_.data() + b, e - b))
             return true;
         // Lower case and whitespace in one pass, moving the trimmed line to the front.
+        // A line from the reader holds no CR, so there is no CR LF pair to join.
         char* s = line_.data();
         std::size_t w = 0;
-        for (std::size_t r = b; r < e; ++r) {
-            char c = s[r];
-            if (c == '\b')
-                continue;
-            if (c == '\r' && r + 1 < e && s[r + 1] == '\n')
-                ++r;
-            s[w++] = static_cast<char>(kPrepare[U(c)]);
+        if (!std::memchr(s + b, '\b', e - b)) {
+            for (std::size_t r = b; r < e; ++r)
+                s[r - b] = static_cast<char>(kPrepare[U(s[r])]);
+            w = e - b;
+        } else {
+            for (std::size_t r = b; r < e; ++r) {
+                unsigned char c = U(s[r]);
+                s[w] = static_cast<char>(kPrepare[c]);
+                w += c != '\b';
+            }
         }
         line_.resize(w);
         line_ += ' ';

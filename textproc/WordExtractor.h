@@ -13,6 +13,7 @@
 #include "textproc/LineReader.h"
 #include "textproc/WordSink.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,8 +32,8 @@ public:
     void LoadCommonWords(const std::string& path);
     const CommonWords& GetCommonWords() const { return common_; }
 
-    // The markup markers: "HTML" gives "<" and ">", "C" gives "/*" and "*/". Another
-    // type leaves the markers unchanged and returns false.
+    // The markup markers: "HTML" (the default) gives "<" and ">", "C" gives "/*" and
+    // "*/". Another type leaves the markers unchanged and returns false.
     bool SetTagMarkers(std::string_view type);
     void SetMaxWordLength(std::size_t n) { maxWordLength_ = n; }
     // Leave out words holding an accented letter, Æ, Ð or Þ (either case).
@@ -93,7 +94,8 @@ private:
     std::string line_;
     std::size_t pos_ = 0;
     bool inMarkup_ = false;
-    std::string startMarker_ = "<", endMarker_ = ">";
+    std::string startMarker_, endMarker_;
+    std::array<bool, 256> stopAt_{}; // letters and the first character of the start marker
     std::size_t maxWordLength_ = kDefaultMaxWordLength;
     bool excludeSpecial_ = false;
     std::size_t wordsShown_ = 0;
