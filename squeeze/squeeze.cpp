@@ -40,7 +40,7 @@ struct Buffers {
     // Encoder dictionary: open addressing, one word per slot, code << 20 | byte << 12 |
     // prefix code, or kEmpty. The output depends only on which strings the dictionary
     // holds, not on where they sit, so a table larger than the classic 5003 slots with
-    // a multiplicative hash gives the same bytes with far fewer probes.
+    // linear probing gives the same bytes with far fewer probes.
     uint32_t slots[kSlots];
     // Decoder: every code's string is a run of earlier output of the same block, so a
     // code is its start and length there; decoding a code is one copy, no chain walk.
@@ -84,7 +84,9 @@ int EncodeBlock(const unsigned char* in, int n, unsigned char* out, uint32_t* sl
     for (int pos = 1; pos < n; ++pos) {
         const unsigned c = in[pos];
         const uint32_t key = (c << 12) | ent;
-        uint32_t i = (key * 0x9E3779B1u) >> (32 - kSlotBits);
+        // The byte's share of the hash does not depend on the previous lookup, so only
+        // one XOR lies between a lookup and the next.
+        uint32_t i = ent ^ ((c * 0x9E3779B1u) >> (32 - kSlotBits));
         uint32_t slot = slots[i];
         if ((slot & 0xFFFFF) == key) {
             ent = slot >> 20;
