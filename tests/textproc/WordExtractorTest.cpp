@@ -2,9 +2,12 @@
 #include "shell/ProgramFolder.h"
 #include "tests/support/TestSupport.h"
 #include "textproc/Codec1252.h"
+#include "textproc/Entities.h"
+#include "textproc/Letters.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -12,6 +15,10 @@ namespace trovella {
 namespace {
 
 using Words = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+// The letters that the special-letter option leaves out, in both cases.
+const std::string kSpecialSet = std::string(kAccentedLetters) + "\xE6\xF0\xFE\xC6\xD0\xDE";
 
 std::string W(const std::string& utf8) {
     return Utf8To1252(utf8);
@@ -279,6 +286,145 @@ TEST(WordExtractor, LinePiecesOnTheirOwn) {
     EXPECT_TRUE(f.extractor.SetTagMarkers("C"));
     EXPECT_FALSE(f.extractor.SetTagMarkers("XML"));
     EXPECT_EQ(f.Extract("a /* b */ c <d>"), (Words{"a", "c", "d"}));
+}
+
+} // namespace
+} // namespace trovella
+
+namespace trovella {
+namespace {
+
+// The extraction rules written out step by step, position by position, to check the
+// extractor's quicker scan against on random text.
+Words ReferenceWords(const std::string& bytes, int mode, bool excludeSpecial,
+                     const std::set<std::string>& common) {
+    Lines lines;
+    std::string cur;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            lines.push_back(cur);
+            cur.clear();
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else if (bytes[i] == '\n' && mode == 2) {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += bytes[i];
+        }
+    }
+    lines.push_back(cur);
+
+    Words out;
+    std::set<std::string> seen;
+    bool inMarkup = false;
+    for (std::string line : lines) {
+        std::size_t b = line.find_first_not_of(' ');
+        if (b == std::string::npos)
+            continue;
+        line = line.substr(b, line.find_last_not_of(' ') + 1 - b);
+        line = LowerCase(line);
+        if (RemoveChars(line, " ") == "content-transfer-encoding:base64")
+            break;
+        line += ' ';
+        line = RemoveChars(line, "\b");
+        ReplaceCharsInSet(line, "\t\n\x0C\r\xA0", " ");
+        DecodeEntities(line);
+        BlankUnknownEntities(line);
+        std::size_t p = 0;
+        auto restIsOneSpace = [&] { return line.substr(p) == " "; };
+        while (p + 1 < line.size()) {
+            if (!inMarkup)
+                inMarkup = line[p] == '<';
+            bool endLine = false;
+            while (inMarkup) {
+                std::size_t q = line.find('>', p);
+                if (q == std::string::npos) {
+                    endLine = true;
+                    break;
+                }
+                p = q + 1;
+                if (restIsOneSpace()) {
+                    inMarkup = false;
+                    endLine = true;
+                    break;
+                }
+                inMarkup = line[p] == '<';
+            }
+            if (endLine)
+                break;
+            if (IsWordChar(line[p], false, "")) {
+                bool semi = false;
+                std::size_t n = WordLength(line, p, false, "", semi);
+                std::string w = line.substr(p, n);
+                p += n;
+                if (n > 60)
+                    continue;
+                bool repeated = common.count(w) && !seen.insert(w).second;
+                std::size_t inSet = 0;
+                if (repeated ||
+                    (excludeSpecial &&
+                     FirstCharFromSet(w, 0, kSpecialSet, inSet) != std::string::npos) ||
+                    HasRunOfSameChar(w, 3))
+                    continue;
+                out.push_back(w);
+            } else {
+                ++p;
+                if (restIsOneSpace())
+                    break;
+            }
+        }
+    }
+    return out;
+}
+
+// 60 letters, no three alike in a row.
+std::string Sixty() {
+    std::string s;
+    for (int i = 0; i < 30; ++i)
+        s += "ab";
+    return s;
+}
+
+TEST(WordExtractor, MatchesTheStepByStepRulesOnRandomText) {
+    const std::vector<std::string> pieces = {
+        "a",        "b",           "ab",
+        "the",      "\xC9",        "\xE9",
+        "\xDF",     "\x8E",        "\x9C",
+        "\xD7",     " ",           "  ",
+        "<",        ">",           "<p>",
+        "\r",       "\n",          "\r\n",
+        "\t",       "\b",          "&",
+        ";",        "&amp;",       "&Eacute;",
+        "&eacute;", "&#233;",      "&nbsp;",
+        "&quot;",   "x",           "1",
+        "-",        "'",           std::string(1, '\0'),
+        "aaa",      "\xA0",        "Content-Transfer-Encoding: base64",
+        Sixty(),    Sixty() + "c",
+    };
+    const std::set<std::string> common = {"a", "the"};
+    std::mt19937 rng(20240517);
+    test::TempDir dir;
+    RecordingSink sink;
+    test::ScriptedHost host;
+    RunControl control;
+    WordExtractor extractor(sink, host, control);
+    extractor.SetCommonWords(CommonWords({"a", "the"}));
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        int n = std::uniform_int_distribution<int>(0, 80)(rng);
+        for (int i = 0; i < n; ++i)
+            text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+        std::string path = dir.Write("r.txt", text);
+        for (int mode : {1, 2}) {
+            bool exclude = round % 2 == 1;
+            extractor.SetExcludeSpecialLetters(exclude);
+            sink.words.clear();
+            ASSERT_EQ(extractor.ExtractWordsFromFile(path, mode), "");
+            ASSERT_EQ(sink.words, ReferenceWords(text, mode, exclude, common))
+                << "round " << round << " mode " << mode << ": " << Utf8From1252(text);
+        }
+    }
 }
 
 } // namespace
