@@ -85,8 +85,8 @@ std::size_t WordLength(std::string_view s, std::size_t p, bool allowDigits,
 // set (npos when none).
 std::size_t FirstCharFromSet(std::string_view s, std::size_t start, std::string_view set,
                              std::size_t& posInSet);
-// Position of the first character of s at or after start that is not in set; npos
-// when none (and when s is empty).
+// Position of the first character of s at or after start that is not in set (start
+// itself when set is empty); npos when none, and when start is at or past the end.
 std::size_t FirstCharNotInSet(std::string_view s, std::size_t start, std::string_view set);
 
 // s with every character of set removed from position start on.
