@@ -4,11 +4,11 @@
 # Without FILE an index-like text of at least 20 MB is made: quoted relative paths, a
 # sorted "word",id lexicon and rows of comma-separated numbers built from the test corpus
 # (/tmp/trvl-corpus/medium, else /usr/share/doc), followed by the corpus text itself.
-# Every program writes to /dev/null. Each figure is the median of RUNS runs (default 5);
+# Every program writes to /dev/null. Each figure is the median of RUNS runs (default 7);
 # MB/s counts plain bytes (1 MB = 10^6 bytes) in both directions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 build=build-bench
 work=$(mktemp -d /tmp/squeeze-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -66,15 +66,13 @@ fi
 bytes=$(stat -c %s "$file")
 echo "input: $file ($bytes bytes), median of $runs runs"
 
-# Median wall time in seconds of a command, over $runs runs.
-median_time() {
-    local t times=()
-    for _ in $(seq "$runs"); do
-        t=$( { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1 )
-        times+=("$t")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+# Wall time in seconds of one run of a command.
+wall() {
+    local t
+    t=$( { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1 )
+    echo "$t"
 }
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mbps() { awk -v b="$bytes" -v t="$1" 'BEGIN { printf "%.1f", b / t / 1e6 }'; }
 
 gzip -1 -c "$file" >"$work/file.gz"
@@ -84,10 +82,16 @@ sqsize=$(stat -c %s "$work/file.sqz")
 "$build/bin/trvl" unsqueeze "$work/file.sqz" "$work/file.back" >/dev/null
 cmp -s "$file" "$work/file.back" || { echo "round trip through trvl failed"; exit 1; }
 
-t_gzip=$(median_time sh -c "gzip -1 -c '$file' >/dev/null")
-t_gunzip=$(median_time sh -c "gunzip -c '$work/file.gz' >/dev/null")
-t_cf=$(median_time "$build/bin/trvl" squeeze "$file" /dev/null)
-t_dcf=$(median_time "$build/bin/trvl" unsqueeze "$work/file.sqz" /dev/null)
+# The four commands take turns, so that a busy machine slows them alike.
+gz=() gu=() sq=() un=()
+for _ in $(seq "$runs"); do
+    gz+=("$(wall sh -c "gzip -1 -c '$file' >/dev/null")")
+    sq+=("$(wall "$build/bin/trvl" squeeze "$file" /dev/null)")
+    gu+=("$(wall sh -c "gunzip -c '$work/file.gz' >/dev/null")")
+    un+=("$(wall "$build/bin/trvl" unsqueeze "$work/file.sqz" /dev/null)")
+done
+t_gzip=$(median "${gz[@]}") t_gunzip=$(median "${gu[@]}")
+t_cf=$(median "${sq[@]}") t_dcf=$(median "${un[@]}")
 
 # The library alone, through the binding (Google Benchmark, median of the repetitions).
 gb=$("$build/bin/squeeze_bench" --input="$file" --benchmark_repetitions="$runs" \
@@ -99,5 +103,5 @@ printf '%-28s %10s %14s\n' "trvl squeeze (cf)" "$(mbps "$t_cf")" "$sqsize"
 printf '%-28s %10s %14s\n' "gzip -1 -c" "$(mbps "$t_gzip")" "$gzsize"
 printf '%-28s %10s %14s\n' "trvl unsqueeze (dcf)" "$(mbps "$t_dcf")" "$bytes"
 printf '%-28s %10s %14s\n' "gunzip -c" "$(mbps "$t_gunzip")" "$bytes"
-printf '%-28s %10s\n' "cf in process (benchmark)" "$(gb_rate BM_cf/real_time)"
-printf '%-28s %10s\n' "dcf in process (benchmark)" "$(gb_rate BM_dcf/real_time)"
+printf '%-28s %10s\n' "cf in process, to a file" "$(gb_rate BM_cf/real_time)"
+printf '%-28s %10s\n' "dcf in process, to a file" "$(gb_rate BM_dcf/real_time)"
