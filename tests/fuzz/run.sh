@@ -19,9 +19,9 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     [ -d "tests/fuzz/seeds/$t" ] && cp -n tests/fuzz/seeds/$t/* "$corpus/" 2>/dev/null || true
     echo "-- $t for ${seconds}s"
-    ASAN_OPTIONS=detect_leaks=1 build-fuzz/bin/$t -max_total_time="$seconds" -timeout=10 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-fuzz/bin/$t -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" 2>&1 |
-        grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|Done)' || true
+        grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY|Done)' || true
     if ls "$findings"/* >/dev/null 2>&1; then
         echo "$t found a failing input: $(ls "$findings")"
         exit 1
