@@ -1,0 +1,378 @@
+#include "indexui/IndexSettingsFile.h"
+
+#include "shell/DiskProc.h"
+#include "shell/Lists.h"
+#include "shell/PathNames.h"
+#include "shell/ProgramTexts.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trovella {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string SystemError(int err) {
+    return std::strerror(err);
+}
+
+// --- writing ---------------------------------------------------------------------
+
+struct TextRecord {
+    const char* name;
+    const std::string IndexSettings::*value;
+};
+
+constexpr TextRecord kTextRecords[] = {
+    {"project name", &IndexSettings::projectName},
+    {"title", &IndexSettings::title},
+    {"excluded filepath strings", &IndexSettings::excludedFilepaths},
+    {"output folder", &IndexSettings::outputFolder},
+    {"top folder", &IndexSettings::topFolder},
+    {"excluded files", &IndexSettings::excludedFiles},
+    {"included subfolders", &IndexSettings::includedFolders},
+    {"minimum file size", &IndexSettings::minimumFilesize},
+};
+
+struct CheckRecord {
+    const char* name;
+    int IndexSettings::*value;
+};
+
+constexpr CheckRecord kCheckRecords[] = {
+    {"exclude files in the top folder", &IndexSettings::excludeFilesInTopFolder},
+    {"include subfolders of subfolders", &IndexSettings::includeSubfoldersOfSubfolders},
+    {"exclude special letters", &IndexSettings::excludeSpecialLetters},
+};
+
+bool IsCheckValue(int v) {
+    return v >= 0 && v <= 2;
+}
+
+void AppendQuoted(std::string& out, std::string_view value) {
+    out += '"';
+    out += value;
+    out += '"';
+    out += kCrLf;
+}
+
+// Writes all of bytes to fd; false with errno set on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Creates a new file in the folder of path, under a name nobody else uses; -1 with
+// errno set.
+int CreateBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string prefix =
+        FolderPart(path) + ".trvl-settings-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = prefix + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// --- reading ---------------------------------------------------------------------
+
+// Takes the records of a settings file one by one.
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next record; nullopt when the file ends before it.
+    std::optional<std::string_view> Next() {
+        while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ >= bytes_.size())
+            return std::nullopt;
+        if (bytes_[pos_] == '"') {
+            const std::size_t close = bytes_.find('"', pos_ + 1);
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            const std::string_view value = bytes_.substr(pos_ + 1, close - pos_ - 1);
+            pos_ = close + 1;
+            while (pos_ < bytes_.size() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n')
+                ++pos_;
+            SkipLineEnd();
+            return value;
+        }
+        const std::size_t end = std::min(bytes_.find_first_of(",\r\n", pos_), bytes_.size());
+        const std::string_view value = bytes_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < bytes_.size() && bytes_[pos_] == ',')
+            ++pos_;
+        else
+            SkipLineEnd();
+        return value;
+    }
+
+private:
+    // One line end: CR LF, or a lone CR or LF.
+    void SkipLineEnd() {
+        if (pos_ < bytes_.size() && bytes_[pos_] == '\r')
+            ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
+            ++pos_;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+// The record's leading number when it is a check-box value (0, 1 or 2).
+std::optional<int> CheckValue(std::string_view record) {
+    std::size_t p = record.find_first_not_of(" \t");
+    if (p == std::string_view::npos)
+        return std::nullopt;
+    bool negative = false;
+    if (record[p] == '+' || record[p] == '-')
+        negative = record[p++] == '-';
+    if (p >= record.size() || record[p] < '0' || record[p] > '9')
+        return std::nullopt;
+    int value = 0;
+    for (; p < record.size() && record[p] >= '0' && record[p] <= '9'; ++p) {
+        value = value * 10 + (record[p] - '0');
+        if (value > 2)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (!IsCheckValue(value))
+        return std::nullopt;
+    return value;
+}
+
+// A path read from a file that holds a NUL names nothing: the system would see only the
+// part before it.
+bool IsUsablePath(std::string_view path) {
+    return !path.empty() && path.find('\0') == std::string_view::npos;
+}
+
+bool IsAbsolutePath(std::string_view path) {
+    return IsUsablePath(path) && fs::path(path).is_absolute();
+}
+
+IndexSettingsLoad ReadError(std::string description) {
+    IndexSettingsLoad load;
+    load.outcome = SettingsLoadOutcome::ReadError;
+    load.message = kLoadSettingsError + description;
+    load.title = kLoadConfigTitle;
+    return load;
+}
+
+// Splits a box's lines and keeps those that exist under the top folder; returns the
+// new box text.
+template <typename Drop>
+std::string KeepExisting(const std::string& topFolder, std::string_view box, Drop drop) {
+    std::vector<std::string> list;
+    const int count = SplitLines(box, list);
+    if (count == 0)
+        return {};
+    drop(topFolder, list, count);
+    return JoinLines(list, false);
+}
+
+template <typename Exists>
+int DropMissing(const std::string& topFolder, std::vector<std::string>& list, int count,
+                Exists exists) {
+    const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string& entry = list[k];
+        if (IsUsablePath(entry) && IsUsablePath(topFolder) && exists(topFolder + entry)) {
+            if (kept != k)
+                list[kept] = std::move(list[k]);
+            ++kept;
+        }
+    }
+    list.resize(std::max<std::size_t>(kept, 1));
+    if (kept == 0)
+        list[0].clear();
+    return static_cast<int>(kept);
+}
+
+} // namespace
+
+std::string CheckIndexSettingsWritable(const IndexSettings& settings) {
+    for (const TextRecord& record : kTextRecords)
+        if ((settings.*record.value).find('"') != std::string::npos)
+            return std::string("The ") + record.name +
+                   " contains a double quote (\"), which a settings file cannot hold.";
+    for (const CheckRecord& record : kCheckRecords)
+        if (!IsCheckValue(settings.*record.value))
+            return std::string("The value of the check box '") + record.name + "' is " +
+                   std::to_string(settings.*record.value) + ", not 0, 1 or 2.";
+    return {};
+}
+
+std::string FormatIndexSettings(const IndexSettings& settings) {
+    std::string out;
+    AppendQuoted(out, kIndexSettingsHeader);
+    for (const TextRecord& record : kTextRecords)
+        AppendQuoted(out, settings.*record.value);
+    for (const CheckRecord& record : kCheckRecords) {
+        out += std::to_string(settings.*record.value);
+        out += kCrLf;
+    }
+    return out;
+}
+
+std::string WriteIndexSettings(const std::string& path, const IndexSettings& settings) {
+    if (std::string refused = CheckIndexSettingsWritable(settings); !refused.empty())
+        return kSaveSettingsError + refused;
+    if (!IsUsablePath(path))
+        return kSaveSettingsError + SystemError(ENOENT);
+    const std::string bytes = FormatIndexSettings(settings);
+
+    std::string tempPath;
+    const int fd = CreateBeside(path, tempPath);
+    if (fd < 0)
+        return kSaveSettingsError + SystemError(errno);
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return kSaveSettingsError + SystemError(err);
+    }
+    return {};
+}
+
+IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings& current) {
+    RecordReader reader(bytes);
+    std::optional<std::string_view> records[12];
+    for (int k = 0; k < 5; ++k)
+        if (!(records[k] = reader.Next()))
+            return ReadError(kInputPastEndOfFile);
+
+    IndexSettingsLoad load;
+    IndexSettings& s = load.settings;
+    s.projectName = *records[1];
+    s.title = *records[2];
+    s.excludedFilepaths = *records[3];
+
+    // A settings file of this module holds a full folder path here or nothing; anything
+    // else means the file is of another kind, and reading it further makes no sense.
+    const std::string_view output = *records[4];
+    if (!output.empty() && !IsAbsolutePath(output)) {
+        load.outcome = SettingsLoadOutcome::InvalidInput;
+        load.message = kInvalidSettingsInput;
+        load.title = kLoadSettingsTitle;
+        const std::string excludedFilepaths = std::move(s.excludedFilepaths);
+        s = current;
+        s.excludedFilepaths = excludedFilepaths;
+        s.projectName.clear();
+        s.title.clear();
+        s.outputFolder.clear();
+        return load;
+    }
+
+    for (int k = 5; k < 12; ++k)
+        if (!(records[k] = reader.Next()))
+            return ReadError(kInputPastEndOfFile);
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<int> value = CheckValue(*records[9 + k]);
+        if (!value)
+            return ReadError("Invalid check box value in record " + std::to_string(10 + k) + ".");
+        s.*kCheckRecords[k].value = *value;
+    }
+
+    s.outputFolder = output;
+    if (!FolderExists(s.outputFolder))
+        s.outputFolder.clear();
+    // The index file path is the output folder followed by the file name.
+    EnsureTrailingSeparator(s.outputFolder);
+
+    s.topFolder = TrimSpaces(*records[5]);
+    if (!IsAbsolutePath(s.topFolder) || !FolderExists(s.topFolder))
+        s.topFolder.clear();
+    EnsureTrailingSeparator(s.topFolder);
+
+    if (!s.topFolder.empty()) {
+        s.excludedFiles = KeepExisting(s.topFolder, *records[6], DropMissingExcludedFiles);
+        s.includedFolders = KeepExisting(s.topFolder, *records[7], DropMissingSubfolders);
+    }
+    s.minimumFilesize = *records[8];
+    return load;
+}
+
+IndexSettingsLoad LoadIndexSettingsFile(const std::string& path, const IndexSettings& current) {
+    if (!IsUsablePath(path))
+        return ReadError(SystemError(ENOENT));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return ReadError(SystemError(errno));
+    // Read at most one byte more than a settings file can hold, whatever the file is
+    // (a device or a pipe has no size to ask for).
+    std::string bytes;
+    char chunk[1 << 16];
+    int err = 0;
+    while (bytes.size() <= kMaxIndexSettingsFileSize) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.append(chunk, got);
+        if (got < sizeof chunk) {
+            err = std::ferror(file) ? errno : 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (err != 0)
+        return ReadError(SystemError(err));
+    if (bytes.size() > kMaxIndexSettingsFileSize)
+        return ReadError("The file is too large to be a settings file.");
+    return ParseIndexSettings(bytes, current);
+}
+
+int DropMissingExcludedFiles(const std::string& topFolder, std::vector<std::string>& list,
+                             int count) {
+    return DropMissing(topFolder, list, count, [](const std::string& p) { return FileExists(p); });
+}
+
+int DropMissingSubfolders(const std::string& topFolder, std::vector<std::string>& list, int count) {
+    return DropMissing(topFolder, list, count,
+                       [](const std::string& p) { return FolderExists(p); });
+}
+
+std::string DefaultIndexSettingsPath() {
+    const std::string folder = GetText(310);
+    if (folder.empty())
+        return {};
+    return GetDataFilePath(kDefaultIndexSettingsFile, folder);
+}
+
+} // namespace trovella
