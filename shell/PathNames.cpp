@@ -59,6 +59,24 @@ bool MatchPart(std::string_view text, std::string_view pattern) {
 
 } // namespace
 
+std::string FoldPathCase(std::string_view path) {
+    std::string out(path);
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < n) {
+            const unsigned char next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) {
+                out[i + 1] = static_cast<char>(next + 0x20);
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
 bool IsPathSeparator(char c) {
     return kSeparators.find(c) != std::string_view::npos;
 }

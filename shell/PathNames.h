@@ -41,4 +41,11 @@ std::string FolderPart(std::string_view path);
 // everything. Without matchCase, ASCII letters match either case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern, bool matchCase);
 
+// The path with its letter case folded for comparisons that ignore case: the ASCII
+// letters A-Z, and the Latin-1 capitals U+00C0-U+00DE written in UTF-8 (C3 80-C3 9E,
+// except U+00D7 "x") become their small letters (C3 A0-C3 BE). Every other byte is
+// kept, so multi-byte characters stay whole. Compare two paths ignoring case by
+// comparing their folded forms; never open a folded path.
+std::string FoldPathCase(std::string_view path);
+
 } // namespace trovella

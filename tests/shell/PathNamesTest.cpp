@@ -42,6 +42,27 @@ TEST(PathNames, PartsOfAPath) {
     EXPECT_EQ(FileNamePart("/D/\xC3\x89T\xC3\x89.HTM", true), "\xC3\x89t\xC3\x89.htm");
 }
 
+TEST(PathNames, FoldPathCase) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/Home/ANN/Read.Me", "/home/ann/read.me"},
+        // A-grave, E-acute, O-diaeresis, Thorn fold; the multiplication sign does not.
+        {"\xC3\x80\xC3\x89\xC3\x96\xC3\x9E\xC3\x97", "\xC3\xA0\xC3\xA9\xC3\xB6\xC3\xBE\xC3\x97"},
+        // Small letters, sharp s and other lead bytes stay as they are.
+        {"\xC3\xA9\xC3\x9F\xC4\x80\xC5\xA0", "\xC3\xA9\xC3\x9F\xC4\x80\xC5\xA0"},
+        // Continuation bytes of other characters are not mistaken for capitals.
+        {"\xE2\x82\xAC\xC2\x80", "\xE2\x82\xAC\xC2\x80"},
+        // A lone lead byte before an ASCII capital: the capital still folds.
+        {"\xC3"
+         "A",
+         "\xC3"
+         "a"},
+        {"\xC3", "\xC3"},
+        {"", ""},
+    };
+    for (const auto& [in, want] : cases)
+        EXPECT_EQ(FoldPathCase(in), want) << in;
+}
+
 TEST(PathNames, MatchesWildcard) {
     struct Case {
         std::string name, pattern;

@@ -1,0 +1,111 @@
+#include "indexing/FileSelection.h"
+
+#include "indexing/TextFileCheck.h"
+#include "shell/PathNames.h"
+
+#include <algorithm>
+
+namespace trovella {
+
+namespace {
+
+// An entry as the user typed it, with "\" read as the separator.
+std::string WithSlashes(std::string entry) {
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+    return entry;
+}
+
+std::string_view WithoutTrailingSeparators(std::string_view path) {
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    return path;
+}
+
+} // namespace
+
+bool IsExcludedExtension(std::string_view extension, std::string_view list) {
+    std::string key = FoldPathCase(extension);
+    key += ' ';
+    return list.find(key) != std::string_view::npos;
+}
+
+FileSelection::FileSelection(const SelectionRules& rules)
+    : top_(rules.topFolder), excludeFilesInTopFolder_(rules.excludeFilesInTopFolder),
+      includeSubfoldersOfSubfolders_(rules.includeSubfoldersOfSubfolders),
+      minimumFileSize_(rules.minimumFileSize), excludeSpecialLetters_(rules.excludeSpecialLetters),
+      specialLetterLimit_(rules.specialLetterLimit), extensions_(rules.excludedExtensions) {
+    if (!top_.empty() && top_.back() != '/')
+        top_ += '/';
+    foldedTop_ = FoldPathCase(top_);
+    for (const std::string& entry : rules.includedSubfolders) {
+        std::string s = WithSlashes(entry);
+        const std::size_t begin = s.find_first_not_of('/');
+        if (begin == std::string::npos)
+            continue;
+        s = std::string(WithoutTrailingSeparators(std::string_view(s).substr(begin)));
+        subfolders_.push_back(FoldPathCase(s) + '/');
+    }
+    for (const std::string& entry : rules.excludedFiles)
+        if (!entry.empty())
+            excludedFiles_.insert(FoldPathCase(top_ + WithSlashes(entry)));
+    for (const std::string& entry : rules.excludedFilepaths)
+        if (!entry.empty())
+            filepaths_.push_back(FoldPathCase(WithSlashes(entry)));
+}
+
+bool FileSelection::IsExcludedFile(std::string_view path) const {
+    if (IsExcludedExtension(FileExtension(path), extensions_))
+        return true;
+    if (excludeFilesInTopFolder_ && FoldPathCase(FolderPart(path)) == foldedTop_)
+        return true;
+    return !excludedFiles_.empty() && excludedFiles_.count(FoldPathCase(path)) > 0;
+}
+
+bool FileSelection::IsExcludedFilepath(std::string_view path) const {
+    if (filepaths_.empty())
+        return false;
+    const std::string folded = FoldPathCase(path);
+    for (const std::string& s : filepaths_)
+        if (folded.find(s) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool FileSelection::IsFolderIncluded(std::string_view folder) const {
+    folder = WithoutTrailingSeparators(folder);
+    if (folder == WithoutTrailingSeparators(top_))
+        return !excludeFilesInTopFolder_;
+    if (folder.size() < top_.size() || folder.substr(0, top_.size()) != top_)
+        return false;
+    std::string rel = FoldPathCase(folder.substr(top_.size()));
+    rel += '/';
+    for (const std::string& s : subfolders_) {
+        if (includeSubfoldersOfSubfolders_) {
+            if (rel.compare(0, s.size(), s) == 0)
+                return !IsExcludedFilepath(folder);
+        } else if (rel == s) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int FileSelection::CheckFileType(const std::string& path) const {
+    if (!excludeSpecialLetters_)
+        return ClassifyTextFile(path);
+    double share = 0;
+    int different = 0;
+    const int mode = ClassifyTextFile(path, share, different);
+    if (mode < kLineModeCrLf)
+        return mode;
+    if (share > static_cast<double>(specialLetterLimit_) &&
+        different >= kMinDifferentSpecialLetters)
+        return kTooManySpecialLetters;
+    return mode;
+}
+
+bool FileSelection::PassesMinimumSize(std::int64_t size) const {
+    return minimumFileSize_ <= 0 || size >= minimumFileSize_;
+}
+
+} // namespace trovella

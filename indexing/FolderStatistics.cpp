@@ -1,0 +1,98 @@
+#include "indexing/FolderStatistics.h"
+
+#include "indexing/FolderListing.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace trovella {
+
+namespace {
+
+std::string WithSeparator(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+}
+
+// The file's size; 0 when it vanished since it was listed.
+double SizeOf(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    return ec ? 0.0 : static_cast<double>(bytes);
+}
+
+// false when the count is to end (limit reached or an error).
+bool CountTree(const std::string& folder, std::int64_t& count, std::int32_t& limit, bool sizes,
+               double& total, int& errorNumber) {
+    FolderEntries entries;
+    if (const std::error_code ec = ListFolder(folder, entries)) {
+        errorNumber = ec.value();
+        return false;
+    }
+    for (const std::string& name : entries.files) {
+        ++count;
+        if (sizes)
+            total += SizeOf(folder + name);
+        if (limit > 0 && count >= limit) {
+            limit = -2;
+            return false;
+        }
+    }
+    for (const std::string& name : entries.folders)
+        if (!CountTree(folder + name + '/', count, limit, sizes, total, errorNumber))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool wantTotal,
+                               std::int64_t& count, double& total) {
+    count = 0;
+    if (wantTotal)
+        total = 0;
+    FolderEntries entries;
+    if (const std::error_code ec = ListFolder(folder, entries))
+        return ec.message();
+    if (!wantTotal) {
+        count = static_cast<std::int64_t>(entries.files.size());
+        return {};
+    }
+    const std::string base = WithSeparator(folder);
+    for (const std::string& name : entries.files) {
+        ++count;
+        total += SizeOf(base + name);
+        if (stopAtFirst)
+            break;
+    }
+    return {};
+}
+
+std::string CountSubfolders(const std::string& folder, std::int64_t& count) {
+    count = 0;
+    FolderEntries entries;
+    if (const std::error_code ec = ListFolder(folder, entries))
+        return ec.message();
+    count = static_cast<std::int64_t>(entries.folders.size());
+    return {};
+}
+
+std::string ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    FolderEntries entries;
+    if (const std::error_code ec = ListFolder(folder, entries))
+        return ec.message();
+    names = std::move(entries.folders);
+    return {};
+}
+
+void CountFilesInTree(bool reset, const std::string& folder, std::int64_t& count,
+                      std::int32_t& limit, bool sizes, double& total, int& errorNumber) {
+    if (reset) {
+        count = 0;
+        total = 0;
+        errorNumber = 0;
+    }
+    CountTree(WithSeparator(folder), count, limit, sizes, total, errorNumber);
+}
+
+} // namespace trovella

@@ -1,0 +1,120 @@
+#include "indexing/FolderWalk.h"
+
+#include "indexing/FileSelection.h"
+#include "indexing/FolderListing.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace trovella {
+
+namespace {
+
+// Characters that the index text cannot hold inside a quoted path.
+constexpr std::string_view kUnwritableInIndex = "\"\r\n";
+
+class Walker {
+public:
+    Walker(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
+           const RunControl& control, Host& host)
+        : selection_(rules), pass_(pass), onFile_(onFile), control_(control), host_(host) {}
+
+    WalkResult Run() {
+        WalkFolder(selection_.TopFolder());
+        return std::move(result_);
+    }
+
+private:
+    // false when the walk is to end.
+    bool WalkFolder(const std::string& folder) {
+        FolderEntries entries;
+        if (const std::error_code ec = ListFolder(folder, entries)) {
+            result_.error = ec.message();
+            result_.errorFolder = folder;
+            return false;
+        }
+        if (!(selection_.ExcludesFilesInTopFolder() && folder == selection_.TopFolder())) {
+            for (const std::string& name : entries.files) {
+                if (!VisitFile(folder + name))
+                    return false;
+                if (!ContinueAfterStep())
+                    return false;
+            }
+        }
+        if (!selection_.HasIncludedSubfolders())
+            return true;
+        for (const std::string& name : entries.folders) {
+            const std::string path = folder + name;
+            if (selection_.IsFolderIncluded(path) && !WalkFolder(path + '/'))
+                return false;
+            if (!ContinueAfterStep())
+                return false;
+        }
+        return true;
+    }
+
+    // false when the handler ended the walk.
+    bool VisitFile(const std::string& path) {
+        if (pass_ == WalkPass::Indexing) {
+            std::int64_t size = 0;
+            if (!SizeOf(path, size))
+                return true;
+            return Hand(path, size, 0);
+        }
+        if (selection_.IsExcludedFile(path) || selection_.IsExcludedFilepath(path))
+            return true;
+        const int mode = selection_.CheckFileType(path);
+        if (mode < 1)
+            return true;
+        std::int64_t size = 0;
+        if (!SizeOf(path, size) || !selection_.PassesMinimumSize(size))
+            return true;
+        if (path.find_first_of(kUnwritableInIndex, selection_.TopFolder().size()) !=
+            std::string::npos) {
+            ++result_.skippedForName;
+            return true;
+        }
+        return Hand(path, size, mode);
+    }
+
+    bool Hand(const std::string& path, std::int64_t size, int mode) {
+        if (onFile_(path, size, mode))
+            return true;
+        result_.stopped = true;
+        return false;
+    }
+
+    bool ContinueAfterStep() {
+        host_.Yield();
+        if (!control_.StopRequested())
+            return true;
+        result_.stopped = true;
+        return false;
+    }
+
+    // false when the file is gone.
+    static bool SizeOf(const std::string& path, std::int64_t& size) {
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+        if (ec)
+            return false;
+        size = static_cast<std::int64_t>(bytes);
+        return true;
+    }
+
+    FileSelection selection_;
+    WalkPass pass_;
+    const WalkFileHandler& onFile_;
+    const RunControl& control_;
+    Host& host_;
+    WalkResult result_;
+};
+
+} // namespace
+
+WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
+                     const RunControl& control, Host& host) {
+    return Walker(rules, pass, onFile, control, host).Run();
+}
+
+} // namespace trovella

@@ -1,0 +1,50 @@
+#pragma once
+// The walk over the folders an index run takes in: the top folder's own files (unless
+// they are excluded), then, when subfolders are included, each included subfolder in
+// turn, depth first. Within a folder, files come before subfolders and both in byte
+// order of their names; symbolic links to folders are not followed (FolderListing.h).
+//
+// The run calls the walk twice. The counting pass tests every file and hands on the
+// accepted ones with their line mode; the indexing pass hands on every file of the
+// walked folders untested, for the run to look up in what the counting pass accepted.
+
+#include "indexing/SelectionRules.h"
+#include "shell/Host.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace trovella {
+
+enum class WalkPass { Counting, Indexing };
+
+// Receives one file: its full path, its size in bytes and, in the counting pass, its
+// line mode (1, 2, 3; 0 in the indexing pass). Returns false to end the walk.
+using WalkFileHandler =
+    std::function<bool(const std::string& path, std::int64_t size, int lineMode)>;
+
+struct WalkResult {
+    // "" when the walk went through or was stopped; otherwise the system's description
+    // of the error that ended it (a folder that could not be listed).
+    std::string error;
+    // The folder the error concerns, in the file system's encoding.
+    std::string errorFolder;
+    // Ended early: by the handler, or by a stop or abort request.
+    bool stopped = false;
+    // Counting pass: files that passed every test but were left out because their
+    // path relative to the top folder holds a double quote, a CR or an LF, which the
+    // index text cannot hold.
+    std::int32_t skippedForName = 0;
+};
+
+// Walks the folders that rules select. Counting pass: a file is accepted when it is
+// not an excluded file, holds no excluded filepath string, is a text file and is
+// large enough (tested in this order). After every file met, and after every
+// subfolder, the walk lets the host yield and ends when control asks it to stop.
+// A file that vanishes while the walk looks at it is passed over; a folder that cannot
+// be listed ends the walk with its error.
+WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
+                     const RunControl& control, Host& host);
+
+} // namespace trovella

@@ -1,0 +1,39 @@
+#pragma once
+// The look at the first bytes of a file that tells a text file from a binary one and
+// how its lines end.
+//
+// Normally only the first 8192 bytes are examined: the file is read in chunks of 16384
+// bytes, of which the first 8192 are examined, and reading goes on only while a chunk
+// holds bytes that are ignored (0, 254, 255: the padding of UTF-16 texts and the like).
+// A file is binary when more than 0.1 per cent of the examined bytes that are not
+// ignored are control characters other than tab, backspace, form feed, CR and LF.
+
+#include <string>
+
+namespace trovella {
+
+// Line modes: how a text file's lines end.
+inline constexpr int kLineModeCrLf = 1; // CR LF, or no line end at all
+inline constexpr int kLineModeLf = 2;   // LF only
+inline constexpr int kLineModeCr = 3;   // CR only
+
+// Results of the check that reject a file.
+inline constexpr int kTextFileMissing = -1;   // nothing at the path
+inline constexpr int kTextFileEmpty = -2;     // 0 bytes, or nothing could be read
+inline constexpr int kTextFileReadError = -3; // cannot be opened or read, or not a file
+inline constexpr int kTextFileBinary = 0;     // too many control characters
+
+// The file's line mode (1, 2 or 3), or one of the rejecting results above. Never
+// blocks on a named pipe or device: anything but a regular file (symbolic links
+// followed) gives kTextFileReadError.
+int ClassifyTextFile(const std::string& path);
+
+// The same check, also counting the special letters of the examined part once its
+// character entities are decoded: characters with code 192 or above except 215, 247,
+// 254 and 255 (Windows-1252). specialShare gets their number x 100 / the decoded
+// length (0 when that is 0), differentSpecial the number of different ones. A UTF-8
+// byte order mark at the start is not counted. Both are 0 when the result is not a
+// line mode.
+int ClassifyTextFile(const std::string& path, double& specialShare, int& differentSpecial);
+
+} // namespace trovella

@@ -1,0 +1,120 @@
+#include "indexing/FileSelection.h"
+
+#include <gtest/gtest.h>
+
+namespace trovella {
+namespace {
+
+TEST(FileSelection, ExcludedExtensionIsAContainmentTest) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"s", true},   // "s " occurs in "bas "
+        {"x", true},   // "x " occurs in "fx "
+        {"BMP", true}, // lower-cased first
+        {"", true},    // a single space always occurs: no extension, no indexing
+        {"gz", false}, // archive.tar.gz is judged by "gz"
+        {"txt", false}, {"htm", false}, {"html", false}, {"htaccess", true},
+        {"usri", true}, {"trvl", true}, {"xlsx", false},
+    };
+    for (const auto& [extension, excluded] : cases)
+        EXPECT_EQ(IsExcludedExtension(extension), excluded) << extension;
+}
+
+TEST(FileSelection, ExcludedFiles) {
+    SelectionRules rules;
+    rules.topFolder = "/t/";
+    rules.excludedFiles = {"sub/old.txt", "win\\path.txt",
+                           "\xC3\x9C"
+                           "ber/a.txt",
+                           ""};
+    const FileSelection selection(rules);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"/t/notes.s", true},
+        {"/t/readme.x", true},
+        {"/t/a.BMP", true},
+        {"/t/Makefile", true},
+        {"/t/.profile", false},
+        {"/t/archive.tar.gz", false},
+        {"/t/sub/old.txt", true},
+        {"/t/SUB/Old.TXT", true},    // any letter case
+        {"/t/other/old.txt", false}, // the same name elsewhere is kept
+        {"/t/old.txt", false},
+        {"/t/sub/old.txt.bak", false},
+        {"/t/win/path.txt", true}, // "\" in an entry reads as "/"
+        {"/t/\xC3\xBC"
+         "ber/A.txt",
+         true},              // UTF-8 capitals fold too
+        {"/t/a.txt", false}, // the empty entry excludes nothing
+    };
+    for (const auto& [path, excluded] : cases)
+        EXPECT_EQ(selection.IsExcludedFile(path), excluded) << path;
+}
+
+TEST(FileSelection, FilesInTopFolder) {
+    SelectionRules rules;
+    rules.topFolder = "/T"; // the missing separator is added
+    rules.excludeFilesInTopFolder = true;
+    const FileSelection selection(rules);
+    EXPECT_EQ(selection.TopFolder(), "/T/");
+    EXPECT_TRUE(selection.IsExcludedFile("/T/a.txt"));
+    EXPECT_FALSE(selection.IsExcludedFile("/T/s/a.txt"));
+}
+
+TEST(FileSelection, ExcludedFilepathStrings) {
+    SelectionRules rules;
+    rules.topFolder = "/top/";
+    rules.excludedFilepaths = {"backup", "", "draft\\v1"};
+    const FileSelection selection(rules);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"/top/Backup2/x.txt", true},  {"/top/x/OLD-BACKUP.txt", true}, {"/top/back/up.txt", false},
+        {"/top/draft/v1/a.txt", true}, {"/top/draft/v2/a.txt", false},
+    };
+    for (const auto& [path, excluded] : cases)
+        EXPECT_EQ(selection.IsExcludedFilepath(path), excluded) << path;
+    EXPECT_FALSE(FileSelection(SelectionRules{}).IsExcludedFilepath("/top/backup"));
+}
+
+TEST(FileSelection, IncludedFolders) {
+    struct Case {
+        std::string folder;
+        bool withoutOption, withOption;
+    };
+    const std::vector<Case> cases = {
+        {"/t/docs", true, true},           {"/t/docs/", true, true},
+        {"/t/Docs", true, true},           {"/t/docs/a", false, true},
+        {"/t/docs/a/b", false, true},      {"/t/docsold", false, false},
+        {"/t/docs/backup", false, false}, // with the option, filepath strings apply
+        {"/t/deep/x", true, true},        // "\deep\x\" read as "deep/x"
+        {"/t/deep", false, false},         {"/t/other", false, false},
+        {"/elsewhere/docs", false, false},
+    };
+    for (bool option : {false, true}) {
+        SelectionRules rules;
+        rules.topFolder = "/t/";
+        rules.includedSubfolders = {"docs", "\\deep\\x\\", "", "/"};
+        rules.includeSubfoldersOfSubfolders = option;
+        rules.excludedFilepaths = {"backup"};
+        const FileSelection selection(rules);
+        for (const Case& c : cases)
+            EXPECT_EQ(selection.IsFolderIncluded(c.folder), option ? c.withOption : c.withoutOption)
+                << c.folder << " option " << option;
+        // The top folder answers whether its own files are taken.
+        EXPECT_TRUE(selection.IsFolderIncluded("/t/"));
+        rules.excludeFilesInTopFolder = true;
+        EXPECT_FALSE(FileSelection(rules).IsFolderIncluded("/t"));
+    }
+}
+
+TEST(FileSelection, MinimumSize) {
+    SelectionRules rules;
+    for (const std::int32_t minimum : {0, -5}) {
+        rules.minimumFileSize = minimum;
+        EXPECT_TRUE(FileSelection(rules).PassesMinimumSize(0)) << minimum;
+    }
+    rules.minimumFileSize = 1000;
+    const FileSelection selection(rules);
+    EXPECT_FALSE(selection.PassesMinimumSize(999));
+    EXPECT_TRUE(selection.PassesMinimumSize(1000));
+}
+
+} // namespace
+} // namespace trovella

@@ -1,0 +1,161 @@
+#include "indexing/TextFileCheck.h"
+#include "indexing/FileSelection.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trovella {
+namespace {
+
+using test::TempDir;
+
+// size bytes of "a" with a line end every 60 characters, and the byte ctrl at each of
+// the given positions.
+std::string Text(std::size_t size, const std::vector<std::size_t>& at = {}, char ctrl = '\x01') {
+    std::string s(size, 'a');
+    for (std::size_t i = 59; i < size; i += 60)
+        s[i] = '\n';
+    for (std::size_t p : at)
+        s[p] = ctrl;
+    return s;
+}
+
+// A UTF-16LE text: every character followed by a NUL, so half its bytes are ignored.
+std::string Utf16(const std::string& ascii) {
+    std::string s;
+    for (char c : ascii) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+TEST(TextFileCheck, LineModesAndBinaryShare) {
+    std::vector<std::size_t> eight, nine, far;
+    for (std::size_t i = 0; i < 9; ++i)
+        (i < 8 ? eight : nine).push_back(100 + i * 500);
+    nine.insert(nine.begin(), eight.begin(), eight.end());
+    for (std::size_t i = 0; i < 100; ++i)
+        far.push_back(10000 + i);
+    // UTF-16 text read beyond the first chunk: its control bytes lie in the examined
+    // part of the second chunk (16384 + up to 8192), or in the unexamined rest of the
+    // first chunk.
+    std::string utf16Late = Utf16(std::string(12000, 'w'));
+    std::string utf16Unexamined = utf16Late;
+    for (std::size_t i = 0; i < 40; ++i) {
+        utf16Late[16384 + 2 * i] = '\x02';
+        utf16Unexamined[8192 + 2 * i] = '\x02';
+    }
+
+    struct Case {
+        std::string name, bytes;
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", kTextFileEmpty},
+        {"no line end", "abc", kLineModeCrLf},
+        {"CR LF", "a\r\nb\r\n", kLineModeCrLf},
+        {"LF", "a\nb\n", kLineModeLf},
+        {"CR", "a\rb\r", kLineModeCr},
+        {"tab, backspace, form feed", "a\tb\bc\fd", kLineModeCrLf},
+        {"byte order mark", "\xEF\xBB\xBFhello\nworld\n", kLineModeLf},
+        {"NUL between letters", Utf16("hello\r\nworld\r\n"), kLineModeCrLf},
+        {"ignored bytes only", std::string(40000, '\0'), kLineModeCrLf},
+        // One control byte in 901 counted bytes is over the limit; had the 500 bytes
+        // 254 and 255 been counted, it would not be.
+        {"254 and 255 ignored",
+         "\x01" + std::string(900, 'x') + std::string(250, '\xFE') + std::string(250, '\xFF'),
+         kTextFileBinary},
+        {"two code-1 bytes in ten",
+         "ab\x01"
+         "cdef\x01gh",
+         kTextFileBinary},
+        {"8 of 8192", Text(20000, eight), kLineModeLf},
+        {"9 of 8192", Text(20000, nine), kTextFileBinary},
+        {"escape counts as control", Text(20000, nine, '\x1B'), kTextFileBinary},
+        {"control bytes beyond 8192", Text(20000, far), kLineModeLf},
+        {"UTF-16 read on", utf16Late, kTextFileBinary},
+        {"UTF-16 unexamined part", utf16Unexamined, kLineModeCrLf},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.bytes);
+        EXPECT_EQ(ClassifyTextFile(path), c.want) << c.name;
+        double share = -1;
+        int different = -1;
+        EXPECT_EQ(ClassifyTextFile(path, share, different), c.want) << c.name;
+    }
+}
+
+TEST(TextFileCheck, WhatIsNotAReadableFile) {
+    const TempDir dir;
+    EXPECT_EQ(ClassifyTextFile(dir / "missing"), kTextFileMissing);
+    EXPECT_EQ(ClassifyTextFile(dir / "missing/below"), kTextFileMissing);
+    EXPECT_EQ(ClassifyTextFile(dir.path().string()), kTextFileReadError);
+    // A named pipe without a writer: opening it must not block the check.
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ClassifyTextFile(fifo), kTextFileReadError);
+    if (::geteuid() != 0) {
+        const std::string locked = dir.Write("locked.txt", "text\n");
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(ClassifyTextFile(locked), kTextFileReadError);
+    }
+}
+
+TEST(TextFileCheck, SpecialLetters) {
+    // Windows-1252: e4 a, f6 o, fc u, df sharp s, e9 e acute, e0 a grave.
+    std::string german;
+    while (german.size() < 3000)
+        german += "Gr\xFC\xDF"
+                  "e aus K\xF6ln, sch\xF6ne Gr\xE4"
+                  "ber und Stra\xDF"
+                  "en. ";
+    std::string french;
+    while (french.size() < 3000)
+        french += "caf\xE9 et th\xE9 sont pr\xE9par\xE9s \xE9videmment ici. ";
+    std::string entities;
+    while (entities.size() < 3000)
+        entities += "<p>Gr&uuml;&szlig;e aus K&ouml;ln, sch&ouml;ne Gr&auml;ber.</p>\n";
+    // One e acute and one a grave in 500 characters: with the mark's i diaeresis they
+    // would be three different letters.
+    const std::string marked = "\xEF\xBB\xBF"
+                               "d\xE9j\xE0 " +
+                               std::string(494, 'x');
+
+    struct Case {
+        std::string name, bytes;
+        bool rejected;
+        int different;
+    };
+    const std::vector<Case> cases = {
+        {"german", german, true, 4},
+        {"many e acute only", french, false, 1},
+        {"entities decoded", entities, true, 4},
+        {"byte order mark not a letter", marked, false, 2},
+        {"plain", Text(5000), false, 0},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.bytes);
+        double share = 0;
+        int different = 0;
+        ASSERT_GE(ClassifyTextFile(path, share, different), kLineModeCrLf) << c.name;
+        EXPECT_EQ(different, c.different) << c.name;
+
+        SelectionRules rules;
+        rules.topFolder = dir.path().string();
+        const int plain = FileSelection(rules).CheckFileType(path);
+        EXPECT_GE(plain, kLineModeCrLf) << c.name;
+        rules.excludeSpecialLetters = true;
+        EXPECT_EQ(FileSelection(rules).CheckFileType(path),
+                  c.rejected ? kTooManySpecialLetters : plain)
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace trovella
