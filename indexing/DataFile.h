@@ -1,0 +1,93 @@
+#pragma once
+// The data file of an index: a byte matrix with one row per word (in id order) and one
+// column per file, so that the byte of word id w and file number f lies at offset
+// (w - 1) x F + (f - 1), followed by a 4-byte stamp: the length of the uncompressed
+// index text as a signed 32-bit little-endian number. The stamp is written only once
+// the index file was compressed; a data file matches its index when its stamp equals
+// the length of that index's text.
+//
+// Both writers go through the file-system seam (OutputFile.h), write front to back,
+// and leave runs of zero bytes as holes (a row of 30,000 files with a few values takes
+// a few disk blocks, not 30,000 bytes).
+
+#include "indexing/IndexTextReader.h"
+#include "indexing/Lexicon.h"
+#include "indexing/OutputFile.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trovella {
+
+// Writes a file of a known size front to back from its nonzero bytes. Whole 4 KiB
+// blocks that stay zero are skipped (holes); the file ends up exactly `size` bytes
+// long. Errors stick: after the first one nothing more is written.
+class SparseFileWriter {
+public:
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kBlocksPerWindow = 256;
+    static constexpr std::size_t kWindow = kBlock * kBlocksPerWindow;
+
+    // file must outlive the writer; it is written from offset 0 on.
+    SparseFileWriter(OutputFile& file, std::uint64_t size);
+    // Sets the byte at offset. Offsets must not decrease from call to call and must lie
+    // below the size; a call that breaks this sets the error.
+    void Put(std::uint64_t offset, std::uint8_t value);
+    // Writes what is left and sets the file's size; returns the first error ("" when
+    // none). The file stays open.
+    std::string Finish();
+    const std::string& Error() const { return error_; }
+
+private:
+    void FlushWindow();
+
+    OutputFile& file_;
+    std::uint64_t size_;
+    std::uint64_t windowStart_ = 0;
+    std::uint64_t lastOffset_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::bitset<kBlocksPerWindow> dirty_;
+    std::string error_;
+};
+
+// The 4 bytes of the stamp for an index text of textLength bytes.
+std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength);
+
+// Creates the data file at path and writes the matrix of the lexicon's postings with
+// rowWidth columns (exactly N x rowWidth bytes; no stamp). Returns "" or the system's
+// description of the first error; the caller deletes the file after a failure.
+std::string WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
+                          std::uint32_t rowWidth);
+
+// Appends the stamp for an index text of textLength bytes to the data file at path.
+// Returns "" or the error's description; a length above 2^31 - 1 cannot be stamped
+// and is an error.
+std::string AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t textLength);
+
+enum class DataFileState {
+    Missing,  // no file at the path
+    Empty,    // a file of 0 bytes (the search module deletes it)
+    Matches,  // the stamp equals the text length and the size fits the matrix
+    Mismatch, // anything else: rebuild it
+};
+
+// Whether the data file at path belongs to an index text of textLength bytes whose
+// matrix holds matrixSize (N x F) bytes: its last 4 bytes must equal the length, and
+// its size must be matrixSize + 4, so that no row read from it can fall outside the
+// file or come from a matrix of another width.
+DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
+                            std::uint64_t textLength);
+
+// Rebuilds the data file at path from the occurrence rows of an index text: rows is
+// positioned at section 6 (after ReadLexicon), wordCount and rowWidth come from the
+// lexicon and the file list, textLength is the whole text's length (the stamp). On any
+// error (a bad row, a write error) the file is deleted and the error's description
+// returned; "" on success.
+std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
+                            std::uint64_t wordCount, std::uint32_t rowWidth,
+                            std::uint64_t textLength);
+
+} // namespace trovella

@@ -1,0 +1,95 @@
+#pragma once
+// Reading an index text (the layout is described in IndexText.h). The reader never
+// trusts its input: every count, number and length is checked before it is used, and
+// anything that does not follow the layout is reported as an error text naming the
+// line, never acted on. Nothing is allocated from a count that the text has not yet
+// backed with lines.
+//
+// Lines end in CR LF (a lone LF is accepted too). Paths come back with "/" between
+// their parts.
+//
+// Order of use (the search module): ReadFileList, ReadLexicon, then either reuse the
+// data file (CheckDataFile in DataFile.h) or rebuild it from the rows (ReadRow, or
+// RebuildDataFile), or read single rows with DecodeRow.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovella {
+
+// A reading position in an index text held in memory.
+class IndexTextCursor {
+public:
+    explicit IndexTextCursor(std::string_view text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    // The next line without its line end; false at the end of the text.
+    bool NextLine(std::string_view& line);
+    // The 1-based number of the line last returned by NextLine (0 before the first).
+    std::size_t LineNumber() const { return line_; }
+    // Where the next line starts.
+    std::size_t Offset() const { return pos_; }
+    std::string_view Text() const { return text_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 0;
+};
+
+// Sections 1 and 2: the relative paths of the indexed files up to "End of file list",
+// "\" turned into "/". Their number is the row width. A path that is empty, absolute,
+// holds a ".." part or a NUL byte is refused: no name read from an index may lead
+// outside the top folder.
+std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files);
+
+struct LexiconLine {
+    std::uint32_t id = 0; // the word's row, 1..N
+    std::string word;
+};
+
+struct IndexLexicon {
+    std::string title;
+    std::vector<LexiconLine> words; // ascending byte order of word, as stored
+    std::int64_t version = 0;       // the number of the "End of lexicon" line (0 if not whole)
+};
+
+// Sections 3 to 5: N and the title, then exactly N lines of id and word, then the
+// version line with "End of lexicon". Ids must be 1..N, each once; words must be in
+// strictly ascending byte order (the search looks them up by bisection).
+std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon);
+
+struct IndexContents {
+    std::vector<std::string> files;
+    IndexLexicon lexicon;
+    std::size_t rowsOffset = 0; // where section 6 begins in the text
+};
+
+// Both readers over a whole text. The error carries the search module's wording:
+// "Error when reading file list: ..." or "Error when reading lexicon: ...".
+std::string ReadIndexHeader(std::string_view text, IndexContents& contents);
+
+struct RowValue {
+    std::uint32_t column; // 0-based file index
+    std::uint8_t value;   // 1..255
+};
+
+// Decodes an occurrence row (the text item without its quotes) of `width` columns
+// into its nonzero values, appended to values in column order. Tokens, separated by
+// ",": v (0..255) sets the next column, -k (k >= 1) sets the next k columns to 0.
+// The row must cover at least `width` columns; columns after those may only be zeros
+// (files that vanished during the index run leave such zeros when the file list is
+// shorter than the row width the writer used).
+std::string DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values);
+
+// As DecodeRow, into `width` bytes (resized and cleared first).
+std::string DecodeRowBytes(std::string_view row, std::uint32_t width,
+                           std::vector<std::uint8_t>& bytes);
+
+// Reads the next line of section 6 as one quoted row item and decodes it (values is
+// cleared first). The error names the line; the end of the text is an error too.
+std::string ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values);
+
+} // namespace trovella

@@ -1,0 +1,111 @@
+#include "indexing/OutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace trovella {
+
+namespace {
+
+std::string SystemError(int err) {
+    return std::strerror(err);
+}
+
+class PosixFile : public OutputFile {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::string Write(const void* data, std::size_t size) override {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::write(fd_, p, size);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return SystemError(errno);
+            }
+            if (n == 0)
+                return SystemError(ENOSPC);
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return "";
+    }
+
+    std::string Seek(std::uint64_t offset) override {
+        if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+            ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+            return SystemError(offset > static_cast<std::uint64_t>(INT64_MAX) ? EFBIG : errno);
+        return "";
+    }
+
+    std::string SetSize(std::uint64_t size) override {
+        if (size > static_cast<std::uint64_t>(INT64_MAX))
+            return SystemError(EFBIG);
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+            if (errno != EINTR)
+                return SystemError(errno);
+        return "";
+    }
+
+    std::string Close() override {
+        if (fd_ < 0)
+            return SystemError(EBADF);
+        int rc = ::close(fd_);
+        fd_ = -1;
+        // The descriptor is gone even when close reports an error (EINTR included).
+        return rc == 0 ? "" : SystemError(errno);
+    }
+
+private:
+    int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+public:
+    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+        return Open(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+    }
+    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
+                                              std::string& error) override {
+        return Open(path, O_WRONLY | O_APPEND, error);
+    }
+    std::string Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return SystemError(errno);
+        return "";
+    }
+
+private:
+    static std::unique_ptr<OutputFile> Open(const std::string& path, int flags,
+                                            std::string& error) {
+        int fd;
+        do
+            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = SystemError(errno);
+            return nullptr;
+        }
+        error.clear();
+        return std::make_unique<PosixFile>(fd);
+    }
+};
+
+} // namespace
+
+FileSystem& RealFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+} // namespace trovella
