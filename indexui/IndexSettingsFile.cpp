@@ -221,8 +221,9 @@ int DropMissing(const std::string& topFolder, std::vector<std::string>& list, in
 std::string CheckIndexSettingsWritable(const IndexSettings& settings) {
     for (const TextRecord& record : kTextRecords)
         if ((settings.*record.value).find('"') != std::string::npos)
-            return std::string("The ") + record.name +
-                   " contains a double quote (\"), which a settings file cannot hold.";
+            return std::string("A double quote (\") cannot be saved in a settings file; "
+                               "remove it from the ") +
+                   record.name + ".";
     for (const CheckRecord& record : kCheckRecords)
         if (!IsCheckValue(settings.*record.value))
             return std::string("The value of the check box '") + record.name + "' is " +

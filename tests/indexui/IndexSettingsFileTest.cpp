@@ -327,14 +327,12 @@ TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {
     // Values that the file cannot hold are refused before anything is written.
     IndexSettings quoted = good;
     quoted.title = "The \"best\" manuals";
-    EXPECT_EQ(WriteIndexSettings(path, quoted),
-              kSaveError + "The title contains a double quote (\"), which a settings file "
-                           "cannot hold.");
+    const std::string quote = "A double quote (\") cannot be saved in a settings file; ";
+    EXPECT_EQ(WriteIndexSettings(path, quoted), kSaveError + quote + "remove it from the title.");
     quoted = good;
     quoted.excludedFiles = "a.txt\r\nb\"c.txt";
     EXPECT_EQ(WriteIndexSettings(path, quoted),
-              kSaveError + "The excluded files contains a double quote (\"), which a settings "
-                           "file cannot hold.");
+              kSaveError + quote + "remove it from the excluded files.");
     IndexSettings badCheck = good;
     badCheck.excludeSpecialLetters = 5;
     EXPECT_EQ(WriteIndexSettings(path, badCheck),
