@@ -1,0 +1,101 @@
+#pragma once
+// Files in memory behind the output-file seam, with faults on request: the Nth write
+// fails, or the "disk" holds only so many bytes. The index writers' tests use it to
+// check what reaches the file and which error comes back.
+
+#include "indexing/OutputFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace trovella::test {
+
+class MemoryFileSystem : public FileSystem {
+public:
+    std::map<std::string, std::string> files;
+    int failOnWrite = 0; // the 1-based Write call that fails; 0: none
+    std::string failure = "Input/output error";
+    std::uint64_t capacity = UINT64_MAX; // bytes of all files together
+    int writes = 0;                      // Write calls seen, failed ones included
+    int failedWrites = 0;
+
+    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+        files[path].clear();
+        error.clear();
+        return std::make_unique<File>(*this, path, 0);
+    }
+    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
+                                              std::string& error) override {
+        auto it = files.find(path);
+        if (it == files.end()) {
+            error = "No such file or directory";
+            return nullptr;
+        }
+        error.clear();
+        return std::make_unique<File>(*this, path, it->second.size(), true);
+    }
+    std::string Remove(const std::string& path) override {
+        files.erase(path);
+        return "";
+    }
+
+private:
+    std::uint64_t Used() const {
+        std::uint64_t n = 0;
+        for (const auto& [name, bytes] : files)
+            n += bytes.size();
+        return n;
+    }
+
+    class File : public OutputFile {
+    public:
+        File(MemoryFileSystem& fs, std::string path, std::uint64_t pos, bool append = false)
+            : fs_(fs), path_(std::move(path)), pos_(pos), append_(append) {}
+        std::string Write(const void* data, std::size_t size) override {
+            ++fs_.writes;
+            if (closed_)
+                return Failed("Bad file descriptor");
+            if (fs_.writes == fs_.failOnWrite)
+                return Failed(fs_.failure);
+            std::string& bytes = fs_.files[path_];
+            if (append_)
+                pos_ = bytes.size();
+            const std::uint64_t end = pos_ + size;
+            if (end > bytes.size() && fs_.Used() + (end - bytes.size()) > fs_.capacity)
+                return Failed("No space left on device");
+            if (end > bytes.size())
+                bytes.resize(end, '\0');
+            std::copy_n(static_cast<const char*>(data), size, bytes.begin() + pos_);
+            pos_ = end;
+            return "";
+        }
+        std::string Seek(std::uint64_t offset) override {
+            pos_ = offset;
+            return "";
+        }
+        std::string SetSize(std::uint64_t size) override {
+            fs_.files[path_].resize(size, '\0');
+            return "";
+        }
+        std::string Close() override {
+            closed_ = true;
+            return "";
+        }
+
+    private:
+        std::string Failed(std::string error) {
+            ++fs_.failedWrites;
+            return error;
+        }
+        MemoryFileSystem& fs_;
+        std::string path_;
+        std::uint64_t pos_;
+        bool append_;
+        bool closed_ = false;
+    };
+};
+
+} // namespace trovella::test
