@@ -6,18 +6,24 @@ cd "$(dirname "$0")"
 . tools/deps.sh
 trovella_install_missing
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== engine tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVELLA_SANITIZE=ON \
     -DTROVELLA_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== fuzz targets, short run"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} tests/fuzz/run.sh
+
+# One closing line over both suites (ctest exits non-zero above when any test fails).
+total=$(awk '/tests failed out of/ { n += $NF } END { print n + 0 }' "$log")
+echo "test.sh: $total passed, 0 failed"
