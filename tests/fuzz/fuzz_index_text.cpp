@@ -1,0 +1,116 @@
+// Bytes as an index text -> the file list, the lexicon and the occurrence rows, as the
+// search module reads them, and the data file rebuilt from them (into a file that
+// only checks where it is written). A row that decodes must encode back to a row
+// that decodes to the same values.
+
+#include "indexing/DataFile.h"
+#include "indexing/IndexText.h"
+#include "indexing/IndexTextReader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace trovella;
+
+// Accepts writes without keeping them; aborts on one outside the expected size.
+class BoundedSink : public FileSystem {
+public:
+    explicit BoundedSink(std::uint64_t limit) : limit_(limit) {}
+    std::unique_ptr<OutputFile> Create(const std::string&, std::string& error) override {
+        error.clear();
+        return std::make_unique<File>(limit_);
+    }
+    std::unique_ptr<OutputFile> OpenForAppend(const std::string&, std::string& error) override {
+        error = "not here";
+        return nullptr;
+    }
+    std::string Remove(const std::string&) override { return ""; }
+
+private:
+    class File : public OutputFile {
+    public:
+        explicit File(std::uint64_t limit) : limit_(limit) {}
+        std::string Write(const void*, std::size_t size) override {
+            if (pos_ + size > limit_)
+                std::abort();
+            pos_ += size;
+            return "";
+        }
+        std::string Seek(std::uint64_t offset) override {
+            pos_ = offset;
+            return "";
+        }
+        std::string SetSize(std::uint64_t size) override {
+            if (size > limit_)
+                std::abort();
+            return "";
+        }
+        std::string Close() override { return ""; }
+
+    private:
+        std::uint64_t limit_, pos_ = 0;
+    };
+    std::uint64_t limit_;
+};
+
+void CheckRow(const std::vector<RowValue>& values, std::uint32_t width) {
+    std::string encoded;
+    RowEncoder encoder(encoded, width);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].value == 0 || values[i].column >= width ||
+            (i > 0 && values[i].column <= values[i - 1].column))
+            std::abort();
+        if (!encoder.Add(values[i].column + 1, values[i].value))
+            std::abort();
+    }
+    encoder.Finish();
+    std::vector<RowValue> again;
+    if (!DecodeRow(encoded, width, again).empty() || again.size() != values.size())
+        std::abort();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (again[i].column != values[i].column || again[i].value != values[i].value)
+            std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    IndexContents contents;
+    if (ReadIndexHeader(text, contents).empty()) {
+        const std::vector<LexiconLine>& words = contents.lexicon.words;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (words[i].id == 0 || words[i].id > words.size() ||
+                (i > 0 && !(words[i - 1].word < words[i].word)))
+                std::abort();
+        for (const std::string& f : contents.files)
+            if (f.empty() || f.front() == '/' || f.find('\\') != std::string::npos)
+                std::abort();
+
+        const auto width = static_cast<std::uint32_t>(contents.files.size());
+        IndexTextCursor cursor(text.substr(contents.rowsOffset));
+        std::vector<RowValue> values;
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            if (!ReadRow(cursor, width, values).empty())
+                break;
+            CheckRow(values, width);
+        }
+        IndexTextCursor rows(text.substr(contents.rowsOffset));
+        BoundedSink sink(static_cast<std::uint64_t>(words.size()) * width + 4);
+        RebuildDataFile(sink, "data", rows, words.size(), width, size);
+    }
+
+    // The whole input as one row, for a few widths.
+    for (std::uint32_t width : {0u, 1u, 7u, 300u}) {
+        std::vector<RowValue> values;
+        if (DecodeRow(text, width, values).empty())
+            CheckRow(values, width);
+    }
+    return 0;
+}
