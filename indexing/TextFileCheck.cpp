@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,7 +88,7 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
     if (info.st_size == 0)
         return kTextFileEmpty;
 
-    std::array<char, kChunkSize> chunk{};
+    std::array<char, kChunkSize> chunk;
     bool sawLf = false;
     bool sawCr = false;
     double bad = 0;
@@ -98,23 +99,20 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
         if (got < 0)
             return kTextFileReadError;
         if (got == 0)
-            // Either the file shrank before anything was read, or every earlier chunk
-            // held ignored bytes and the end has come: the latter is a whole file read.
+            // The end came at a chunk boundary, or the file shrank meanwhile. A file
+            // of which nothing at all could be read counts as empty below.
             break;
         const std::size_t examined = std::min(static_cast<std::size_t>(got), kExaminedSize);
-        std::size_t counted = 0;
-        for (std::size_t i = 0; i < examined; ++i) {
-            const unsigned char b = static_cast<unsigned char>(chunk[i]);
-            if (b == 0 || b == 254 || b == 255)
-                continue;
-            ++counted;
-            if (b == 10)
-                sawLf = true;
-            else if (b == 13)
-                sawCr = true;
-            else if (b < 32 && b != 8 && b != 9 && b != 12)
-                bad += 1;
-        }
+        // A histogram first: one add per byte, the judging once per byte value.
+        std::array<std::uint32_t, 256> seen{};
+        for (std::size_t i = 0; i < examined; ++i)
+            ++seen[static_cast<unsigned char>(chunk[i])];
+        const std::size_t counted = examined - seen[0] - seen[254] - seen[255];
+        sawLf = sawLf || seen[10] > 0;
+        sawCr = sawCr || seen[13] > 0;
+        for (unsigned b = 1; b < 32; ++b)
+            if (b != 8 && b != 9 && b != 10 && b != 12 && b != 13)
+                bad += seen[b];
         total += static_cast<double>(counted);
         const double share = total > 0 ? bad * 100.0 / total : 0.0;
         if (share > kBinaryLimit)
