@@ -6,7 +6,9 @@
 
 namespace trovella {
 
-std::string ToTerminal(const std::string& text1252) { return Utf8From1252(text1252); }
+std::string ToTerminal(const std::string& text1252) {
+    return Utf8From1252(text1252);
+}
 
 MsgAnswer CliHost::Message(const std::string& text, const std::string& title, MsgIcon icon,
                            MsgButtons buttons) {

@@ -12,5 +12,6 @@ using Args = std::vector<std::string>;
 
 int Squeeze(const Args& args);
 int Unsqueeze(const Args& args);
+int Settings(const Args& args);
 
 } // namespace trovella::cli

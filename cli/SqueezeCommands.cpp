@@ -42,7 +42,11 @@ int RunCodec(const Args& args, bool compress) {
 
 } // namespace
 
-int Squeeze(const Args& args) { return RunCodec(args, true); }
-int Unsqueeze(const Args& args) { return RunCodec(args, false); }
+int Squeeze(const Args& args) {
+    return RunCodec(args, true);
+}
+int Unsqueeze(const Args& args) {
+    return RunCodec(args, false);
+}
 
 } // namespace trovella::cli

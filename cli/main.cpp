@@ -19,6 +19,8 @@ const Command kCommands[] = {
      trovella::cli::Squeeze},
     {"unsqueeze", "unsqueeze SRC DST             restore a file compressed by squeeze",
      trovella::cli::Unsqueeze},
+    {"settings", "settings write FILE.usri [OPTIONS]  write an index settings file (see index)",
+     trovella::cli::Settings},
 };
 
 void PrintHelp(std::FILE* to) {

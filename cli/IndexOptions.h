@@ -1,0 +1,27 @@
+#pragma once
+// The options shared by `trvl index`, `trvl list-files` and `trvl settings write`.
+
+#include "cli/Commands.h"
+#include "indexing/IndexSettings.h"
+
+#include <string>
+
+namespace trovella::cli {
+
+struct IndexOptions {
+    IndexSettings settings;   // the settings file's values (or the defaults), then the options
+    std::string settingsFile; // --settings
+    bool yes = false;         // --yes: answer Yes to "Overwrite this?"
+    bool quiet = false;       // --quiet: no progress bar
+    std::vector<std::string> positional;
+};
+
+// Parses args into options. Returns "" or a usage error text. Loading the settings file
+// named by --settings is done here too (its values come first, the options override
+// them); a settings file that cannot be loaded gives its message as the error.
+std::string ParseIndexOptions(const Args& args, IndexOptions& options);
+
+// The option synopsis, for usage texts.
+const char* IndexOptionsSynopsis();
+
+} // namespace trovella::cli
