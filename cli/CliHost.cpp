@@ -4,29 +4,79 @@
 
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
 namespace trovella {
 
 std::string ToTerminal(const std::string& text1252) {
-    return Utf8From1252(text1252);
+    std::string out = Utf8From1252(text1252);
+    for (size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p))
+        out.erase(p, 1);
+    return out;
 }
 
-MsgAnswer CliHost::Message(const std::string& text, const std::string& title, MsgIcon icon,
+bool StderrIsTerminal() {
+    return isatty(2) != 0;
+}
+
+MsgAnswer CliHost::Message(const std::string& text, const std::string&, MsgIcon,
                            MsgButtons buttons) {
-    const char* kind = icon == MsgIcon::Critical      ? "error"
-                       : icon == MsgIcon::Exclamation ? "warning"
-                                                      : "note";
-    std::string line = std::string("trvl: ") + kind;
-    if (!title.empty())
-        line += " [" + ToTerminal(title) + "]";
-    line += ": " + ToTerminal(text) + "\n";
-    std::fputs(line.c_str(), stderr);
-    if (buttons == MsgButtons::Ok)
+    EndProgress();
+    std::fputs((ToTerminal(text) + "\n").c_str(), stderr);
+    const bool no = defaultAnswer_ == MsgAnswer::No || defaultAnswer_ == MsgAnswer::Cancel;
+    switch (buttons) {
+    case MsgButtons::Ok:
         return MsgAnswer::Ok;
-    if (buttons == MsgButtons::OkCancel)
-        return defaultAnswer_ == MsgAnswer::No || defaultAnswer_ == MsgAnswer::Cancel
-                   ? MsgAnswer::Cancel
-                   : MsgAnswer::Ok;
-    return defaultAnswer_ == MsgAnswer::Ok ? MsgAnswer::Yes : defaultAnswer_;
+    case MsgButtons::OkCancel:
+        return no ? MsgAnswer::Cancel : MsgAnswer::Ok;
+    default:
+        return no ? MsgAnswer::No : MsgAnswer::Yes;
+    }
+}
+
+void CliHost::SetLabel(std::string_view control, const std::string& text) {
+    if (!progressBar_)
+        return;
+    if (control == "lblCurrentFile")
+        currentFile_ = ToTerminal(text);
+    else if (control == "lblDifferentWordsFoundSoFar" && !text.empty())
+        words_ = ToTerminal(text);
+}
+
+void CliHost::Progress(long long done, long long total) {
+    done_ = done;
+    total_ = total;
+    if (progressBar_)
+        Draw(done == total);
+}
+
+void CliHost::Draw(bool force) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastDraw_ < std::chrono::milliseconds(100))
+        return;
+    lastDraw_ = now;
+    constexpr int kWidth = 24;
+    const int filled = total_ > 0 ? static_cast<int>(done_ * kWidth / total_) : 0;
+    std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                       std::to_string(done_) + "/" + std::to_string(total_);
+    if (!words_.empty())
+        line += "  " + words_;
+    line += "  " + currentFile_;
+    if (line.size() > 150)
+        line.resize(150);
+    std::fputs((line + "\x1b[K").c_str(), stderr);
+    drawn_ = true;
+}
+
+void CliHost::EndProgress() {
+    if (drawn_)
+        std::fputs("\r\x1b[K", stderr);
+    drawn_ = false;
 }
 
 } // namespace trovella

@@ -1,24 +1,46 @@
 #pragma once
-// The command line's host: messages go to standard error, titles in brackets;
-// questions take the answer given by an option (default: yes).
+// The command line's host: message texts go to standard error as worded; questions
+// take the answer given by an option; on a terminal an optional progress bar.
 
 #include "shell/Host.h"
+
+#include <chrono>
+#include <string>
 
 namespace trovella {
 
 class CliHost : public Host {
 public:
-    explicit CliHost(MsgAnswer defaultAnswer = MsgAnswer::Yes) : defaultAnswer_(defaultAnswer) {}
+    // defaultAnswer: what a Yes/No question gets (Yes or No); OK/Cancel questions get
+    // OK unless the answer is No. progressBar: draw a bar on standard error.
+    explicit CliHost(MsgAnswer defaultAnswer = MsgAnswer::Yes, bool progressBar = false)
+        : defaultAnswer_(defaultAnswer), progressBar_(progressBar) {}
+    ~CliHost() override { EndProgress(); }
+
     void Yield() override {}
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
-    void SetLabel(std::string_view, const std::string&) override {}
+    void SetLabel(std::string_view control, const std::string& text) override;
+    void Progress(long long done, long long total) override;
+
+    // Clears the progress bar's line, so that normal output starts on a clean line.
+    void EndProgress();
 
 private:
+    void Draw(bool force);
+
     MsgAnswer defaultAnswer_;
+    bool progressBar_;
+    bool drawn_ = false;
+    long long done_ = 0, total_ = 0;
+    std::string currentFile_, words_;
+    std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-// Writes Windows-1252 engine text to a terminal that expects UTF-8.
+// Engine text (Windows-1252) for a terminal that expects UTF-8, with CR LF as LF.
 std::string ToTerminal(const std::string& text1252);
+
+// Whether standard error is a terminal.
+bool StderrIsTerminal();
 
 } // namespace trovella

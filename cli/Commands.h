@@ -13,5 +13,7 @@ using Args = std::vector<std::string>;
 int Squeeze(const Args& args);
 int Unsqueeze(const Args& args);
 int Settings(const Args& args);
+int Index(const Args& args);
+int ListFiles(const Args& args);
 
 } // namespace trovella::cli

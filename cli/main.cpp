@@ -1,6 +1,7 @@
 // trvl: the command-line front end over the Trovella engine.
 
 #include "cli/Commands.h"
+#include "cli/IndexOptions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,11 +16,15 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"squeeze", "squeeze SRC DST [--replace]   compress a file into the squeeze block format",
+    {"index", "index [OPTIONS]                     index a folder tree (OPTIONS below)",
+     trovella::cli::Index},
+    {"list-files", "list-files [OPTIONS]                list the files an index run would take",
+     trovella::cli::ListFiles},
+    {"squeeze", "squeeze SRC DST [--replace]         compress a file into the squeeze format",
      trovella::cli::Squeeze},
-    {"unsqueeze", "unsqueeze SRC DST             restore a file compressed by squeeze",
+    {"unsqueeze", "unsqueeze SRC DST                   restore a file compressed by squeeze",
      trovella::cli::Unsqueeze},
-    {"settings", "settings write FILE.usri [OPTIONS]  write an index settings file (see index)",
+    {"settings", "settings write FILE.usri [OPTIONS]  write an index settings file",
      trovella::cli::Settings},
 };
 
@@ -27,6 +32,8 @@ void PrintHelp(std::FILE* to) {
     std::fputs("usage: trvl COMMAND [ARGS]\n\ncommands:\n", to);
     for (const Command& c : kCommands)
         std::fprintf(to, "  %s\n", c.synopsis);
+    std::fprintf(to, "\nOPTIONS of index, list-files and settings write:\n    %s\n",
+                 trovella::cli::IndexOptionsSynopsis());
     std::fputs("\nA command prints its result on standard output and its messages on standard\n"
                "error. Exit status: 0 success, 1 the operation failed, 2 bad usage.\n",
                to);

@@ -38,6 +38,10 @@ public:
 
     // Sets the text of a progress or status label, named as the window's control.
     virtual void SetLabel(std::string_view control, const std::string& text) = 0;
+
+    // How far a long operation has come: done of total steps (files, extracts). For
+    // hosts that draw a progress bar; the labels carry the same news in words.
+    virtual void Progress(long long /*done*/, long long /*total*/) {}
 };
 
 // A host that ignores everything: for callers that need no user interface.

@@ -1,0 +1,85 @@
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/IndexOptions.h"
+
+#include "indexing/IndexRun.h"
+#include "shell/ProgramTexts.h"
+#include "shell/QuickSort.h"
+
+#include <cstdio>
+
+namespace trovella::cli {
+
+namespace {
+
+// The file list as the large display window shows it while the listing is walked.
+class StdoutListing : public ListingDisplay {
+public:
+    void Show() override {}
+    void Hide() override {}
+    void OutputLine(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+    bool IsVisible() const override { return true; }
+};
+
+// Parses the options and loads the program texts; returns 0 to go on, else the exit
+// status.
+int Prepare(const char* command, const Args& args, IndexOptions& options) {
+    const std::string error = ParseIndexOptions(args, options);
+    if (!error.empty() || !options.positional.empty()) {
+        std::fprintf(stderr, "trvl: %s\nusage: trvl %s %s\n",
+                     error.empty() ? ("unexpected argument " + options.positional[0]).c_str()
+                                   : ToTerminal(error).c_str(),
+                     command, IndexOptionsSynopsis());
+        return 2;
+    }
+    const std::string texts = LoadProgramTexts("trvl.dat");
+    if (!texts.empty()) {
+        std::fprintf(stderr, "trvl: %s\n", ToTerminal(texts).c_str());
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int Index(const Args& args) {
+    IndexOptions options;
+    if (int status = Prepare("index", args, options))
+        return status;
+    CliHost host(options.yes ? MsgAnswer::Yes : MsgAnswer::No,
+                 !options.quiet && StderrIsTerminal());
+    RunControl control;
+    IndexRunRequest request;
+    request.settings = options.settings;
+    const IndexRunOutcome out = StartIndexRun(request, host, control);
+    host.EndProgress();
+    if (!out.resultLine.empty())
+        std::printf("%s\n", ToTerminal(out.resultLine).c_str());
+    return out.end == IndexRunEnd::Completed ? 0 : 1;
+}
+
+int ListFiles(const Args& args) {
+    IndexOptions options;
+    if (int status = Prepare("list-files", args, options))
+        return status;
+    CliHost host(MsgAnswer::Yes, false);
+    RunControl control;
+    StdoutListing listing;
+    IndexRunRequest request;
+    request.settings = options.settings;
+    request.listingMode = true;
+    IndexRunOutcome out = RunIndex(request, host, control, &listing);
+    if (out.end != IndexRunEnd::Listed)
+        return 1;
+    // Then, as the window shows it at the end: sorted without regard to letter case,
+    // and the closing message after a blank line.
+    std::vector<std::string>& files = out.files;
+    SortAscending(files, 0, static_cast<std::int64_t>(files.size()) - 1, 0, true);
+    std::printf("\n");
+    for (const std::string& f : files)
+        std::printf("%s\n", f.c_str());
+    std::printf("\n%s\n", ToTerminal(GetText(155)).c_str());
+    return 0;
+}
+
+} // namespace trovella::cli

@@ -1,0 +1,515 @@
+#include "indexing/IndexRun.h"
+
+#include "indexing/DataFile.h"
+#include "indexing/FolderWalk.h"
+#include "indexing/IndexText.h"
+#include "indexing/Lexicon.h"
+#include "indexing/RunTexts.h"
+#include "indexing/SelectionRules.h"
+#include "indexui/ProjectName.h"
+#include "shell/DiskProc.h"
+#include "shell/Lists.h"
+#include "shell/NumberFormat.h"
+#include "shell/PathNames.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ProgramTexts.h"
+#include "shell/SqueezeBinding.h"
+#include "shell/StrProc.h"
+#include "textproc/Codec1252.h"
+#include "textproc/WordExtractor.h"
+
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+namespace trovella {
+
+namespace {
+
+// The caption of the run's button: the title of the run's message boxes.
+constexpr const char* kCreateIndexFile = "Create index file";
+constexpr const char* kListFiles = "List files";
+
+// Paths are in the file system's encoding; messages and labels are Windows-1252.
+std::string Shown(const std::string& path) {
+    return Utf8To1252(path);
+}
+
+// The leading number of a text box, rounded to a whole number (halves to even), as a
+// run reads the minimum file size: "1000 bytes" gives 1000, "12.5" 12, "" and "x" 0.
+std::int32_t LeadingNumber(const std::string& text) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+')
+        ++i;
+    double v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1e12; ++i)
+        v = v * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            v += (text[i] - '0') * scale;
+    }
+    const double r = std::nearbyint(negative ? -v : v);
+    return r > 2147483647.0    ? 2147483647
+           : r < -2147483647.0 ? -2147483647
+                               : static_cast<std::int32_t>(r);
+}
+
+std::string Trimmed(const std::string& s) {
+    return std::string(TrimSpaces(s));
+}
+
+class Run {
+public:
+    Run(const IndexRunRequest& request, Host& host, RunControl& control, ListingDisplay* display)
+        : request_(request), host_(host), control_(control), display_(display),
+          fs_(request.fileSystem ? *request.fileSystem : RealFileSystem()),
+          title_(request.listingMode ? kListFiles : kCreateIndexFile) {
+        out_.settings = request.settings;
+    }
+
+    IndexRunOutcome Go();
+
+private:
+    bool CheckSettings();
+    bool Refuse(int text, const char* focus);
+    void Message(const std::string& text, MsgIcon icon, const std::string& title) {
+        host_.Message(text, title, icon, MsgButtons::Ok);
+    }
+    void Label(const char* control, const std::string& text) { host_.SetLabel(control, text); }
+    void CountingPass();
+    bool CountFile(const std::string& path, std::int64_t size, int lineMode);
+    void NoFilesMessage();
+    void IndexingPass();
+    bool ProcessIndexedFile(const std::string& path, std::int64_t size);
+    void WriteError(const std::string& description, MsgIcon icon);
+    void Finish();
+    void DeleteOutputFiles() {
+        fs_.Remove(out_.indexFilePath);
+        fs_.Remove(out_.dataFilePath);
+    }
+
+    const IndexRunRequest& request_;
+    Host& host_;
+    RunControl& control_;
+    ListingDisplay* display_;
+    FileSystem& fs_;
+    std::string title_;
+    IndexRunOutcome out_;
+
+    SelectionRules rules_;
+    bool nothingExcluded_ = true; // the excluded-files box is empty
+    // The counting pass's files: full path -> (line mode, position). Looked up by the
+    // exact path: Linux names differ by letter case.
+    struct Entry {
+        int lineMode;
+    };
+    std::unordered_map<std::string, Entry> accepted_;
+    std::vector<std::string> acceptedOrder_;
+
+    Lexicon lexicon_;
+    std::unique_ptr<IndexTextWriter> writer_;
+    std::unique_ptr<WordExtractor> extractor_;
+    std::uint32_t fileNumber_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+bool Run::Refuse(int text, const char* focus) {
+    Message(GetText(text), MsgIcon::Exclamation, title_);
+    out_.focus = focus;
+    return false;
+}
+
+bool Run::CheckSettings() {
+    IndexSettings& s = out_.settings;
+    const bool listing = request_.listingMode;
+    if (!listing) {
+        s.projectName = Trimmed(s.projectName);
+        if (s.projectName.empty())
+            return Refuse(28, "txbProjectName");
+        // A name with a separator or a quote would put the files outside the output
+        // folder or break the result line: the same test as the project-name box.
+        ProjectNameCheck name = CheckProjectName(s.projectName, "");
+        if (!name.message.empty()) {
+            Message(name.message, MsgIcon::Exclamation, name.title);
+            out_.focus = "txbProjectName";
+            return false;
+        }
+        s.title = Trimmed(s.title);
+        if (s.title.empty())
+            return Refuse(34, "txbTitle");
+    }
+    s.topFolder = Trimmed(s.topFolder);
+    if (s.topFolder.empty())
+        return Refuse(35, "cmdTopFolder");
+    if (!FolderExists(s.topFolder))
+        return Refuse(36, "cmdTopFolder");
+    if (!listing) {
+        s.outputFolder = Trimmed(s.outputFolder);
+        if (s.outputFolder.empty())
+            return Refuse(37, "cmdOutputFolder");
+        if (!FolderExists(s.outputFolder))
+            return Refuse(38, "cmdOutputFolder");
+    }
+
+    std::vector<std::string> excluded;
+    const int numExcluded = SplitLines(s.excludedFiles, excluded, LetterFold::None);
+    for (int i = 0; i < numExcluded; ++i) {
+        const std::string& e = excluded[i];
+        if (e[0] == '\\' || e[0] == '/' || (e.size() > 1 && e[1] == ':')) {
+            Message(GetText(56) + ":\r\n" + Shown(e), MsgIcon::Exclamation, GetText(57));
+            out_.focus = "txbExcludedFiles";
+            return false;
+        }
+        rules_.excludedFiles.push_back(e);
+    }
+    nothingExcluded_ = numExcluded == 0;
+
+    std::vector<std::string> paths;
+    const int numPaths = SplitList(s.excludedFilepaths, ",", 0, paths, true);
+    for (int i = 0; i < numPaths; ++i)
+        if (!paths[i].empty())
+            rules_.excludedFilepaths.push_back(paths[i]);
+
+    std::vector<std::string> subfolders;
+    const int numSubfolders = SplitLines(s.includedFolders, subfolders, LetterFold::None);
+    subfolders.resize(numSubfolders);
+    rules_.includedSubfolders = std::move(subfolders);
+
+    rules_.topFolder = s.topFolder;
+    EnsureTrailingSeparator(rules_.topFolder);
+    rules_.excludeFilesInTopFolder = s.excludeFilesInTopFolder == 1;
+    rules_.includeSubfoldersOfSubfolders = s.includeSubfoldersOfSubfolders == 1;
+    rules_.excludeSpecialLetters = s.excludeSpecialLetters == 1;
+    return true;
+}
+
+IndexRunOutcome Run::Go() {
+    Label("lblCurrentFile", "");
+    if (!CheckSettings())
+        return out_;
+    for (const char* label : {"lblTotalNumFiles", "lblTotalFileSize", "lblNowProcessingFile",
+                              "lblCurrentFile", "lblDifferentWordsFoundSoFar"})
+        Label(label, "");
+    rules_.minimumFileSize = LeadingNumber(out_.settings.minimumFilesize);
+    if (rules_.minimumFileSize == 0)
+        out_.settings.minimumFilesize.clear();
+
+    control_.stop = false;
+    control_.abort = false;
+    if (request_.listingMode && display_)
+        display_->Show();
+    start_ = std::chrono::steady_clock::now();
+
+    CountingPass();
+    if (request_.listingMode) {
+        if (out_.fileCount == 0 && !control_.abort && !control_.stop) {
+            if (display_)
+                display_->Hide();
+            NoFilesMessage();
+            out_.end = IndexRunEnd::NoFiles;
+        } else {
+            out_.end = control_.abort && out_.fileCount > request_.maxFileCount
+                           ? IndexRunEnd::TooManyFiles
+                           : IndexRunEnd::Listed;
+        }
+        return out_;
+    }
+
+    Label("lblNowProcessingFile", "");
+    host_.Yield();
+    if (control_.abort) {
+        out_.end = out_.fileCount > request_.maxFileCount ? IndexRunEnd::TooManyFiles
+                                                          : IndexRunEnd::Aborted;
+        return out_;
+    }
+    if (control_.stop) {
+        out_.end = IndexRunEnd::Stopped;
+        return out_;
+    }
+    if (out_.fileCount == 0) {
+        NoFilesMessage();
+        out_.end = IndexRunEnd::NoFiles;
+        return out_;
+    }
+    IndexingPass();
+    Finish();
+    return out_;
+}
+
+void Run::CountingPass() {
+    if (!request_.listingMode) {
+        Label("cmdExtractData", GetText(30));
+        Label("lblNowProcessingFile", GetText(43) + " ...");
+    }
+    WalkResult walk = WalkFiles(
+        rules_, WalkPass::Counting,
+        [this](const std::string& path, std::int64_t size, int lineMode) {
+            return CountFile(path, size, lineMode);
+        },
+        control_, host_);
+    out_.skippedForName = walk.skippedForName;
+    if (!walk.error.empty()) {
+        Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
+        control_.stop = true;
+    }
+    host_.Yield();
+    if (control_.abort || control_.stop || request_.listingMode)
+        return;
+    if (out_.fileCount > 0) {
+        Label("lblTotalNumFiles", GetText(45) + ": " + GroupDigits(out_.fileCount));
+        Label("lblTotalFileSize",
+              GetText(46) + ": " + GroupDigits(std::llround(out_.totalSize / 1024)) + " KB");
+    }
+    Label("cmdExtractData", GetText(50));
+    Label("lblDifferentWordsFoundSoFar", "");
+}
+
+bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
+    ++out_.fileCount;
+    if (out_.fileCount > request_.maxFileCount) {
+        control_.abort = true;
+        return false;
+    }
+    out_.totalSize += static_cast<double>(size);
+    const std::string relative = path.substr(rules_.topFolder.size());
+    if (!request_.listingMode) {
+        accepted_.emplace(path, Entry{lineMode});
+        acceptedOrder_.push_back(path);
+        if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
+            Label("lblNowProcessingFile", "Counting files to be indexed ..." + Str(out_.fileCount));
+        return true;
+    }
+    out_.files.push_back(relative);
+    if (display_) {
+        display_->OutputLine(std::to_string(out_.fileCount) + ". " + relative);
+        if (!display_->IsVisible()) {
+            control_.abort = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Run::NoFilesMessage() {
+    const int text = (rules_.includedSubfolders.empty() ? 90 : 92) + (nothingExcluded_ ? 0 : 1);
+    Message(GetText(text) + ".", MsgIcon::Exclamation, title_);
+}
+
+void Run::WriteError(const std::string& description, MsgIcon icon) {
+    Message(description, icon, GetText(48));
+    control_.stop = true;
+}
+
+void Run::IndexingPass() {
+    const IndexSettings& s = out_.settings;
+    std::string folder = s.outputFolder;
+    EnsureTrailingSeparator(folder);
+    out_.indexFilePath = folder + s.projectName + "_index.trvl";
+    out_.dataFilePath = folder + s.projectName + "_data.trvl";
+    DeleteFileForce(out_.indexFilePath, true, true, true);
+    DeleteFileForce(out_.dataFilePath, true, true, true);
+
+    std::string error;
+    std::unique_ptr<OutputFile> file = fs_.Create(out_.indexFilePath, error);
+    if (!file) {
+        WriteError(error, MsgIcon::Critical);
+        DeleteOutputFiles();
+        return;
+    }
+    writer_ = std::make_unique<IndexTextWriter>(std::move(file));
+    extractor_ = std::make_unique<WordExtractor>(lexicon_, host_, control_);
+    extractor_->LoadCommonWords(request_.commonWordsPath.empty()
+                                    ? JoinPath(ProgramFolder(), "cwds.txt")
+                                    : request_.commonWordsPath);
+    extractor_->SetExcludeSpecialLetters(rules_.excludeSpecialLetters);
+    lexicon_.StartRun();
+
+    control_.stop = false;
+    Label("cmdExtractData", GetText(30));
+    WalkResult walk = WalkFiles(
+        rules_, WalkPass::Indexing,
+        [this](const std::string& path, std::int64_t size, int) {
+            return ProcessIndexedFile(path, size);
+        },
+        control_, host_);
+    if (!walk.error.empty() && !control_.stop) {
+        Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
+        control_.stop = true;
+    }
+    host_.Yield();
+    if (control_.abort || control_.stop)
+        return;
+
+    Label("lblDifferentWordsFoundSoFar",
+          "Different words found so far: " +
+              GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
+    writer_->WriteEndOfFileList();
+    Label("lblNowProcessingFile",
+          GetText(47) + ": " + GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
+    writer_->WriteLexicon(lexicon_, s.title);
+    if (!writer_->Flush().empty()) {
+        Message(GetText(49), MsgIcon::Exclamation, GetText(48));
+        control_.stop = true;
+        return;
+    }
+    Label("cmdExtractData", GetText(50));
+    Label("lblDifferentWordsFoundSoFar", "");
+}
+
+bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
+    const auto it = accepted_.find(path);
+    if (it == accepted_.end())
+        return true;
+    ++fileNumber_;
+    const std::string relative = path.substr(rules_.topFolder.size());
+    out_.files.push_back(relative);
+    writer_->WriteFileEntry(relative);
+    Label("lblCurrentFile", Shown(ShortenPath(path, kMaxCurrentFileLength)) + " (" +
+                                FormatSize(static_cast<double>(size), 1) + ")");
+    Label("lblNowProcessingFile", "Now processing file #" + GroupDigits(fileNumber_) + ".");
+    host_.Progress(fileNumber_, out_.fileCount);
+
+    lexicon_.StartFileCounts();
+    const std::string error = extractor_->ExtractWordsFromFile(path, it->second.lineMode);
+    if (!error.empty()) {
+        Message(error + "\r\n" + Shown(path), MsgIcon::Exclamation, "Error");
+        control_.stop = true;
+        return false;
+    }
+    host_.Yield();
+    if (control_.abort || control_.stop)
+        return false;
+    if (lexicon_.MaxCount() > 0 && !lexicon_.FinishFile(fileNumber_)) {
+        WriteError("Not enough memory for the occurrences of the words.", MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void Run::Finish() {
+    out_.distinctWords = lexicon_.DistinctWordCount();
+    if (!writer_) { // the index file could not be created
+        out_.end = IndexRunEnd::Stopped;
+        out_.resultLine = "Data extraction stopped.";
+        Label("lblCurrentFile", out_.resultLine);
+        return;
+    }
+    if (control_.abort) {
+        writer_.reset();
+        DeleteOutputFiles();
+        out_.end = IndexRunEnd::Aborted;
+        return;
+    }
+    const auto rowWidth = static_cast<std::uint32_t>(out_.fileCount);
+    if (!control_.stop) {
+        writer_->WriteOccurrenceRows(lexicon_, rowWidth);
+        const std::string error = writer_->Close();
+        if (!error.empty())
+            WriteError(error, MsgIcon::Critical);
+    }
+    if (!control_.stop) {
+        // The matrix is written in one sequential pass from the postings, with holes
+        // where rows are zero, instead of one scattered column per file.
+        const std::string error = WriteDataFile(fs_, out_.dataFilePath, lexicon_, rowWidth);
+        if (!error.empty())
+            WriteError(error, MsgIcon::Critical);
+    }
+    const std::uint64_t textLength = writer_->Length();
+    writer_.reset();
+
+    std::string result;
+    if (control_.stop) {
+        result = "Data extraction stopped.";
+        DeleteOutputFiles();
+        out_.end = IndexRunEnd::Stopped;
+    } else {
+        std::string error;
+        const SqueezeApi* squeeze = BindSqueeze(error);
+        std::int32_t r = -1;
+        if (!squeeze) {
+            Message(error, MsgIcon::Critical, title_);
+        } else if (squeeze->alb() == 0) {
+            // Without compression the index file would stay a text that no search can
+            // read: report it as the failure it is.
+            Message("The compression buffers cannot be allocated.", MsgIcon::Critical, title_);
+        } else {
+            const std::string& p = out_.indexFilePath;
+            const std::string temporary = p.substr(0, p.size() - 3) + "trvlc";
+            r = squeeze->cf(p.c_str(), temporary.c_str(), 1);
+            squeeze->dalb();
+        }
+        if (r < 0) {
+            result = "Compression error when creating index file.";
+            out_.end = IndexRunEnd::CompressionFailed;
+        } else {
+            result = "Data extraction completed.";
+            out_.end = IndexRunEnd::Completed;
+            out_.indexCreated = true;
+            if (textLength > 0) {
+                const std::string stamp = AppendTrailer(fs_, out_.dataFilePath, textLength);
+                if (!stamp.empty()) // the search module rebuilds an unstamped data file
+                    Message(stamp, MsgIcon::Exclamation, GetText(48));
+            }
+        }
+    }
+    if (out_.indexCreated)
+        result += "   Index file is " + Shown(out_.settings.projectName) + "_index.trvl.";
+    if (out_.skippedForName > 0)
+        result += "  " + GroupDigits(out_.skippedForName) +
+                  (out_.skippedForName == 1 ? " file was" : " files were") +
+                  " left out: a double quote, CR or LF in the path.";
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";
+    out_.resultLine = result + "  " + time;
+    Label("lblCurrentFile", out_.resultLine);
+}
+
+IndexRunOutcome NotStarted(const IndexSettings& settings) {
+    IndexRunOutcome out;
+    out.settings = settings;
+    return out;
+}
+
+} // namespace
+
+IndexRunOutcome RunIndex(const IndexRunRequest& request, Host& host, RunControl& control,
+                         ListingDisplay* display) {
+    return Run(request, host, control, display).Go();
+}
+
+IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunControl& control,
+                              ListingDisplay* display) {
+    const IndexSettings& s = request.settings;
+    std::vector<std::string> subfolders;
+    if (s.excludeFilesInTopFolder == 1 &&
+        SplitLines(s.includedFolders, subfolders, LetterFold::None) == 0) {
+        host.Message("No files are included.", kCreateIndexFile, MsgIcon::Exclamation,
+                     MsgButtons::Ok);
+        return NotStarted(s);
+    }
+    std::string stored = request.storedIndexFilePath;
+    if (stored.empty())
+        stored = CheckProjectName(s.projectName, s.outputFolder).indexFilePath;
+    if (!stored.empty() && FileExists(stored) &&
+        host.Message("An index file " + Shown(stored) + " exists.  Overwrite this?",
+                     kCreateIndexFile, MsgIcon::None, MsgButtons::YesNoCancel) != MsgAnswer::Yes)
+        return NotStarted(s);
+
+    IndexRunRequest run = request;
+    run.listingMode = false;
+    IndexRunOutcome out = RunIndex(run, host, control, display);
+    if (out.end == IndexRunEnd::TooManyFiles) {
+        host.SetLabel("lblNowProcessingFile", "Stopped at" + Str(request.maxFileCount) + " files.");
+        host.Message("Too many files!  No more than" + Str(request.maxFileCount) +
+                         " files can be indexed.",
+                     kCreateIndexFile, MsgIcon::Exclamation, MsgButtons::Ok);
+    }
+    return out;
+}
+
+} // namespace trovella

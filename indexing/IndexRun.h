@@ -1,0 +1,87 @@
+#pragma once
+// The index run: checks the settings, walks the selected files twice (a counting pass
+// that decides which files are taken and how their lines end, an indexing pass that
+// extracts their words), writes the index text and the data file, compresses the index
+// file and reports the result with the elapsed time. In listing mode it only runs the
+// counting pass and shows the files found in the large display window.
+//
+// The run talks to its surroundings through the host (messages, labels, yields) and
+// reads the stop and abort requests from the run control after every file, line and
+// word. It shows every message itself; the outcome tells the caller what happened.
+
+#include "indexing/IndexSettings.h"
+#include "indexing/OutputFile.h"
+#include "shell/Host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trovella {
+
+inline constexpr std::int32_t kMaxIndexFiles = 30000;
+inline constexpr std::size_t kMaxCurrentFileLength = 80;
+
+// The large display window, as listing mode uses it.
+class ListingDisplay {
+public:
+    virtual ~ListingDisplay() = default;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Appends text and one line end, and scrolls to the end.
+    virtual void OutputLine(const std::string& text) = 0;
+    // False once the user has closed the window: the listing then ends.
+    virtual bool IsVisible() const = 0;
+};
+
+struct IndexRunRequest {
+    IndexSettings settings;
+    // The index file the window last computed from output folder and project name
+    // (asked about before it is overwritten); "" means: compute it from the settings.
+    std::string storedIndexFilePath;
+    bool listingMode = false;
+    std::int32_t maxFileCount = kMaxIndexFiles;
+    // The common-word list; "" means cwds.txt in the program's folder.
+    std::string commonWordsPath;
+    // Where the index and data files are written; tests put a failing one here.
+    FileSystem* fileSystem = nullptr;
+};
+
+enum class IndexRunEnd {
+    NotStarted, // a check failed or the user declined to overwrite: nothing was written
+    NoFiles,    // the counting pass found no file to take
+    Listed,     // listing mode: the files found are in `files`
+    TooManyFiles,
+    Aborted,   // the application-wide abort request ended the run: no result line
+    Stopped,   // stop, or a read or write error: both files deleted
+    Completed, // "Data extraction completed."
+    CompressionFailed,
+};
+
+struct IndexRunOutcome {
+    IndexRunEnd end = IndexRunEnd::NotStarted;
+    // The settings as the checks left them (trimmed boxes, an emptied minimum size):
+    // the window writes them back into its controls.
+    IndexSettings settings;
+    // The control that should get the focus after a failed check ("" when none).
+    std::string focus;
+    std::string resultLine;          // the final text of lblCurrentFile
+    bool indexCreated = false;       // enables "List files which were indexed"
+    std::vector<std::string> files;  // paths relative to the top folder, in walk order
+    std::int32_t fileCount = 0;      // files accepted by the counting pass
+    double totalSize = 0;            // their bytes
+    std::int32_t skippedForName = 0; // left out: a '"', CR or LF in their path
+    std::uint64_t distinctWords = 0;
+    std::string indexFilePath, dataFilePath;
+};
+
+// The "Create index file" button: the checks before the run, the question before an
+// existing index is overwritten, the run, and the message when the file limit was hit.
+IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunControl& control,
+                              ListingDisplay* display = nullptr);
+
+// The run itself (both passes; in listing mode the counting pass only, into display).
+IndexRunOutcome RunIndex(const IndexRunRequest& request, Host& host, RunControl& control,
+                         ListingDisplay* display = nullptr);
+
+} // namespace trovella
