@@ -441,6 +441,8 @@ void Run::Finish() {
             const std::string temporary = p.substr(0, p.size() - 3) + "trvlc";
             r = squeeze->cf(p.c_str(), temporary.c_str(), 1);
             squeeze->dalb();
+            if (r < 0) // a failed cf leaves its partly written copy behind
+                DeleteFileForce(temporary, true, true, true);
         }
         if (r < 0) {
             result = "Compression error when creating index file.";
@@ -493,8 +495,15 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
         return NotStarted(s);
     }
     std::string stored = request.storedIndexFilePath;
-    if (stored.empty())
-        stored = CheckProjectName(s.projectName, s.outputFolder).indexFilePath;
+    if (stored.empty()) {
+        // The file the run will write: the folder as the run takes it (trimmed, with its
+        // separator), so that a folder typed without one cannot skip the question.
+        std::string folder = Trimmed(s.outputFolder);
+        if (!folder.empty()) {
+            EnsureTrailingSeparator(folder);
+            stored = CheckProjectName(s.projectName, folder).indexFilePath;
+        }
+    }
     if (!stored.empty() && FileExists(stored) &&
         host.Message("An index file " + Shown(stored) + " exists.  Overwrite this?",
                      kCreateIndexFile, MsgIcon::None, MsgButtons::YesNoCancel) != MsgAnswer::Yes)

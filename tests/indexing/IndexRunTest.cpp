@@ -1,0 +1,1001 @@
+// The index run as a whole: trees on disk in, the compressed index file, the data file,
+// the messages and the result line out.
+
+#include "indexing/IndexRun.h"
+
+#include "shell/ProgramFolder.h"
+#include "shell/ProgramTexts.h"
+#include "shell/SqueezeBinding.h"
+#include "tests/support/TestSupport.h"
+#include "textproc/WordExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+namespace trovella {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::ScriptedHost;
+using test::TempDir;
+
+class ProgramTextsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_EQ(LoadProgramTexts("trvl.dat"), ""); }
+};
+[[maybe_unused]] ::testing::Environment* const kTexts =
+    ::testing::AddGlobalTestEnvironment(new ProgramTextsEnvironment);
+
+const std::string kCompleted = "Data extraction completed.   Index file is proj_index.trvl.  ";
+const std::string kStopped = "Data extraction stopped.  ";
+
+std::string Le32(std::size_t n) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// The text of a compressed index file; "" (and a failure) when it cannot be restored.
+std::string Decompress(const std::string& path) {
+    std::string error;
+    const SqueezeApi* api = BindSqueeze(error);
+    if (!api) {
+        ADD_FAILURE() << error;
+        return "";
+    }
+    TempDir tmp;
+    const std::string text = tmp / "index.txt";
+    EXPECT_NE(api->alb(), 0);
+    const std::int32_t r = api->dcf(path.c_str(), text.c_str(), 0);
+    api->dalb();
+    EXPECT_GE(r, 0) << path;
+    return ReadAll(text);
+}
+
+// A top folder, an output folder beside it and settings that take every text file.
+struct Project {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string out = dir / "out";
+    IndexSettings settings;
+
+    Project() {
+        fs::create_directories(top);
+        fs::create_directories(out);
+        settings.projectName = "proj";
+        settings.title = "Test title";
+        settings.topFolder = top + "/";
+        settings.outputFolder = out + "/";
+        settings.minimumFilesize = "0";
+        settings.excludeSpecialLetters = 0;
+    }
+    std::string Write(const std::string& relative, const std::string& bytes) const {
+        return dir.Write("top/" + relative, bytes);
+    }
+    std::string IndexPath() const { return out + "/proj_index.trvl"; }
+    std::string DataPath() const { return out + "/proj_data.trvl"; }
+    IndexRunRequest Request() const {
+        IndexRunRequest r;
+        r.settings = settings;
+        return r;
+    }
+    IndexRunOutcome Start(ScriptedHost& host) const {
+        RunControl control;
+        return StartIndexRun(Request(), host, control);
+    }
+    std::vector<std::string> OutputNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::string LastLabel(const ScriptedHost& host, std::string_view control) {
+    for (auto it = host.labels.rbegin(); it != host.labels.rend(); ++it)
+        if (it->first == control)
+            return it->second;
+    return "";
+}
+
+// A host that acts once, at the first yield after a label matched.
+class TriggerHost : public ScriptedHost {
+public:
+    TriggerHost(std::function<bool(std::string_view, const std::string&)> when,
+                std::function<void()> action)
+        : when_(std::move(when)), action_(std::move(action)) {
+        onYield = [this] {
+            if (armed_ && !fired) {
+                fired = true;
+                action_();
+            }
+        };
+    }
+    void SetLabel(std::string_view control, const std::string& text) override {
+        ScriptedHost::SetLabel(control, text);
+        if (!armed_ && when_(control, text))
+            armed_ = true;
+    }
+    bool fired = false;
+
+private:
+    std::function<bool(std::string_view, const std::string&)> when_;
+    std::function<void()> action_;
+    bool armed_ = false;
+};
+
+bool IndexingStarted(std::string_view control, const std::string& text) {
+    return control == "lblNowProcessingFile" && text.rfind("Now processing file #", 0) == 0;
+}
+bool CountingStarted(std::string_view control, const std::string& text) {
+    return control == "lblNowProcessingFile" && text == GetText(43) + " ...";
+}
+// The totals are shown once the counting pass is over, before the indexing pass.
+bool BetweenPasses(std::string_view control, const std::string& text) {
+    return control == "lblTotalNumFiles" && !text.empty();
+}
+
+// ---------------------------------------------------------------------------------
+// Golden runs
+
+TEST(IndexRun, GoldenIndexAndDataFiles) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string includedFolders, title;
+        std::vector<std::string> text;
+        std::string matrix;
+    };
+    const std::string f1 = "beta " + [] {
+        std::string s;
+        for (int i = 0; i < 36; ++i)
+            s += "gamma ";
+        return s;
+    }();
+    const std::string f3 = [] {
+        std::string s;
+        for (int i = 0; i < 85; ++i)
+            s += "delta\r\n";
+        return s;
+    }() + "beta\r\n";
+    const Case cases[] = {
+        {"one file, alpha twice",
+         {{"a.txt", "alpha alpha\r\n"}},
+         "",
+         "TITLE",
+         {"\"a.txt\"", "\"End of file list\"", "1,\"TITLE\"", "1,\"alpha\"",
+          "670,\"End of lexicon\"", "\"255\""},
+         "\xff"},
+        // beta: 1 of 36 in file 1 (7), 1 of 85 in file 3 (3); ids in order of first
+        // appearance, lexicon in byte order; the title's quotes cannot be stored.
+        {"three files in a subfolder",
+         {{"sub/f1.txt", f1}, {"sub/f2.txt", "Epsilon!\r\n"}, {"sub/f3.txt", f3}},
+         "sub",
+         "  Tom's, \"best\"  ",
+         {"\"sub\\f1.txt\"", "\"sub\\f2.txt\"", "\"sub\\f3.txt\"", "\"End of file list\"",
+          "4,\"Tom's, 'best'\"", "1,\"beta\"", "4,\"delta\"", "3,\"epsilon\"", "2,\"gamma\"",
+          "670,\"End of lexicon\"", "\"7,0,3\"", "\"255,-2\"", "\"0,255,0\"", "\"-2,255\""},
+         std::string("\x07\x00\x03\xff\x00\x00\x00\xff\x00\x00\x00\xff", 12)},
+        {"no words at all",
+         {{"n.txt", "123 456 -- 789\r\n"}},
+         "",
+         "T",
+         {"\"n.txt\"", "\"End of file list\"", "0,\"T\"", "670,\"End of lexicon\""},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        for (const auto& [path, bytes] : c.files)
+            p.Write(path, bytes);
+        p.settings.includedFolders = c.includedFolders;
+        p.settings.title = c.title;
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(out.resultLine, kCompleted);
+        EXPECT_EQ(LastLabel(host, "lblCurrentFile"), kCompleted);
+        EXPECT_TRUE(out.indexCreated);
+        EXPECT_EQ(LastLabel(host, "lblTotalNumFiles"),
+                  GetText(45) + ": " + std::to_string(c.files.size()));
+        double bytes = 0;
+        for (const auto& f : c.files)
+            bytes += static_cast<double>(f.second.size());
+        EXPECT_EQ(LastLabel(host, "lblTotalFileSize"),
+                  GetText(46) + ": " + std::to_string(std::llround(bytes / 1024)) + " KB");
+        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+
+        const std::string text = Decompress(p.IndexPath());
+        EXPECT_EQ(text, Lines(c.text));
+        EXPECT_EQ(ReadAll(p.DataPath()), c.matrix + Le32(text.size()));
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Random trees against a model built in the test from the word extractor's output
+
+// Records what the extractor hands on: ids in order of first appearance, counts of
+// the current file.
+struct RecordingSink : WordSink {
+    std::map<std::string, std::size_t> ids;
+    std::vector<std::string> words;
+    std::map<std::string, unsigned> counts;
+    void RecordOccurrence(std::string_view word) override {
+        const std::string w(word);
+        if (ids.emplace(w, words.size() + 1).second)
+            words.push_back(w);
+        ++counts[w];
+    }
+    std::size_t DistinctWordCount() const override { return words.size(); }
+};
+
+unsigned Scaled(unsigned c, unsigned m) {
+    const unsigned q = c * 255 / m, r = c * 255 % m;
+    unsigned v = 2 * r > m || (2 * r == m && q % 2 == 1) ? q + 1 : q;
+    return v < 1 ? 1 : v;
+}
+
+std::string Row(const std::vector<std::uint8_t>& values) {
+    std::string row;
+    for (std::size_t i = 0; i < values.size();) {
+        if (!row.empty())
+            row += ",";
+        std::size_t zeros = 0;
+        while (i + zeros < values.size() && values[i + zeros] == 0)
+            ++zeros;
+        if (zeros >= 2) {
+            row += "-" + std::to_string(zeros);
+            i += zeros;
+        } else {
+            row += std::to_string(values[i]);
+            ++i;
+        }
+    }
+    return row;
+}
+
+struct ModelFile {
+    std::string relative;
+    int lineMode;
+};
+
+struct Model {
+    std::string text, data;
+};
+
+Model BuildModel(const Project& p, const std::vector<ModelFile>& files) {
+    RecordingSink sink;
+    NullHost host;
+    RunControl control;
+    WordExtractor extractor(sink, host, control);
+    extractor.LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    extractor.SetExcludeSpecialLetters(p.settings.excludeSpecialLetters == 1);
+    std::vector<std::map<std::size_t, unsigned>> columns; // per file: id -> value
+    std::string text;
+    for (const ModelFile& f : files) {
+        std::string stored = f.relative;
+        std::replace(stored.begin(), stored.end(), '/', '\\');
+        text += "\"" + stored + "\"\r\n";
+        sink.counts.clear();
+        EXPECT_EQ(extractor.ExtractWordsFromFile(p.top + "/" + f.relative, f.lineMode), "");
+        unsigned m = 0;
+        for (const auto& [w, c] : sink.counts)
+            m = std::max(m, std::min(c, 255u));
+        std::map<std::size_t, unsigned> column;
+        for (const auto& [w, c] : sink.counts)
+            column[sink.ids[w]] = Scaled(std::min(c, 255u), m);
+        columns.push_back(column);
+    }
+    text += "\"End of file list\"\r\n";
+    text += std::to_string(sink.words.size()) + ",\"" + p.settings.title + "\"\r\n";
+    for (const auto& [w, id] : sink.ids) // std::map: byte order
+        text += std::to_string(id) + ",\"" + w + "\"\r\n";
+    text += "670,\"End of lexicon\"\r\n";
+    std::string matrix;
+    for (std::size_t id = 1; id <= sink.words.size(); ++id) {
+        std::vector<std::uint8_t> row(files.size(), 0);
+        for (std::size_t f = 0; f < files.size(); ++f)
+            if (auto it = columns[f].find(id); it != columns[f].end())
+                row[f] = static_cast<std::uint8_t>(it->second);
+        text += "\"" + Row(row) + "\"\r\n";
+        matrix.append(row.begin(), row.end());
+    }
+    return {text, matrix + Le32(text.size())};
+}
+
+// Random text: words with accented letters and capitals, common words, markup,
+// entities, numbers and punctuation, lines ending as the line mode says.
+class TreeMaker {
+public:
+    TreeMaker(unsigned seed, bool onlyTwoAccents) : rng_(seed), twoAccents_(onlyTwoAccents) {
+        std::string line;
+        std::ifstream in(JoinPath(ProgramFolder(), "cwds.txt"));
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != '\'')
+                common_.push_back(line);
+    }
+
+    std::size_t Pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+
+    std::string Word() {
+        static const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        const std::string accents = twoAccents_ ? "\xe9\xfc" : "\xe9\xfc\xc0\xdf\x8a\x9c\xd1\xf1";
+        std::string w;
+        const std::size_t len = 1 + Pick(7);
+        for (std::size_t i = 0; i < len; ++i)
+            w += Pick(6) == 0 ? accents[Pick(accents.size())] : plain[Pick(Pick(3) == 0 ? 52 : 8)];
+        return w;
+    }
+
+    std::string Token() {
+        switch (Pick(12)) {
+        case 0:
+            return common_.empty() ? "the" : common_[Pick(common_.size())];
+        case 1:
+            return "<b>";
+        case 2:
+            return "<a href=\"page.htm\">";
+        case 3:
+            return "</p>";
+        case 4:
+            return Pick(2) ? "&amp;" : "caf&eacute;";
+        case 5:
+            return std::to_string(Pick(1000));
+        case 6:
+            return Pick(2) ? "," : "it's";
+        default:
+            return Word();
+        }
+    }
+
+    // The text and its line mode.
+    std::pair<std::string, int> Text() {
+        const int mode = 1 + static_cast<int>(Pick(3));
+        const std::string end = mode == 1 ? "\r\n" : mode == 2 ? "\n" : "\r";
+        std::string text;
+        const std::size_t lines = 1 + Pick(20);
+        for (std::size_t l = 0; l < lines; ++l) {
+            const std::size_t tokens = 1 + Pick(12);
+            for (std::size_t t = 0; t < tokens; ++t)
+                text += (t ? " " : "") + Token();
+            text += end;
+        }
+        if (Pick(4) == 0) // past the cap of 255 counts per file
+            for (int i = 0; i < 300; ++i)
+                text += "many" + end;
+        return {text, mode};
+    }
+
+private:
+    std::mt19937 rng_;
+    bool twoAccents_;
+    std::vector<std::string> common_;
+};
+
+TEST(IndexRun, RandomTreesMatchTheModel) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Project p;
+        const bool excludeSpecial = seed % 2 == 0;
+        TreeMaker maker(seed, excludeSpecial);
+        p.settings.excludeSpecialLetters = excludeSpecial ? 1 : 0;
+        p.settings.includedFolders = "sub\r\nZeta";
+        p.settings.includeSubfoldersOfSubfolders = 1;
+        p.settings.excludeFilesInTopFolder = seed == 3 ? 1 : 0;
+        p.settings.excludedFiles = "sub\\a1.txt";
+        p.settings.title = "Random tree " + std::to_string(seed);
+
+        // Folders and names in an order that the walk must not follow.
+        const std::vector<std::string> folders = {"", "sub/", "sub/deep/", "Zeta/", "skipped/"};
+        std::map<std::string, int> modes; // accepted files
+        for (const std::string& folder : folders) {
+            const std::size_t n = 1 + maker.Pick(3);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string name =
+                    folder + std::string(1, "zaBc"[maker.Pick(4)]) + std::to_string(i) + ".txt";
+                auto [text, mode] = maker.Text();
+                p.Write(name, text);
+                modes[name] = mode;
+            }
+        }
+        // Files no run takes.
+        p.Write("sub/empty.txt", "");
+        p.Write("sub/binary.txt", std::string("\x01\x02\x03\x04text\x05\x06\x07\x08", 12));
+        p.Write("README", "words without an extension\r\n");
+        p.Write("Zeta/pic.gif", "words in a picture\r\n");
+
+        // The walk in byte order, files before folders, as the model sees it.
+        std::vector<ModelFile> expected;
+        std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(p.top + "/" + folder))
+                names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            for (const std::string& n : names) {
+                const std::string rel = folder + n;
+                if (fs::is_regular_file(p.top + "/" + rel) && modes.count(rel) &&
+                    rel != "sub/a1.txt" && !(folder.empty() && p.settings.excludeFilesInTopFolder))
+                    expected.push_back({rel, modes[rel]});
+            }
+            for (const std::string& n : names)
+                if (fs::is_directory(p.top + "/" + folder + n) && n != "skipped")
+                    walk(folder + n + "/");
+        };
+        walk("");
+        const Model model = BuildModel(p, expected);
+
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_EQ(out.fileCount, static_cast<std::int32_t>(expected.size()));
+        const std::string text = Decompress(p.IndexPath());
+        EXPECT_EQ(text, model.text);
+        EXPECT_EQ(ReadAll(p.DataPath()), model.data);
+
+        // Once more over the same tree: the same bytes.
+        const std::string index = ReadAll(p.IndexPath()), data = ReadAll(p.DataPath());
+        ScriptedHost again;
+        ASSERT_EQ(p.Start(again).end, IndexRunEnd::Completed);
+        EXPECT_EQ(ReadAll(p.IndexPath()), index);
+        EXPECT_EQ(ReadAll(p.DataPath()), data);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Checks before the run
+
+TEST(IndexRun, RefusedSettingsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(IndexSettings&, const Project&)> change;
+        std::string message, title, focus;
+    };
+    const std::string missing = "/nonexistent-trovella-folder/";
+    const Case cases[] = {
+        {"no project name", [](IndexSettings& s, const Project&) { s.projectName = "   "; },
+         GetText(28), "Create index file", "txbProjectName"},
+        {"nothing at all", [](IndexSettings& s, const Project&) { s = IndexSettings{}; },
+         GetText(28), "Create index file", "txbProjectName"},
+        {"separator in name", [](IndexSettings& s, const Project&) { s.projectName = "a/b"; },
+         "The project name contains an inadmissible character: /", "Project name",
+         "txbProjectName"},
+        {"ampersand in name", [](IndexSettings& s, const Project&) { s.projectName = "a&b"; },
+         "The project name contains an inadmissible character: &", "Project name",
+         "txbProjectName"},
+        {"no title", [](IndexSettings& s, const Project&) { s.title = "  "; }, GetText(34),
+         "Create index file", "txbTitle"},
+        {"no top folder", [](IndexSettings& s, const Project&) { s.topFolder = ""; }, GetText(35),
+         "Create index file", "cmdTopFolder"},
+        {"missing top folder", [&](IndexSettings& s, const Project&) { s.topFolder = missing; },
+         GetText(36), "Create index file", "cmdTopFolder"},
+        {"top folder is a file",
+         [](IndexSettings& s, const Project& p) { s.topFolder = p.top + "/a.txt"; }, GetText(36),
+         "Create index file", "cmdTopFolder"},
+        {"no output folder", [](IndexSettings& s, const Project&) { s.outputFolder = " "; },
+         GetText(37), "Create index file", "cmdOutputFolder"},
+        {"missing output folder",
+         [&](IndexSettings& s, const Project&) { s.outputFolder = missing; }, GetText(38),
+         "Create index file", "cmdOutputFolder"},
+        {"backslash entry",
+         [](IndexSettings& s, const Project&) { s.excludedFiles = "a.txt\r\n\\old.txt"; },
+         GetText(56) + ":\r\n\\old.txt", GetText(57), "txbExcludedFiles"},
+        {"slash entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "  /old.txt"; },
+         GetText(56) + ":\r\n/old.txt", GetText(57), "txbExcludedFiles"},
+        {"drive entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "C:\\old.txt"; },
+         GetText(56) + ":\r\nC:\\old.txt", GetText(57), "txbExcludedFiles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.Write("a.txt", "alpha\r\n");
+        c.change(p.settings, p);
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        EXPECT_EQ(out.end, IndexRunEnd::NotStarted);
+        EXPECT_EQ(out.focus, c.focus);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, c.message);
+        EXPECT_EQ(host.messages[0].title, c.title);
+        EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(p.OutputNames().empty());
+        EXPECT_TRUE(out.resultLine.empty());
+    }
+}
+
+TEST(IndexRun, RelativeExcludedFileIsAcceptedAndLeftOut) {
+    Project p;
+    p.Write("sub/old.txt", "old\r\n");
+    p.Write("sub/new.txt", "new\r\n");
+    p.settings.includedFolders = "sub";
+    p.settings.excludedFiles = "sub\\old.txt";
+    ScriptedHost host;
+    const IndexRunOutcome out = p.Start(host);
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.files, std::vector<std::string>{"sub/new.txt"});
+}
+
+TEST(IndexRun, NothingIncludedOrNothingFound) {
+    {
+        Project p;
+        p.Write("a.txt", "alpha\r\n");
+        p.settings.excludeFilesInTopFolder = 1;
+        ScriptedHost host;
+        EXPECT_EQ(p.Start(host).end, IndexRunEnd::NotStarted);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "No files are included.");
+        EXPECT_EQ(host.messages[0].title, "Create index file");
+        EXPECT_TRUE(host.labels.empty());
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
+    const struct {
+        const char *subfolders, *excluded;
+        int text;
+    } cases[] = {{"", "", 90}, {"", "gone.txt", 91}, {"sub", "", 92}, {"sub", "gone.txt", 93}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Project p;
+        p.Write("binary.txt", std::string(100, '\x01'));
+        p.Write("sub/empty.txt", "");
+        p.settings.includedFolders = c.subfolders;
+        p.settings.excludedFiles = c.excluded;
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        EXPECT_EQ(out.end, IndexRunEnd::NoFiles);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, GetText(c.text) + ".");
+        EXPECT_EQ(host.messages[0].title, "Create index file");
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
+}
+
+TEST(IndexRun, OverwriteQuestion) {
+    Project p;
+    p.Write("a.txt", "alpha\r\n");
+    ScriptedHost first;
+    ASSERT_EQ(p.Start(first).end, IndexRunEnd::Completed);
+    const std::string index = ReadAll(p.IndexPath()), data = ReadAll(p.DataPath());
+    p.Write("b.txt", "beta\r\n");
+
+    const std::string question = "An index file " + p.IndexPath() + " exists.  Overwrite this?";
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        ScriptedHost host;
+        host.answers.push_back(answer);
+        EXPECT_EQ(p.Start(host).end, IndexRunEnd::NotStarted);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, question);
+        EXPECT_EQ(host.messages[0].title, "Create index file");
+        EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(ReadAll(p.IndexPath()), index);
+        EXPECT_EQ(ReadAll(p.DataPath()), data);
+    }
+
+    ScriptedHost yes;
+    yes.answers.push_back(MsgAnswer::Yes);
+    const IndexRunOutcome out = p.Start(yes);
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.files, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(Decompress(p.IndexPath()).substr(0, 18), "\"a.txt\"\r\n\"b.txt\"\r\n");
+
+    // Also asked when the output folder was typed without its separator.
+    IndexRunRequest r = p.Request();
+    r.settings.outputFolder = " " + p.out + " ";
+    ScriptedHost host;
+    host.answers.push_back(MsgAnswer::No);
+    RunControl control;
+    EXPECT_EQ(StartIndexRun(r, host, control).end, IndexRunEnd::NotStarted);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, question);
+}
+
+TEST(IndexRun, FileLimit) {
+    for (int files : {3, 4}) {
+        SCOPED_TRACE(files);
+        Project p;
+        for (int i = 0; i < files; ++i)
+            p.Write("f" + std::to_string(i) + ".txt", "word\r\n");
+        IndexRunRequest r = p.Request();
+        r.maxFileCount = 3;
+        ScriptedHost host;
+        RunControl control;
+        const IndexRunOutcome out = StartIndexRun(r, host, control);
+        if (files == 3) {
+            EXPECT_EQ(out.end, IndexRunEnd::Completed);
+            EXPECT_TRUE(host.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(out.end, IndexRunEnd::TooManyFiles);
+        EXPECT_EQ(LastLabel(host, "lblNowProcessingFile"), "Stopped at 3 files.");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Too many files!  No more than 3 files can be indexed.");
+        EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(out.resultLine.empty());
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Stop, abort and faults
+
+TEST(IndexRun, StopAndAbort) {
+    const struct {
+        const char* name;
+        bool (*when)(std::string_view, const std::string&);
+        bool abort;
+        IndexRunEnd end;
+        std::string result;
+    } cases[] = {
+        {"stop while counting", CountingStarted, false, IndexRunEnd::Stopped, ""},
+        {"abort while counting", CountingStarted, true, IndexRunEnd::Aborted, ""},
+        {"stop while indexing", IndexingStarted, false, IndexRunEnd::Stopped, kStopped},
+        {"abort while indexing", IndexingStarted, true, IndexRunEnd::Aborted, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            p.Write(name, std::string(name, 1) + "word\r\nmore words\r\n");
+        RunControl control;
+        bool indexExisted = false;
+        TriggerHost host(c.when, [&] {
+            indexExisted = fs::exists(p.IndexPath());
+            (c.abort ? control.abort : control.stop) = true;
+        });
+        const IndexRunOutcome out = StartIndexRun(p.Request(), host, control);
+        EXPECT_TRUE(host.fired);
+        EXPECT_EQ(out.end, c.end);
+        EXPECT_EQ(out.resultLine, c.result);
+        EXPECT_EQ(indexExisted, c.when == IndexingStarted);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(p.OutputNames().empty());
+        EXPECT_FALSE(out.indexCreated);
+    }
+}
+
+TEST(IndexRun, FileVanishesBetweenThePasses) {
+    for (auto when : {BetweenPasses, IndexingStarted}) {
+        SCOPED_TRACE(when == BetweenPasses ? "between the passes" : "while indexing");
+        Project p;
+        p.Write("a.txt", "apple\r\n");
+        const std::string b = p.Write("b.txt", "banana\r\n");
+        p.Write("c.txt", "cherry\r\n");
+        TriggerHost host(when, [&] { fs::remove(b); });
+        const IndexRunOutcome out = p.Start(host);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_TRUE(host.messages.empty());
+        // Two files listed, rows three wide.
+        const std::string text = Decompress(p.IndexPath());
+        EXPECT_EQ(text, Lines({"\"a.txt\"", "\"c.txt\"", "\"End of file list\"", "2,\"Test title\"",
+                               "1,\"apple\"", "2,\"cherry\"", "670,\"End of lexicon\"",
+                               "\"255,-2\"", "\"0,255,0\""}));
+        EXPECT_EQ(ReadAll(p.DataPath()),
+                  std::string("\xff\x00\x00\x00\xff\x00", 6) + Le32(text.size()));
+    }
+}
+
+TEST(IndexRun, UnreadableFileStopsTheRun) {
+    Project p;
+    p.Write("a.txt", "apple\r\n");
+    const std::string b = p.Write("b.txt", "banana\r\n");
+    p.Write("c.txt", "cherry\r\n");
+    // A name that opens like a file but fails to read (also for root, who may read
+    // anything that permissions guard).
+    TriggerHost host(BetweenPasses, [&] {
+        fs::remove(b);
+        fs::create_symlink("/proc/self/mem", b);
+    });
+    const IndexRunOutcome out = p.Start(host);
+    EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Error");
+    EXPECT_EQ(host.messages[0].text, "Input/output error\r\n" + b);
+    EXPECT_EQ(out.resultLine, kStopped);
+    EXPECT_TRUE(p.OutputNames().empty());
+}
+
+// The real file system, with the Nth write (or the creation of a file) failing.
+class FailingFileSystem : public FileSystem {
+public:
+    int failOnWrite = 0;
+    bool failCreate = false;
+    int writes = 0;
+    std::string failedPath;
+    bool failedAppend = false;
+
+    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+        if (failCreate) {
+            error = "Permission denied";
+            return nullptr;
+        }
+        return Wrap(RealFileSystem().Create(path, error), path, false);
+    }
+    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
+                                              std::string& error) override {
+        return Wrap(RealFileSystem().OpenForAppend(path, error), path, true);
+    }
+    std::string Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+
+private:
+    class File : public OutputFile {
+    public:
+        File(FailingFileSystem& fs, std::unique_ptr<OutputFile> inner, std::string path,
+             bool append)
+            : fs_(fs), inner_(std::move(inner)), path_(std::move(path)), append_(append) {}
+        std::string Write(const void* data, std::size_t size) override {
+            if (++fs_.writes == fs_.failOnWrite) {
+                fs_.failedPath = path_;
+                fs_.failedAppend = append_;
+                return "Input/output error";
+            }
+            return inner_->Write(data, size);
+        }
+        std::string Seek(std::uint64_t offset) override { return inner_->Seek(offset); }
+        std::string SetSize(std::uint64_t size) override { return inner_->SetSize(size); }
+        std::string Close() override { return inner_->Close(); }
+
+    private:
+        FailingFileSystem& fs_;
+        std::unique_ptr<OutputFile> inner_;
+        std::string path_;
+        bool append_;
+    };
+    std::unique_ptr<OutputFile> Wrap(std::unique_ptr<OutputFile> f, const std::string& path,
+                                     bool append) {
+        if (!f)
+            return nullptr;
+        return std::make_unique<File>(*this, std::move(f), path, append);
+    }
+};
+
+TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
+    Project p;
+    p.Write("a.txt", "apple pear\r\n");
+    p.Write("b.txt", "banana pear pear\r\n");
+    std::set<std::string> failedFiles;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 50);
+        FailingFileSystem files;
+        files.failOnWrite = n;
+        IndexRunRequest r = p.Request();
+        r.fileSystem = &files;
+        ScriptedHost host;
+        RunControl control;
+        const IndexRunOutcome out = RunIndex(r, host, control);
+        if (files.failedPath.empty()) { // every write went through
+            EXPECT_EQ(out.end, IndexRunEnd::Completed);
+            EXPECT_TRUE(host.messages.empty());
+            break;
+        }
+        failedFiles.insert(fs::path(files.failedPath).filename().string() +
+                           (files.failedAppend ? " (stamp)" : ""));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].title, GetText(48));
+        if (files.failedAppend) {
+            // The stamp: the index is good, the data file is rebuilt by the search.
+            EXPECT_EQ(out.end, IndexRunEnd::Completed);
+            EXPECT_EQ(fs::file_size(p.DataPath()), 3u * 2u);
+            continue;
+        }
+        EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+        EXPECT_EQ(out.resultLine, kStopped);
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
+    EXPECT_EQ(failedFiles, (std::set<std::string>{"proj_data.trvl", "proj_data.trvl (stamp)",
+                                                  "proj_index.trvl"}));
+
+    FailingFileSystem refusing;
+    refusing.failCreate = true;
+    IndexRunRequest r = p.Request();
+    r.fileSystem = &refusing;
+    ScriptedHost host;
+    RunControl control;
+    const IndexRunOutcome out = RunIndex(r, host, control);
+    EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Permission denied");
+    EXPECT_EQ(host.messages[0].title, GetText(48));
+    EXPECT_EQ(out.resultLine.rfind("Data extraction stopped.", 0), 0u);
+    EXPECT_TRUE(p.OutputNames().empty());
+}
+
+// A small tmpfs as the output folder: the disk runs full while the lexicon, the rows,
+// the data file or the compressed copy is written. Needs root.
+TEST(IndexRun, FullDisk) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    Project p;
+    // 20 files of 150 words each, no word in two files: a long lexicon, short rows
+    // and a matrix that is dense enough to take room.
+    for (int f = 0; f < 20; ++f) {
+        std::string text;
+        for (int w = 0; w < 150; ++w) {
+            int n = f * 150 + w;
+            std::string word = "wd";
+            for (int i = 0; i < 4; ++i, n /= 26)
+                word += static_cast<char>('a' + n % 26);
+            text += word + (w % 10 == 9 ? "\r\n" : " ");
+        }
+        p.Write("f" + std::to_string(100 + f) + ".txt", text);
+    }
+    // Sizes from a run on the ordinary disk, in whole pages as tmpfs counts them.
+    ScriptedHost measuring;
+    ASSERT_EQ(p.Start(measuring).end, IndexRunEnd::Completed);
+    const std::string text = Decompress(p.IndexPath());
+    auto pages = [](std::uint64_t bytes) { return (bytes + 4095) / 4096; };
+    const std::uint64_t lexicon = pages(text.find("\"End of lexicon\"\r\n") + 18);
+    const std::uint64_t whole = pages(text.size());
+    const std::uint64_t data = pages(fs::file_size(p.DataPath()));
+    const std::uint64_t packed = pages(fs::file_size(p.IndexPath()));
+    ASSERT_GE(whole - lexicon, 3u);
+    ASSERT_GE(data, 3u);
+    ASSERT_GE(packed, 3u);
+    fs::remove(p.IndexPath());
+    fs::remove(p.DataPath());
+
+    const struct {
+        const char* name;
+        std::uint64_t pages;
+        IndexRunEnd end;
+        std::string message, result;
+    } cases[] = {
+        {"lexicon", lexicon / 2, IndexRunEnd::Stopped, GetText(49), kStopped},
+        {"rows", (lexicon + whole) / 2, IndexRunEnd::Stopped, "No space left on device", kStopped},
+        {"data file", whole + data / 2, IndexRunEnd::Stopped, "No space left on device", kStopped},
+        {"compressed copy", whole + data + packed / 2, IndexRunEnd::CompressionFailed, "",
+         "Compression error when creating index file.  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string opts = "size=" + std::to_string(c.pages * 4) + "k";
+        if (mount("tmpfs", p.out.c_str(), "tmpfs", 0, opts.c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        const std::vector<std::string> left = p.OutputNames();
+        umount(p.out.c_str());
+
+        EXPECT_EQ(out.end, c.end);
+        EXPECT_EQ(out.resultLine, c.result);
+        EXPECT_FALSE(out.indexCreated);
+        if (c.end == IndexRunEnd::Stopped) {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, c.message);
+            EXPECT_EQ(host.messages[0].title, GetText(48));
+            EXPECT_TRUE(left.empty());
+        } else {
+            // The index stays a text, the data file unstamped; no temporary is left.
+            EXPECT_EQ(left, (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Inputs
+
+TEST(IndexRun, FilesThatAreNotTakenAndNamesThatCannotBeStored) {
+    Project p;
+    p.Write("a.txt", "alpha\r\n");
+    p.Write("empty.txt", "");
+    p.Write("binary.txt", std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff", 14) +
+                              std::string(200, '\x01'));
+    p.Write("NOEXT", "words in a file without an extension\r\n");
+    p.Write("say \"hi\".txt", "quoted\r\n");
+    p.Write("line\nbreak.txt", "broken\r\n");
+    ScriptedHost host;
+    const IndexRunOutcome out = p.Start(host);
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.files, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(out.skippedForName, 2);
+    EXPECT_EQ(out.resultLine, "Data extraction completed.   Index file is proj_index.trvl.  2 "
+                              "files were left out: a double quote, CR or LF in the path.  ");
+    EXPECT_EQ(Decompress(p.IndexPath()).substr(0, 9), "\"a.txt\"\r\n");
+}
+
+TEST(IndexRun, FiftyMegabytesOnOneLine) {
+    Project p;
+    std::string line = "zzfirst ";
+    const std::string chunk = "lorem ipsum dolor amet consectetur adipiscing elit ";
+    line.reserve(50u << 20);
+    while (line.size() < (50u << 20))
+        line += chunk;
+    line += "zzlast";
+    p.Write("big.txt", line);
+    line = std::string();
+    ScriptedHost host;
+    const IndexRunOutcome out = p.Start(host);
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.files, std::vector<std::string>{"big.txt"});
+    const std::string text = Decompress(p.IndexPath());
+    EXPECT_NE(text.find(",\"zzfirst\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find(",\"zzlast\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find(",\"lorem\"\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------
+// Listing mode
+
+class RecordingDisplay : public ListingDisplay {
+public:
+    std::vector<std::string> lines;
+    int shown = 0, hidden = 0;
+    std::size_t closeAfter = SIZE_MAX; // the user closes the window after so many lines
+    void Show() override { ++shown; }
+    void Hide() override { ++hidden; }
+    void OutputLine(const std::string& text) override { lines.push_back(text); }
+    bool IsVisible() const override { return lines.size() < closeAfter; }
+};
+
+TEST(IndexRun, ListingMode) {
+    Project p;
+    p.Write("b.txt", "beta\r\n");
+    p.Write("A.txt", "alpha\r\n");
+    p.Write("sub/c.txt", "gamma\r\n");
+    p.settings.includedFolders = "sub";
+    p.settings.projectName = ""; // not needed for a listing
+    p.settings.outputFolder = "";
+    IndexRunRequest r = p.Request();
+    r.listingMode = true;
+    {
+        ScriptedHost host;
+        RunControl control;
+        RecordingDisplay display;
+        const IndexRunOutcome out = RunIndex(r, host, control, &display);
+        EXPECT_EQ(out.end, IndexRunEnd::Listed);
+        EXPECT_EQ(display.lines,
+                  (std::vector<std::string>{"1. A.txt", "2. b.txt", "3. sub/c.txt"}));
+        EXPECT_EQ(out.files, (std::vector<std::string>{"A.txt", "b.txt", "sub/c.txt"}));
+        EXPECT_EQ(display.shown, 1);
+        EXPECT_EQ(display.hidden, 0);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
+    { // the window closed by the user ends the walk
+        ScriptedHost host;
+        RunControl control;
+        RecordingDisplay display;
+        display.closeAfter = 2;
+        const IndexRunOutcome out = RunIndex(r, host, control, &display);
+        EXPECT_EQ(display.lines, (std::vector<std::string>{"1. A.txt", "2. b.txt"}));
+        EXPECT_EQ(out.files.size(), 2u);
+        EXPECT_TRUE(host.messages.empty());
+    }
+    { // nothing found: the window goes and the message says why
+        r.settings.excludedFiles = "A.txt\r\nb.txt";
+        r.settings.includedFolders = "";
+        ScriptedHost host;
+        RunControl control;
+        RecordingDisplay display;
+        const IndexRunOutcome out = RunIndex(r, host, control, &display);
+        EXPECT_EQ(out.end, IndexRunEnd::NoFiles);
+        EXPECT_EQ(display.hidden, 1);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, GetText(91) + ".");
+        EXPECT_EQ(host.messages[0].title, "List files");
+    }
+}
+
+} // namespace
+} // namespace trovella
