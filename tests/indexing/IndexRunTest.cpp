@@ -695,24 +695,48 @@ TEST(IndexRun, FileVanishesBetweenThePasses) {
     }
 }
 
-TEST(IndexRun, UnreadableFileStopsTheRun) {
-    Project p;
-    p.Write("a.txt", "apple\r\n");
-    const std::string b = p.Write("b.txt", "banana\r\n");
-    p.Write("c.txt", "cherry\r\n");
-    // A name that opens like a file but fails to read (also for root, who may read
-    // anything that permissions guard).
-    TriggerHost host(BetweenPasses, [&] {
-        fs::remove(b);
-        fs::create_symlink("/proc/self/mem", b);
-    });
-    const IndexRunOutcome out = p.Start(host);
-    EXPECT_EQ(out.end, IndexRunEnd::Stopped);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].title, "Error");
-    EXPECT_EQ(host.messages[0].text, "Input/output error\r\n" + b);
-    EXPECT_EQ(out.resultLine, kStopped);
-    EXPECT_TRUE(p.OutputNames().empty());
+// A file that cannot be read, or a folder that cannot be listed, stops the run with the
+// system's description of the error.
+TEST(IndexRun, ReadErrorsStopTheRun) {
+    enum Fault { FileFailsToRead, FolderGoes };
+    const struct {
+        const char* name;
+        bool (*when)(std::string_view, const std::string&);
+        Fault fault;
+        std::string error, result;
+    } cases[] = {
+        {"file fails to read", BetweenPasses, FileFailsToRead, "Input/output error", kStopped},
+        {"folder gone while indexing", IndexingStarted, FolderGoes, "No such file or directory",
+         kStopped},
+        {"folder gone while counting", CountingStarted, FolderGoes, "No such file or directory",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.Write("a.txt", "apple\r\n");
+        const std::string b = p.Write("b.txt", "banana\r\n");
+        p.Write("sub/c.txt", "cherry\r\n");
+        p.settings.includedFolders = "sub";
+        TriggerHost host(c.when, [&] {
+            if (c.fault == FolderGoes) {
+                fs::remove_all(p.top + "/sub");
+                return;
+            }
+            // A name that opens like a file but fails to read (also for root, who may
+            // read whatever permissions guard).
+            fs::remove(b);
+            fs::create_symlink("/proc/self/mem", b);
+        });
+        const IndexRunOutcome out = p.Start(host);
+        EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].title, "Error");
+        EXPECT_EQ(host.messages[0].text,
+                  c.error + "\r\n" + (c.fault == FolderGoes ? p.top + "/sub/" : b));
+        EXPECT_EQ(out.resultLine, c.result);
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
 }
 
 // The real file system, with the Nth write (or the creation of a file) failing.

@@ -1,0 +1,159 @@
+// trvl index, trvl list-files and trvl settings write, called as the front end calls
+// them: exit status, standard output and standard error.
+
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+
+#include "indexui/IndexSettingsFile.h"
+#include "shell/ProgramTexts.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace trovella::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+
+struct Output {
+    int status;
+    std::string out, err;
+};
+
+Output Call(int (*command)(const Args&), const Args& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = command(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    return {status, out, testing::internal::GetCapturedStderr()};
+}
+
+struct Tree {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string out = dir / "out";
+    Tree() {
+        fs::create_directories(top);
+        fs::create_directories(out);
+    }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        dir.Write("top/" + relative, bytes);
+    }
+    Args Options() const {
+        return {"--name", "proj", "--title",    "T", "--top",  top,
+                "--out",  out,    "--min-size", "0", "--quiet"};
+    }
+};
+
+TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
+    Tree t;
+    t.Write("a.txt", "alpha\r\n");
+    const std::string index = t.out + "/proj_index.trvl";
+
+    Output o = Call(Index, t.Options());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is proj_index.trvl.  \n");
+    EXPECT_EQ(o.err, "");
+    ASSERT_TRUE(fs::exists(index));
+    EXPECT_TRUE(fs::exists(t.out + "/proj_data.trvl"));
+    const std::string first = ReadAll(index);
+
+    t.Write("b.txt", "beta\r\n");
+    o = Call(Index, t.Options());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "An index file " + index + " exists.  Overwrite this?\n");
+    EXPECT_EQ(ReadAll(index), first);
+
+    Args yes = t.Options();
+    yes.push_back("--yes");
+    o = Call(Index, yes);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(ReadAll(index), first);
+}
+
+TEST(IndexCommands, BadUsageExitsWithTwo) {
+    Tree t;
+    const struct {
+        int (*command)(const Args&);
+        Args args;
+        std::string error;
+    } cases[] = {
+        {Index, {"--bogus"}, "trvl: unknown option --bogus\n"},
+        {Index, {"--name"}, "trvl: --name needs a value\n"},
+        {Index, {"stray"}, "trvl: unexpected argument stray\n"},
+        {Index,
+         {"--special-letters", "maybe"},
+         "trvl: --special-letters takes exclude or include\n"},
+        {ListFiles, {"--top"}, "trvl: --top needs a value\n"},
+        {Settings, {}, "usage: trvl settings write FILE.usri"},
+        {Settings, {"write"}, "trvl: settings write needs one file name\n"},
+        {Settings, {"write", t.dir / "a.usri", "--bogus"}, "trvl: unknown option --bogus\n"},
+        {Index, {"--settings", t.dir / "missing.usri"}, "trvl: Load config: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const Output o = Call(c.command, c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.rfind(c.error, 0), 0u) << o.err;
+    }
+    EXPECT_TRUE(fs::is_empty(t.out));
+    EXPECT_FALSE(fs::exists(t.dir / "a.usri"));
+}
+
+TEST(IndexCommands, SettingsFileThenOptionsOverride) {
+    Tree t;
+    t.Write("a.txt", "alpha\r\n");
+    const std::string usri = t.dir / "project.usri";
+    Args write = {"write", usri};
+    for (const std::string& a : t.Options())
+        if (a != "--quiet")
+            write.push_back(a);
+    Output o = Call(Settings, write);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out + o.err, "");
+
+    const IndexSettingsLoad load = LoadIndexSettingsFile(usri, IndexSettings{});
+    ASSERT_EQ(load.outcome, SettingsLoadOutcome::Ok) << load.message;
+    EXPECT_EQ(load.settings.projectName, "proj");
+    EXPECT_EQ(load.settings.title, "T");
+    EXPECT_EQ(load.settings.topFolder, t.top + "/");
+    EXPECT_EQ(load.settings.outputFolder, t.out + "/");
+    EXPECT_EQ(load.settings.minimumFilesize, "0");
+
+    o = Call(Index, {"--settings", usri, "--name", "other", "--quiet"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n");
+    EXPECT_TRUE(fs::exists(t.out + "/other_index.trvl"));
+    EXPECT_FALSE(fs::exists(t.out + "/proj_index.trvl"));
+}
+
+TEST(IndexCommands, ListFiles) {
+    Tree t;
+    t.Write("B.txt", "beta\r\n");
+    t.Write("a.txt", "alpha\r\n");
+    t.Write("sub/c.txt", "gamma\r\n");
+    t.Write("sub/skip.bin", "binary\r\n");
+    // No name, title or output folder: a listing needs none.
+    Output o = Call(ListFiles, {"--top", t.top, "--subfolder", "sub", "--min-size", "0"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(LoadProgramTexts("trvl.dat"), "");
+    EXPECT_EQ(o.out, "1. B.txt\n2. a.txt\n3. sub/c.txt\n\na.txt\nB.txt\nsub/c.txt\n\n" +
+                         ToTerminal(GetText(155)) + "\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(fs::is_empty(t.out));
+
+    o = Call(ListFiles, {"--top", t.top, "--min-size", "0", "--exclude-file", "a.txt",
+                         "--exclude-file", "B.txt"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, ToTerminal(GetText(91)) + ".\n");
+}
+
+} // namespace
+} // namespace trovella::cli
