@@ -2,6 +2,7 @@
 
 #include "indexing/FileSelection.h"
 #include "indexing/FolderListing.h"
+#include "indexing/IndexText.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,9 +10,6 @@
 namespace trovella {
 
 namespace {
-
-// Characters that the index text cannot hold inside a quoted path.
-constexpr std::string_view kUnwritableInIndex = "\"\r\n";
 
 class Walker {
 public:
@@ -69,8 +67,7 @@ private:
         std::int64_t size = 0;
         if (!SizeOf(path, size) || !selection_.PassesMinimumSize(size))
             return true;
-        if (path.find_first_of(kUnwritableInIndex, selection_.TopFolder().size()) !=
-            std::string::npos) {
+        if (!IsStorableRelativePath(std::string_view(path).substr(selection_.TopFolder().size()))) {
             ++result_.skippedForName;
             return true;
         }

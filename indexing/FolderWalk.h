@@ -33,8 +33,8 @@ struct WalkResult {
     // Ended early: by the handler, or by a stop or abort request.
     bool stopped = false;
     // Counting pass: files that passed every test but were left out because their
-    // path relative to the top folder holds a double quote, a CR or an LF, which the
-    // index text cannot hold.
+    // path relative to the top folder cannot be stored in the index text
+    // (IsStorableRelativePath).
     std::int32_t skippedForName = 0;
 };
 

@@ -463,7 +463,8 @@ void Run::Finish() {
     if (out_.skippedForName > 0)
         result += "  " + GroupDigits(out_.skippedForName) +
                   (out_.skippedForName == 1 ? " file was" : " files were") +
-                  " left out: a double quote, CR or LF in the path.";
+                  " left out: the index cannot store a path holding a double quote, a line break "
+                  "or a backslash.";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";

@@ -45,7 +45,12 @@ std::string IndexTitle(std::string_view title) {
 }
 
 bool IsStorableRelativePath(std::string_view relativePath) {
-    return relativePath.find_first_of("\"\r\n") == std::string_view::npos;
+#if defined(_WIN32)
+    constexpr std::string_view kUnstorable = "\"\r\n";
+#else
+    constexpr std::string_view kUnstorable = "\"\r\n\\";
+#endif
+    return relativePath.find_first_of(kUnstorable) == std::string_view::npos;
 }
 
 // --- RowEncoder ---

@@ -37,7 +37,9 @@ std::string IndexVersionText();
 std::string IndexTitle(std::string_view title);
 
 // Whether a relative path can be stored in section 1: it must not hold a double
-// quote, a CR or an LF (the folder walk leaves such files out).
+// quote, a CR or an LF, nor, where "\" is no separator, a "\" (the index stores "\"
+// between a path's parts, so such a name would come back as another path). The folder
+// walk leaves such files out.
 bool IsStorableRelativePath(std::string_view relativePath);
 
 // Builds one occurrence row (without quotes) from postings given in increasing file
