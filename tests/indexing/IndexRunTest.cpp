@@ -928,13 +928,16 @@ TEST(IndexRun, FilesThatAreNotTakenAndNamesThatCannotBeStored) {
     p.Write("NOEXT", "words in a file without an extension\r\n");
     p.Write("say \"hi\".txt", "quoted\r\n");
     p.Write("line\nbreak.txt", "broken\r\n");
+    p.Write("back\\slash.txt", "would come back as back/slash.txt\r\n");
     ScriptedHost host;
     const IndexRunOutcome out = p.Start(host);
     ASSERT_EQ(out.end, IndexRunEnd::Completed);
     EXPECT_EQ(out.files, std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(out.skippedForName, 2);
-    EXPECT_EQ(out.resultLine, "Data extraction completed.   Index file is proj_index.trvl.  2 "
-                              "files were left out: a double quote, CR or LF in the path.  ");
+    EXPECT_EQ(out.skippedForName, 3);
+    EXPECT_EQ(
+        out.resultLine,
+        "Data extraction completed.   Index file is proj_index.trvl.  3 files were left out: "
+        "the index cannot store a path holding a double quote, a line break or a backslash.  ");
     EXPECT_EQ(Decompress(p.IndexPath()).substr(0, 9), "\"a.txt\"\r\n");
 }
 
