@@ -224,6 +224,10 @@ TEST(IndexRun, GoldenIndexAndDataFiles) {
             bytes += static_cast<double>(f.second.size());
         EXPECT_EQ(LastLabel(host, "lblTotalFileSize"),
                   GetText(46) + ": " + std::to_string(std::llround(bytes / 1024)) + " KB");
+        const std::string& wordCountLine = c.text[c.files.size() + 1]; // "N,title"
+        EXPECT_EQ(LastLabel(host, "lblNowProcessingFile"),
+                  GetText(47) + ": " + wordCountLine.substr(0, wordCountLine.find(',')));
+        EXPECT_EQ(LastLabel(host, "cmdExtractData"), GetText(50));
         EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
 
         const std::string text = Decompress(p.IndexPath());
@@ -929,10 +933,18 @@ TEST(IndexRun, FilesThatAreNotTakenAndNamesThatCannotBeStored) {
     p.Write("say \"hi\".txt", "quoted\r\n");
     p.Write("line\nbreak.txt", "broken\r\n");
     p.Write("back\\slash.txt", "would come back as back/slash.txt\r\n");
+    // Links: one to the top folder (a loop, never followed), one that loops on itself,
+    // one that leads nowhere.
+    p.Write("sub/b.txt", "beta\r\n");
+    fs::create_directory_symlink(p.top, p.top + "/sub/loop");
+    fs::create_symlink("self.txt", p.top + "/self.txt");
+    fs::create_symlink("gone.txt", p.top + "/dangling.txt");
+    p.settings.includedFolders = "sub";
+    p.settings.includeSubfoldersOfSubfolders = 1;
     ScriptedHost host;
     const IndexRunOutcome out = p.Start(host);
     ASSERT_EQ(out.end, IndexRunEnd::Completed);
-    EXPECT_EQ(out.files, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(out.files, (std::vector<std::string>{"a.txt", "sub/b.txt"}));
     EXPECT_EQ(out.skippedForName, 3);
     EXPECT_EQ(
         out.resultLine,
