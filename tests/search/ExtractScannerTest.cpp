@@ -1,0 +1,295 @@
+#include "search/ExtractScanner.h"
+
+#include "tests/support/TestSupport.h"
+#include "textproc/Codec1252.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trovella {
+namespace {
+
+using test::TempDir;
+constexpr std::size_t npos = std::string::npos;
+
+std::string W(const std::string& utf8) {
+    return Utf8To1252(utf8);
+}
+
+ScanSettings Settings(std::vector<std::string> words, int type, int sizeIndex = 4,
+                      int maxNum = -1) {
+    ScanSettings s;
+    s.searchWords = std::move(words);
+    s.searchType = type;
+    s.sizeOfExtractIndex = sizeIndex;
+    s.maxNumExtracts = maxNum;
+    return s;
+}
+
+bool PhraseFound(const std::string& content, std::vector<std::string> words) {
+    TempDir dir;
+    ExtractScanner scanner;
+    scanner.settings = Settings(std::move(words), kSearchExactPhrase);
+    scanner.phraseTestOnly = true;
+    scanner.ScanFile(dir.Write("f.txt", content));
+    EXPECT_TRUE(scanner.extracts().empty());
+    return scanner.phraseFound();
+}
+
+std::vector<std::string> Extracts(const std::string& content, const ScanSettings& settings) {
+    TempDir dir;
+    ExtractScanner scanner;
+    scanner.settings = settings;
+    scanner.ScanFile(dir.Write("f.htm", content));
+    EXPECT_FALSE(scanner.phraseFound());
+    return scanner.extracts();
+}
+
+// Writes text at byte `at` of s, with a space on either side.
+void Put(std::string& s, std::size_t at, const std::string& text) {
+    s.replace(at, text.size(), text);
+    if (at > 0)
+        s[at - 1] = ' ';
+    if (at + text.size() < s.size())
+        s[at + text.size()] = ' ';
+}
+
+// A file of `size` bytes of filler words with text at byte `at`.
+std::string Filled(std::size_t size, std::size_t at, const std::string& text) {
+    std::string s;
+    while (s.size() < size)
+        s += "lorem ipsum dolor ";
+    s.resize(size);
+    Put(s, at, text);
+    return s;
+}
+
+TEST(FindWholeWord, NeedsNonLettersAroundIt) {
+    struct Case {
+        std::size_t start;
+        std::string text, word;
+        std::size_t want;
+    };
+    const std::vector<Case> cases = {
+        {0, "the other the", "the", 0},
+        {1, "the other the", "the", 10},
+        {0, "another other", "other", 8},
+        {0, "others", "other", npos},
+        {0, "x9the_", "the", 2}, // digits and other signs separate words
+        {0, W("éthe the"), "the", 5},
+        {0, W("šthe"), "the", 1}, // š is no word character
+        {0, "<b>b</b>", "b", 1},
+        {5, "abc", "abc", npos},
+        {0, "abc", "", npos},
+    };
+    for (const auto& c : cases) {
+        std::size_t p = 7;
+        EXPECT_EQ(FindWholeWord(c.start, c.text, c.word, p), c.want != npos) << c.text;
+        EXPECT_EQ(p, c.want) << c.text;
+    }
+}
+
+TEST(ChunkText, MaskingBlankingAndLetters) {
+    struct Mask {
+        std::string raw, want;
+    };
+    const std::vector<Mask> masks = {
+        {"a<b>c</b>d", "a   c    d"},
+        {"a>>b<c", "a  b  "}, // the depth never goes below none
+        {"<a <b> c> d", std::string(10, ' ') + "d"},
+        {"x\r\ny\rz\n", "x/ y/z "},
+        {"x\ty\x1f\x7f", "x y \x7f"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string("<a\0b>", 5), "  "},
+    };
+    for (const auto& m : masks) {
+        std::string bytes = m.raw;
+        std::size_t n = MaskMarkup(bytes.data(), bytes.size());
+        EXPECT_EQ(bytes.substr(0, n), m.want) << m.raw;
+    }
+
+    struct Blank {
+        std::string in, want;
+    };
+    const std::vector<Blank> blanks = {
+        {"a&lt;b", "a    b"},
+        {"&abcd;x", "      x"},
+        {"&abcde;", "&abcde;"},
+        {"&;", "  "},
+        {"&a&b;", "     "},
+        {"R&D; x&y", "R    x&y"},
+        {"& amp; & b", std::string(7, ' ') + "& b"},
+    };
+    for (const auto& b : blanks) {
+        std::string s = b.in;
+        BlankShortReferences(s);
+        EXPECT_EQ(s, b.want) << b.in;
+    }
+
+    std::string s = W("Straße-Müller's 12ab Šx×y ÷Œ");
+    KeepLettersOnly(s);
+    EXPECT_EQ(s, W("Straße Müller s   ab Šx y  Œ"));
+}
+
+TEST(ScanFile, PhraseTest) {
+    struct Case {
+        std::string content;
+        std::vector<std::string> words;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"It is Well Known.", {"well", "known"}, true},
+        {"well, known", {"well", "known"}, true},
+        {"<p>well <b>known</b></p>", {"well", "known"}, true},
+        {"well\r\n\r\n  known", {"well", "known"}, true},
+        {"well&nbsp;known", {"well", "known"}, true},
+        {"well&lt;known", {"well", "known"}, true},
+        {"well-known", {"well", "known"}, true},
+        {"wellknown well knownness", {"well", "known"}, false},
+        {"one by two, one by one", {"one", "by", "one"}, true},
+        {"one by two one", {"one", "by", "one"}, false},
+        {W("caf&eacute; society"), {W("café"), "society"}, true},
+        {W("CAFÉ SOCIETY"), {W("café"), "society"}, true},
+        {"well known", {"well", ""}, false},
+        {"", {"well"}, false},
+        // A zero byte ends the text of its chunk.
+        {std::string("abc\0 well known", 15), {"well", "known"}, false},
+        {Filled(5000, 10, std::string(1, '\0')) + " well known", {"well", "known"}, true},
+        // Chunks are read from every 4096th byte and never overlap.
+        {Filled(6000, 4091, "well known"), {"well", "known"}, false},
+        {Filled(6000, 4087, "well known"), {"well", "known"}, false},
+        {Filled(6000, 4086, "well known"), {"well", "known"}, true},
+        {Filled(6000, 4096, "well known"), {"well", "known"}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PhraseFound(c.content, c.words), c.found) << c.content.substr(0, 40);
+}
+
+TEST(ScanFile, UnreadableFilesYieldNothing) {
+    TempDir dir;
+    ExtractScanner scanner;
+    scanner.settings = Settings({"well"}, kSearchAnyWord);
+    for (const std::string& path : {dir / "missing.txt", dir.path().string()}) {
+        scanner.ScanFile(path);
+        EXPECT_EQ(scanner.numExtracts(), 0) << path;
+    }
+    // The results of one file never leak into the next.
+    scanner.ScanFile(dir.Write("a.txt", "well well"));
+    EXPECT_EQ(scanner.extracts(), std::vector<std::string>{"2} ... <b>well</b> <b>well</b> ..."});
+    scanner.ScanFile(dir / "missing.txt");
+    EXPECT_EQ(scanner.numExtracts(), 0);
+}
+
+TEST(ScanFile, GoldenExtracts) {
+    struct Case {
+        const char* why;
+        std::string content;
+        ScanSettings settings;
+        std::vector<std::string> want;
+    };
+    const std::string digits60 = std::string("0123456789").append(50, '7');
+    const std::vector<Case> cases = {
+        {"fragments of words are trimmed at both ends",
+         "ab cdefghij river klmnopqr st",
+         Settings({"river"}, kSearchAnyWord, 0),
+         {"5} ... cdefghij <b>river</b> klmnopqr ..."}},
+        {"the trailing test uses the word's place before the leading cut",
+         "a cccccccc b dd",
+         Settings({"b"}, kSearchAnyWord, 0),
+         {"9} ... cccccccc <b>b</b> dd ..."}},
+        {"size 5 reaches 50 non-space characters to each side",
+         digits60 + "  river " + digits60,
+         Settings({"river"}, kSearchAnyWord, 4),
+         {"5} ... " + digits60.substr(10) + " <b>river</b> " + digits60.substr(0, 50) + " ..."}},
+        {"runs of line breaks become one",
+         "one\r\n\r\n\r\ntwo river",
+         Settings({"river"}, kSearchAnyWord, 0),
+         {"8} ... one/ two <b>river</b> ..."}},
+        {"references are decoded; unknown ones stay in the passage",
+         W("caf&eacute; a &lt;river&gt; b"),
+         Settings({"river"}, kSearchAnyWord, 0),
+         {"4} ... a &lt;<b>river</b>&gt; ..."}},
+        {"the word found first in the text wins, then the scan goes on after the extract",
+         "Then the River rose\r\nand the town was flooded. The river fell.",
+         Settings({"town", "river"}, kSearchAllWords, 0),
+         {"2} ... the <b>River</b> rose/ and ...", "5} ... and the <b>town</b> was flooded ...",
+          "9} ... looded. The <b>river</b> ..."}},
+        {"b is never highlighted inside an inserted tag",
+         "the river b rose",
+         Settings({"river", "b"}, kSearchAnyWord, 0),
+         {"4} ... the <b>river</b> <b>b</b> rose ..."}},
+        {"a later phrase word is highlighted only after the word before it",
+         "known facts are well known to all of us",
+         Settings({"well", "known"}, kSearchExactPhrase, 1),
+         {"5} ... known facts are <b>well</b> <b>known</b> to all of ..."}},
+        {"one by one: centred between first and last word on the middle word",
+         "we went one by one into the hall",
+         Settings({"one", "by", "one"}, kSearchExactPhrase, 0),
+         {"3} ... went <b>one</b> <b>by</b> <b><b>one</b></b> into ..."}},
+        {"a one-letter word ending the file gives one extract",
+         "Plan B",
+         Settings({"b"}, kSearchAnyWord, 0),
+         {"9} ... Plan <b>B</b> ..."}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Extracts(c.content, c.settings), c.want) << c.why;
+}
+
+TEST(ScanFile, TenthMarkers) {
+    // Occurrences at the start, the middle and the end of a 4-chunk file.
+    std::string content = Filled(16000, 0, "alpha");
+    Put(content, 8000, "gamma");
+    Put(content, 15990, "omega");
+    auto got = Extracts(content, Settings({"alpha", "gamma", "omega"}, kSearchAnyWord, 0));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].substr(0, 3), "1} ");
+    EXPECT_EQ(got[1].substr(0, 3), "5} ");
+    EXPECT_EQ(got[2].substr(0, 3), "9} ");
+
+    struct Step {
+        std::int64_t chunkStart;
+        std::size_t position;
+        int want;
+    };
+    // Positions are taken 1-based: (chunk start + 1 + position + 1) / length.
+    const std::vector<Step> steps = {
+        {0, 0, 1},  // 0.2 -> 0, raised to 1
+        {0, 23, 2}, // 2.5 -> 2 (half to even)
+        {0, 33, 4}, // 3.5 -> 4
+        {0, 13, 4}, // 1.5 -> 2, but markers never go down
+        {40, 8, 5}, // 5.0 from the chunk start
+        {0, 98, 9}, // 10 -> 9
+        {0, 0, 9},  // still 9
+    };
+    ExtractScanner scanner;
+    for (const auto& s : steps)
+        EXPECT_EQ(scanner.UpdateTenth(s.chunkStart, s.position, 100), s.want) << s.position;
+}
+
+TEST(ScanFile, ExtractLimit) {
+    // 64 bytes, so that no occurrence straddles two chunks.
+    const std::string sentence = "the river rose and the town was flooded again and again. ok  ok ";
+    ASSERT_EQ(sentence.size(), 64u);
+    std::string content;
+    for (int i = 0; i < 600; ++i)
+        content += sentence;
+    struct Case {
+        int maxNum;
+        int want;
+    };
+    // More than 4 x max stops the collection: with 3, after the 13th extract; the
+    // occurrences span several chunks.
+    for (const Case& c : std::vector<Case>{{3, 13}, {1, 5}, {50, 201}, {-1, 600}}) {
+        EXPECT_EQ(Extracts(content, Settings({"river"}, kSearchAnyWord, 0, c.maxNum)).size(),
+                  static_cast<std::size_t>(c.want))
+            << c.maxNum;
+        EXPECT_EQ(
+            Extracts(content, Settings({"river", "rose"}, kSearchExactPhrase, 0, c.maxNum)).size(),
+            static_cast<std::size_t>(c.want))
+            << c.maxNum;
+    }
+}
+
+} // namespace
+} // namespace trovella
