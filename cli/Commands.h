@@ -15,5 +15,6 @@ int Unsqueeze(const Args& args);
 int Settings(const Args& args);
 int Index(const Args& args);
 int ListFiles(const Args& args);
+int List(const Args& args);
 
 } // namespace trovella::cli

@@ -20,6 +20,8 @@ const Command kCommands[] = {
      trovella::cli::Index},
     {"list-files", "list-files [OPTIONS]                list the files an index run would take",
      trovella::cli::ListFiles},
+    {"list", "list INDEX [--by-folder]            list the files recorded in an index file",
+     trovella::cli::List},
     {"squeeze", "squeeze SRC DST [--replace]         compress a file into the squeeze format",
      trovella::cli::Squeeze},
     {"unsqueeze", "unsqueeze SRC DST                   restore a file compressed by squeeze",

@@ -101,7 +101,12 @@ bool IndexTextCursor::NextLine(std::string_view& line) {
     return true;
 }
 
-std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files) {
+bool IsSafeRelativePath(std::string_view path) {
+    return PathProblem(path).empty();
+}
+
+std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files,
+                         UnsafePaths unsafe) {
     files.clear();
     std::string_view line;
     while (cursor.NextLine(line)) {
@@ -114,8 +119,10 @@ std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& file
             return AtLine(cursor, "too many files");
         std::string path(item);
         std::replace(path.begin(), path.end(), '\\', '/');
-        if (std::string_view problem = PathProblem(path); !problem.empty())
-            return AtLine(cursor, problem);
+        if (unsafe == UnsafePaths::Refuse) {
+            if (std::string_view problem = PathProblem(path); !problem.empty())
+                return AtLine(cursor, problem);
+        }
         files.push_back(std::move(path));
     }
     return "the index text ends before \"End of file list\"";
@@ -167,10 +174,10 @@ std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
     return "";
 }
 
-std::string ReadIndexHeader(std::string_view text, IndexContents& contents) {
+std::string ReadIndexHeader(std::string_view text, IndexContents& contents, UnsafePaths unsafe) {
     contents = IndexContents{};
     IndexTextCursor cursor(text);
-    if (std::string e = ReadFileList(cursor, contents.files); !e.empty())
+    if (std::string e = ReadFileList(cursor, contents.files, unsafe); !e.empty())
         return "Error when reading file list: " + e;
     if (std::string e = ReadLexicon(cursor, contents.lexicon); !e.empty())
         return "Error when reading lexicon: " + e;

@@ -39,11 +39,24 @@ private:
     std::size_t line_ = 0;
 };
 
+// Whether a relative path read from an index (with "/" between its parts) may be
+// opened under the top folder: it is not empty, holds no NUL byte, is not absolute and
+// has no ".." part, so it cannot name anything outside the top folder.
+bool IsSafeRelativePath(std::string_view path);
+
+// What the file-list reader does with a path that is not safe (IsSafeRelativePath).
+enum class UnsafePaths {
+    Refuse, // the list is refused with an error naming the line
+    Keep,   // the path stays in its place, since file numbers are positions in the list;
+            // the caller must test every path before it opens one
+};
+
 // Sections 1 and 2: the relative paths of the indexed files up to "End of file list",
-// "\" turned into "/". Their number is the row width. A path that is empty, absolute,
-// holds a ".." part or a NUL byte is refused: no name read from an index may lead
-// outside the top folder.
-std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files);
+// "\" turned into "/". Their number is the row width. By default a path that is empty,
+// absolute, holds a ".." part or a NUL byte is refused: no name read from an index may
+// lead outside the top folder.
+std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files,
+                         UnsafePaths unsafe = UnsafePaths::Refuse);
 
 struct LexiconLine {
     std::uint32_t id = 0; // the word's row, 1..N
@@ -69,7 +82,8 @@ struct IndexContents {
 
 // Both readers over a whole text. The error carries the search module's wording:
 // "Error when reading file list: ..." or "Error when reading lexicon: ...".
-std::string ReadIndexHeader(std::string_view text, IndexContents& contents);
+std::string ReadIndexHeader(std::string_view text, IndexContents& contents,
+                            UnsafePaths unsafe = UnsafePaths::Refuse);
 
 struct RowValue {
     std::uint32_t column; // 0-based file index

@@ -1,0 +1,51 @@
+#include "cli/CliHost.h"
+#include "cli/Commands.h"
+
+#include "search/FileListing.h"
+#include "search/IndexLoading.h"
+
+#include <cstdio>
+
+namespace trovella::cli {
+
+// INDEX [--by-folder]: loads the index as the search window does (rebuilding its data
+// file when needed) and prints the listing of "List indexed files".
+int List(const Args& args) {
+    std::vector<std::string> paths;
+    ListOrder order = ListOrder::Alphabetically;
+    bool unknownOption = false;
+    for (const std::string& a : args) {
+        if (a == "--by-folder")
+            order = ListOrder::ByFolder;
+        else if (a.size() > 1 && a[0] == '-')
+            unknownOption = true;
+        else
+            paths.push_back(a);
+    }
+    if (unknownOption || paths.size() != 1 || paths[0].empty()) {
+        std::fprintf(stderr, "usage: trvl list INDEX [--by-folder]\n");
+        return 2;
+    }
+    CliHost host(MsgAnswer::Yes, false);
+    IndexLoadRequest request;
+    request.indexFile = paths[0];
+    LoadedIndex index;
+    if (!LoadIndex(request, host, index)) {
+        ShowCannotListIndexedFiles(host);
+        return 1;
+    }
+    const FileListing listing = ListIndexedFiles(index, order);
+    if (!listing.message.empty()) {
+        std::printf("%s\n", ToTerminal(listing.message).c_str());
+        return 0;
+    }
+    // Paths are printed as stored (the file system's encoding); the texts are 1252.
+    std::printf("%s\n\n%s\n\n", ToTerminal(listing.caption).c_str(),
+                ToTerminal(listing.notice).c_str());
+    for (const std::string& line : ListingLines(listing))
+        std::printf("%s\n", line.c_str());
+    std::printf("\n%s\n", ToTerminal(listing.closing).c_str());
+    return 0;
+}
+
+} // namespace trovella::cli

@@ -1,0 +1,243 @@
+#include "search/IndexLoading.h"
+
+#include "indexing/DataFile.h"
+#include "indexing/IndexTextReader.h"
+#include "shell/DiskProc.h"
+#include "shell/NumberFormat.h"
+#include "shell/SqueezeBinding.h"
+#include "textproc/Codec1252.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trovella {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::size_t FileNameStart(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The whole file at path into text; "" or the system's description of the error.
+std::string ReadWholeFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string error;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+    } else {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = std::strerror(errno);
+                break;
+            }
+            if (n == 0) { // the file shrank under us
+                text.resize(done);
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+std::string SearchableWordsLabel(std::uint64_t words, std::size_t files) {
+    return "There are " + GroupDigits(static_cast<long long>(words)) + " searchable words in " +
+           (files == 1 ? std::string("one file.")
+                       : GroupDigits(static_cast<long long>(files)) + " files.");
+}
+
+// Where the disk-space message says the data file was to go: on Linux there are no
+// drive letters, so it names the data file's folder.
+std::string DataFileFolder(const std::string& dataFile) {
+    const std::string folder = std::filesystem::path(dataFile).parent_path().string();
+    return Utf8To1252(folder.empty() ? "." : folder);
+}
+
+// Builds the data file from the occurrence rows at rows (the results box shows the
+// progress line while it runs); "" or the error's description.
+std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
+                           Host& host) {
+    host.SetLabel("txbFiles", std::string(kCrLf) + "Now creating data file ...");
+    host.Yield();
+    const std::string error =
+        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
+    host.SetLabel("txbFiles", error);
+    return error;
+}
+
+} // namespace
+
+bool IsIndexFileName(std::string_view path) {
+    return path.find(kIndexFileMark, FileNameStart(path)) != std::string_view::npos;
+}
+
+bool CheckIndexFileName(std::string_view path, Host& host) {
+    if (IsIndexFileName(path))
+        return true;
+    host.Message("Index file names must end in '_index.trvl'.", "Invalid input",
+                 MsgIcon::Exclamation, MsgButtons::Ok);
+    return false;
+}
+
+std::string DataFilePathFor(const std::string& indexFile) {
+    const std::size_t at = indexFile.find(kIndexFileMark, FileNameStart(indexFile));
+    if (at == std::string::npos)
+        return "";
+    return indexFile.substr(0, at) + "_data.trvl";
+}
+
+std::string TextCopyPathFor(const std::string& indexFile) {
+    const std::string name = indexFile.substr(FileNameStart(indexFile)) + "d";
+    std::string path = GetDataFilePath(name, kTextCopyFolder);
+    if (path.empty()) {
+        std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path(ec) / kTextCopyFolder;
+        std::filesystem::create_directories(folder, ec);
+        path = (folder / name).string();
+    }
+    return path;
+}
+
+bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t& need) {
+    std::uint64_t matrix = 0;
+    if (__builtin_mul_overflow(rowWidth, numWords, &matrix) || matrix > INT64_MAX - 4)
+        return false;
+    need = matrix + 4;
+    return true;
+}
+
+std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
+                          LoadedIndex& index) {
+    std::string text;
+    if (std::string e = ReadWholeFile(textCopy, text); !e.empty())
+        return e;
+
+    IndexContents contents;
+    if (std::string e = ReadIndexHeader(text, contents, UnsafePaths::Keep); !e.empty())
+        return e;
+    // Rows are 32-bit in the search; the reader already refused counts that the text
+    // cannot back, so only a text of many gigabytes could exceed these.
+    if (contents.files.size() > UINT32_MAX || contents.lexicon.words.size() > INT32_MAX)
+        return "Overflow";
+
+    index.files = std::move(contents.files);
+    index.safe.resize(index.files.size());
+    for (std::size_t i = 0; i < index.files.size(); ++i)
+        index.safe[i] = IsSafeRelativePath(index.files[i]);
+    index.title = std::move(contents.lexicon.title);
+    index.lexicon.clear();
+    index.lexicon.reserve(contents.lexicon.words.size());
+    for (LexiconLine& line : contents.lexicon.words)
+        index.lexicon.push_back({std::move(line.word), static_cast<std::int32_t>(line.id)});
+    index.rowWidth = static_cast<std::uint32_t>(index.files.size());
+    index.numWords = static_cast<std::uint32_t>(index.lexicon.size());
+    index.textLength = text.size();
+
+    std::uint64_t need = 0;
+    if (!DataFileNeed(index.rowWidth, index.numWords, need))
+        return "Overflow";
+    switch (CheckDataFile(index.dataFile, need - 4, index.textLength)) {
+    case DataFileState::Matches:
+        return ""; // reused: the rows of the text are never looked at
+    case DataFileState::Empty:
+        DeleteFileForce(index.dataFile, true, true, true);
+        break;
+    case DataFileState::Missing:
+    case DataFileState::Mismatch:
+        break;
+    }
+
+    double freeBytes = 0, totalBytes = 0;
+    const FreeSpaceQuery query = request.freeSpace ? request.freeSpace : GetFreeSpace;
+    if (query(index.dataFile, freeBytes, totalBytes) == 0 &&
+        freeBytes < static_cast<double>(need)) {
+        host.Message("There is not enough space on the disk of " + DataFileFolder(index.dataFile) +
+                         " to create the data file." + kCrLf + kCrLf +
+                         "You could try moving the index file to a disk with more space.",
+                     "Insufficient disk space", MsgIcon::Critical, MsgButtons::Ok);
+        return "Not enough disk space to create the data file.";
+    }
+
+    FileSystem& fs = request.fileSystem ? *request.fileSystem : RealFileSystem();
+    // The rows follow the lexicon; errors name the line of the whole text.
+    IndexTextCursor rows(text);
+    std::string_view skipped;
+    while (rows.Offset() < contents.rowsOffset && rows.NextLine(skipped)) {
+    }
+    if (std::string e = CreateDataFile(fs, rows, index, host); !e.empty())
+        return "Error when creating data file: " + e;
+    return "";
+}
+
+bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+    const std::string& indexFile = request.indexFile;
+    // The index-file button refuses such names; a caller that did not ask gets the same.
+    if (!CheckIndexFileName(indexFile, host))
+        return false;
+    if (!FileExists(indexFile)) {
+        host.Message(std::string("The index file does not exist.") + kCrLf +
+                         "Perhaps it has not yet been created by the index module.",
+                     request.searchButtonCaption, MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+    std::string error;
+    const SqueezeApi* squeeze = BindSqueeze(error);
+    if (!squeeze) {
+        host.Message(error, "Error", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+    if (squeeze->alb() == 0) {
+        host.Message("Allocation error when reading the index file.", "Error", MsgIcon::Critical,
+                     MsgButtons::Ok);
+        return false;
+    }
+    const std::string textCopy = TextCopyPathFor(indexFile);
+    const std::int32_t code = squeeze->dcf(indexFile.c_str(), textCopy.c_str(), 0);
+    squeeze->dalb();
+    if (code < 0) {
+        // A failed decompression leaves the blocks before the bad one behind.
+        DeleteFileForce(textCopy, true, true, true);
+        host.Message("Error when reading the index file:" + std::to_string(code) + kCrLf +
+                         "Probably the index file is incomplete or corrupted." + kCrLf +
+                         "Try using the index module to recreate the index file.",
+                     "Error", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+
+    LoadedIndex loaded;
+    loaded.dataFile = DataFilePathFor(indexFile);
+    error = ReadIndexFile(textCopy, request, host, loaded);
+    if (error.empty()) {
+        host.SetLabel("lblSearchableWords",
+                      SearchableWordsLabel(loaded.numWords, loaded.files.size()));
+        host.SetLabel("lblTitle(1)", loaded.title);
+    }
+    DeleteFileForce(textCopy, true, true, true);
+    if (!error.empty()) {
+        host.Message(error, "Error", MsgIcon::Exclamation, MsgButtons::Ok);
+        host.SetLabel("lblSearchableWords", error);
+        return false;
+    }
+    index = std::move(loaded);
+    return true;
+}
+
+} // namespace trovella

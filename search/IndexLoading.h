@@ -1,0 +1,84 @@
+#pragma once
+// Loading an index file for the search: the name check of the index-file button, the
+// decompression into a temporary text copy, the file list and lexicon, and the data
+// file beside the index, reused when its stamp matches the text and rebuilt otherwise.
+//
+// Every text the search window shows while loading (messages with their titles and
+// icons, the searchable-words and title labels, the results box) goes through the host
+// word for word. Labels are named as the window's controls: "lblSearchableWords",
+// "lblTitle(1)" and "txbFiles" (the results box).
+
+#include "indexing/OutputFile.h"
+#include "search/LoadedIndex.h"
+#include "shell/Host.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trovella {
+
+// What marks an index file name.
+inline constexpr std::string_view kIndexFileMark = "_index.trvl";
+// The folder of the temporary text copy under the user's data folder.
+inline constexpr const char* kTextCopyFolder = "Quillon Systems";
+
+// Whether path names an index file: its file name (the part after the last separator)
+// contains "_index.trvl", case-sensitively and anywhere ("x_index.trvl.bak" does,
+// "x_INDEX.trvl" does not). Only the file name is looked at, so that the data file
+// always lies in the index file's own folder.
+bool IsIndexFileName(std::string_view path);
+
+// The check of a name chosen with the index-file button (trimmed of spaces by the
+// caller): true when IsIndexFileName; otherwise shows "Index file names must end in
+// '_index.trvl'." (title "Invalid input", exclamation icon) and returns false.
+bool CheckIndexFileName(std::string_view path, Host& host);
+
+// The data file of an index file: the path up to the first "_index.trvl" of its file
+// name, followed by "_data.trvl". "" when IsIndexFileName(indexFile) is false.
+std::string DataFilePathFor(const std::string& indexFile);
+
+// Where the index text is decompressed to: the index file's name with "d" appended, in
+// the folder "Quillon Systems" of the user's data folder (created when missing; the
+// system's temporary folder when the user has no data folder).
+std::string TextCopyPathFor(const std::string& indexFile);
+
+// The free-space query used before a data file is built: returns 0 and sets freeBytes
+// (bytes available to the user on the file system of path), or -1 when it cannot tell.
+using FreeSpaceQuery = int (*)(const std::string& path, double& freeBytes, double& totalBytes);
+
+struct IndexLoadRequest {
+    std::string indexFile;                      // txbIndexFile
+    std::string searchButtonCaption = "Search"; // title of the missing-file message
+    // Where the data file is written; nullptr means the real file system.
+    FileSystem* fileSystem = nullptr;
+    // nullptr means GetFreeSpace (shell/DiskProc.h).
+    FreeSpaceQuery freeSpace = nullptr;
+};
+
+// The whole load. True when the index is usable (file list and lexicon read, data file
+// valid); index then holds it. False after a message: index is left as it was, and only
+// the texts of the failure are set (lblSearchableWords for errors of the index text,
+// txbFiles for a failed data file). The temporary text copy is always deleted.
+//
+// Messages: a missing index file ("The index file does not exist." CR LF "Perhaps it
+// has not yet been created by the index module.", exclamation, the search button's
+// caption as title); buffers that cannot be allocated; a decompression error with its
+// code; an unreadable file list or lexicon; too little disk space for the data file;
+// a data file that cannot be written. On success lblSearchableWords reads "There are N
+// searchable words in M files." ("in one file." for one file) and lblTitle(1) holds the
+// index's title.
+bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
+
+// The reading step of the load: reads the decompressed index text at textCopy into
+// index (whose dataFile must be set), then reuses or rebuilds the data file. Returns ""
+// on success, else the error text that LoadIndex shows. Shows the disk-space message
+// itself. Never parses an occurrence row unless the data file is rebuilt.
+std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
+                          LoadedIndex& index);
+
+// The space a data file of rowWidth x numWords bytes and its stamp needs; false when
+// the product cannot be represented (the load then fails with "Overflow").
+bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t& need);
+
+} // namespace trovella

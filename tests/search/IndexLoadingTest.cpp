@@ -1,0 +1,378 @@
+#include "search/IndexLoading.h"
+
+#include "indexing/DataFile.h"
+#include "indexing/IndexTextReader.h"
+#include "shell/NumberFormat.h"
+#include "tests/indexing/IndexFixture.h"
+#include "tests/search/SearchIndexFixture.h"
+
+#include <squeeze/squeeze.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace trovella {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Lines;
+using test::ReadAll;
+using test::ScriptedHost;
+using test::SearchIndexFolder;
+using test::Stamp;
+
+std::string Label(const ScriptedHost& host, const std::string& control) {
+    std::string last;
+    for (const auto& [name, text] : host.labels)
+        if (name == control)
+            last = text;
+    return last;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+TEST(IndexFileNames, ContainmentInTheFileNameOnly) {
+    struct Case {
+        std::string path;
+        bool accepted;
+        std::string dataFile;
+    };
+    const std::vector<Case> cases = {
+        {"/o/proj_index.trvl", true, "/o/proj_data.trvl"},
+        {"/o/x_index.trvl.bak", true, "/o/x_data.trvl"},
+        {"/o/x_INDEX.trvl", false, ""},
+        {"/o/a_index.trvl_index.trvl", true, "/o/a_data.trvl"},
+        // A folder named like an index must not send the data file out of the folder.
+        {"/o/old_index.trvl/p_index.trvl", true, "/o/old_index.trvl/p_data.trvl"},
+        {"/o/old_index.trvl/notes.trvl", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsIndexFileName(c.path), c.accepted) << c.path;
+        EXPECT_EQ(DataFilePathFor(c.path), c.dataFile) << c.path;
+        ScriptedHost host;
+        EXPECT_EQ(CheckIndexFileName(c.path, host), c.accepted);
+        if (!c.accepted) {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, "Index file names must end in '_index.trvl'.");
+            EXPECT_EQ(host.messages[0].title, "Invalid input");
+            EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+        }
+    }
+    SearchIndexFolder folder;
+    EXPECT_EQ(TextCopyPathFor("/o/proj_index.trvl"),
+              folder.dir / "xdg/Quillon Systems/proj_index.trvld");
+}
+
+TEST(IndexLoading, LoadsFilesLexiconAndBuildsTheDataFile) {
+    SearchIndexFolder folder;
+    const test::BuiltIndex built = test::BuildIndex({{"a/x.txt", {"beta", "alpha", "beta"}},
+                                                     {"a/y.txt", {"gamma"}},
+                                                     {"b/z.txt", {"alpha", "gamma", "gamma"}}},
+                                                    "My, title");
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("proj_index.trvl", built.text);
+    ScriptedHost host;
+    LoadedIndex index;
+    ASSERT_TRUE(LoadIndex(request, host, index));
+    EXPECT_TRUE(host.messages.empty());
+
+    EXPECT_EQ(index.files, (std::vector<std::string>{"a/x.txt", "a/y.txt", "b/z.txt"}));
+    EXPECT_EQ(index.safe, (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(index.lexicon.size(), 3u);
+    // File order is byte order; rows are the ids handed out in order of first meeting.
+    EXPECT_EQ(index.lexicon[0].word, "alpha");
+    EXPECT_EQ(index.lexicon[0].row, 2);
+    EXPECT_EQ(index.lexicon[1].word, "beta");
+    EXPECT_EQ(index.lexicon[1].row, 1);
+    EXPECT_EQ(index.lexicon[2].word, "gamma");
+    EXPECT_EQ(index.lexicon[2].row, 3);
+    EXPECT_EQ(index.title, "My, title");
+    EXPECT_EQ(index.rowWidth, 3u);
+    EXPECT_EQ(index.numWords, 3u);
+    EXPECT_EQ(index.textLength, built.text.size());
+    EXPECT_EQ(index.dataFile, folder.Path("proj_data.trvl"));
+    EXPECT_EQ(ReadAll(index.dataFile), built.data);
+
+    EXPECT_EQ(Label(host, "lblSearchableWords"), "There are 3 searchable words in 3 files.");
+    EXPECT_EQ(Label(host, "lblTitle(1)"), "My, title");
+    ASSERT_GE(host.labels.size(), 2u);
+    EXPECT_EQ(host.labels[0], std::make_pair(std::string("txbFiles"),
+                                             std::string("\r\nNow creating data file ...")));
+    EXPECT_EQ(Label(host, "txbFiles"), "");
+    EXPECT_EQ(folder.TextCopiesLeft(), 0u);
+}
+
+TEST(IndexLoading, SearchableWordsLabel) {
+    struct Case {
+        int files;
+        std::string ending;
+    };
+    for (const Case& c : {Case{1, "in one file."}, Case{2, "in 2 files."},
+                          Case{1234, "in " + GroupDigits(1234) + " files."}}) {
+        SearchIndexFolder folder;
+        std::string text;
+        for (int i = 0; i < c.files; ++i)
+            text += "\"f" + std::to_string(i) + ".txt\"\r\n";
+        text += Lines({"\"End of file list\"", "0,\"T\"", "670,\"End of lexicon\""});
+        IndexLoadRequest request;
+        request.indexFile = folder.WriteIndex("p_index.trvl", text);
+        ScriptedHost host;
+        LoadedIndex index;
+        ASSERT_TRUE(LoadIndex(request, host, index));
+        EXPECT_EQ(Label(host, "lblSearchableWords"), "There are 0 searchable words " + c.ending);
+        // No words: the data file is its stamp alone.
+        EXPECT_EQ(ReadAll(index.dataFile), Stamp(text.size()));
+    }
+}
+
+// The data file beside the index: reused exactly when its stamp matches the text,
+// rebuilt from the rows otherwise.
+TEST(IndexLoading, DataFileReusedOrRebuilt) {
+    // Two files, one word; the row says 7 in file 2.
+    const std::string text = Lines({"\"a.txt\"", "\"b.txt\"", "\"End of file list\"", "1,\"T\"",
+                                    "1,\"word\"", "670,\"End of lexicon\"", "\"0,7\""});
+    const std::string good = Bytes({0, 7}) + Stamp(text.size());
+    struct Case {
+        const char* name;
+        std::optional<std::string> before; // the data file before the load
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"missing", std::nullopt, true},
+        {"zero bytes", std::string(), true},
+        {"wrong stamp over intact rows", Bytes({0, 7}) + Stamp(text.size() + 1), true},
+        {"stamp without rows", Stamp(text.size()), true},
+        // A matching stamp is believed: the rows are not compared.
+        {"matching stamp", Bytes({9, 9}) + Stamp(text.size()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchIndexFolder folder;
+        IndexLoadRequest request;
+        request.indexFile = folder.WriteIndex("p_index.trvl", text);
+        if (c.before)
+            folder.dir.Write("out/p_data.trvl", *c.before);
+        ScriptedHost host;
+        LoadedIndex index;
+        ASSERT_TRUE(LoadIndex(request, host, index));
+        EXPECT_EQ(ReadAll(index.dataFile), c.rebuilt ? good : *c.before);
+        const bool rebuilt = !host.labels.empty() && host.labels.front().first == "txbFiles";
+        EXPECT_EQ(rebuilt, c.rebuilt);
+    }
+}
+
+// A reused data file spares the rows: an index whose rows are garbage still loads.
+TEST(IndexLoading, MatchingStampNeverReadsTheRows) {
+    SearchIndexFolder folder;
+    const std::string text = Lines({"\"a.txt\"", "\"End of file list\"", "1,\"T\"", "1,\"word\"",
+                                    "670,\"End of lexicon\"", "\"not a row\""});
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("p_index.trvl", text);
+    const std::string data = Bytes({5}) + Stamp(text.size());
+    folder.dir.Write("out/p_data.trvl", data);
+    ScriptedHost host;
+    LoadedIndex index;
+    ASSERT_TRUE(LoadIndex(request, host, index));
+    EXPECT_EQ(ReadAll(index.dataFile), data);
+}
+
+TEST(IndexLoading, RowsDecodedIntoTheDataFile) {
+    SearchIndexFolder folder;
+    const std::string text =
+        Lines({"\"a\"", "\"b\"", "\"c\"", "\"d\"", "\"End of file list\"", "2,\"T\"", "2,\"one\"",
+               "1,\"two\"", "670,\"End of lexicon\"", "\"3,-2,1\"", "\"-3,255\""});
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("p_index.trvl", text);
+    ScriptedHost host;
+    LoadedIndex index;
+    ASSERT_TRUE(LoadIndex(request, host, index));
+    EXPECT_EQ(ReadAll(index.dataFile), Bytes({3, 0, 0, 1, 0, 0, 0, 255}) + Stamp(text.size()));
+}
+
+// Everything that makes a load fail: the message, its title and icon, the label, and
+// no text copy and no half-built data file left behind.
+TEST(IndexLoading, FailuresShowTheirMessages) {
+    const std::string files = Lines({"\"a\"", "\"b\"", "\"End of file list\""});
+    const std::string advice = "\r\nProbably the index file is incomplete or corrupted.\r\n"
+                               "Try using the index module to recreate the index file.";
+    struct Case {
+        const char* name;
+        std::string text;               // the index text, squeezed
+        std::optional<std::string> raw; // else: the bytes of the index file itself
+        std::string message, title;     // message starts with this
+        MsgIcon icon;
+        std::string label; // lblSearchableWords afterwards ("" = not set)
+    };
+    const std::vector<Case> cases = {
+        {"empty index file", "", std::string(),
+         "Error when reading file list: the index text ends before \"End of file list\"", "Error",
+         MsgIcon::Exclamation, "Error when reading file list:"},
+        {"not squeezed", "", std::string("\xFF\xFF\x01\x02", 4),
+         "Error when reading the index file:" + std::to_string(SQUEEZE_ERR_CORRUPT) + advice,
+         "Error", MsgIcon::Critical, ""},
+        {"no end of file list", files.substr(0, 10), std::nullopt,
+         "Error when reading file list: the index text ends before \"End of file list\"", "Error",
+         MsgIcon::Exclamation, "Error when reading file list: the index text ends before"},
+        {"huge word count", files + Lines({"900000000000000000,\"T\"", "1,\"a\""}), std::nullopt,
+         "Error when reading lexicon: line 4: the index text is too short for", "Error",
+         MsgIcon::Exclamation, "Error when reading lexicon: line 4"},
+        {"lexicon cut short", files + Lines({"2,\"T\"", "1,\"alphabetical\""}), std::nullopt,
+         "Error when reading lexicon: the index text ends before \"End of lexicon\"", "Error",
+         MsgIcon::Exclamation, "Error when reading lexicon:"},
+        {"value above 255",
+         files + Lines({"1,\"T\"", "1,\"a\"", "670,\"End of lexicon\"", "\"256,0\""}), std::nullopt,
+         "Error when creating data file: line 7: the value 256 is above 255", "Error",
+         MsgIcon::Exclamation, "Error when creating data file: line 7"},
+        {"more values than files",
+         files + Lines({"1,\"T\"", "1,\"a\"", "670,\"End of lexicon\"", "\"1,2,3\""}), std::nullopt,
+         "Error when creating data file: line 7: the row holds more values than the 2 files",
+         "Error", MsgIcon::Exclamation, "Error when creating data file:"},
+        {"a row missing", files + Lines({"1,\"T\"", "1,\"a\"", "670,\"End of lexicon\""}),
+         std::nullopt,
+         "Error when creating data file: the index text ends before the last occurrence row",
+         "Error", MsgIcon::Exclamation, "Error when creating data file:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchIndexFolder folder;
+        IndexLoadRequest request;
+        request.indexFile = c.raw ? folder.dir.Write("out/p_index.trvl", *c.raw)
+                                  : folder.WriteIndex("p_index.trvl", c.text);
+        ScriptedHost host;
+        LoadedIndex index;
+        index.title = "before";
+        EXPECT_FALSE(LoadIndex(request, host, index));
+        EXPECT_EQ(index.title, "before");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(host.messages[0].title, c.title);
+        EXPECT_EQ(host.messages[0].icon, c.icon);
+        const std::string label = Label(host, "lblSearchableWords");
+        EXPECT_EQ(label.substr(0, c.label.size()), c.label);
+        EXPECT_EQ(label.empty(), c.label.empty());
+        if (!c.label.empty()) {
+            EXPECT_EQ(label, host.messages[0].text);
+        }
+        EXPECT_FALSE(fs::exists(folder.Path("p_data.trvl")));
+        EXPECT_EQ(folder.TextCopiesLeft(), 0u);
+    }
+}
+
+TEST(IndexLoading, DecompressionErrorNamesTheCode) {
+    SearchIndexFolder folder;
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "\"file" + std::to_string(i) + ".txt\"\r\n";
+    const std::string index = folder.WriteIndex("p_index.trvl", text);
+    const std::string whole = ReadAll(index);
+    // Cut inside the last block: squeeze reports a short block.
+    folder.dir.Write("out/p_index.trvl", whole.substr(0, whole.size() - 10));
+    IndexLoadRequest request;
+    request.indexFile = index;
+    ScriptedHost host;
+    LoadedIndex loaded;
+    EXPECT_FALSE(LoadIndex(request, host, loaded));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Error when reading the index file:" + std::to_string(SQUEEZE_ERR_SHORT_BLOCK) +
+                  "\r\nProbably the index file is incomplete or corrupted.\r\n"
+                  "Try using the index module to recreate the index file.");
+    EXPECT_EQ(folder.TextCopiesLeft(), 0u);
+}
+
+TEST(IndexLoading, MissingIndexFile) {
+    SearchIndexFolder folder;
+    IndexLoadRequest request;
+    request.indexFile = folder.Path("none_index.trvl");
+    request.searchButtonCaption = "Search";
+    ScriptedHost host;
+    LoadedIndex index;
+    EXPECT_FALSE(LoadIndex(request, host, index));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The index file does not exist.\r\n"
+                                     "Perhaps it has not yet been created by the index module.");
+    EXPECT_EQ(host.messages[0].title, "Search");
+    EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(host.labels.empty());
+}
+
+// Paths that would lead out of the top folder keep their place (the columns of the
+// data file are positions) but are marked as never to be opened.
+TEST(IndexLoading, UnsafePathsKeptButMarked) {
+    SearchIndexFolder folder;
+    const std::string text =
+        Lines({"\"ok\\a.txt\"", "\"..\\..\\etc\\passwd\"", "\"\\etc\\shadow\"", "\"a\\..\\b.txt\"",
+               "\"\"", "\"x..y\\..z.txt\"", "\"End of file list\"", "1,\"T\"", "1,\"w\"",
+               "670,\"End of lexicon\"", "\"0,0,0,0,0,9\""});
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("p_index.trvl", text);
+    ScriptedHost host;
+    LoadedIndex index;
+    ASSERT_TRUE(LoadIndex(request, host, index));
+    EXPECT_EQ(index.files, (std::vector<std::string>{"ok/a.txt", "../../etc/passwd", "/etc/shadow",
+                                                     "a/../b.txt", "", "x..y/..z.txt"}));
+    EXPECT_EQ(index.safe, (std::vector<bool>{true, false, false, false, false, true}));
+    EXPECT_FALSE(index.MayOpen(6));
+    EXPECT_EQ(ReadAll(index.dataFile), Bytes({0, 0, 0, 0, 0, 9}) + Stamp(text.size()));
+}
+
+TEST(IsSafeRelativePath, NothingOutsideTheTopFolder) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"a/b.txt", true}, {"..a/b..", true}, {"./a", true},      {"C:/x", true},
+        {"", false},       {"/etc/x", false}, {"..", false},      {"../a", false},
+        {"a/..", false},   {"a/../b", false}, {"a//../b", false}, {std::string("a\0b", 3), false},
+    };
+    for (const auto& [path, safe] : cases)
+        EXPECT_EQ(IsSafeRelativePath(path), safe) << path;
+}
+
+TEST(IndexLoading, TooLittleDiskSpace) {
+    SearchIndexFolder folder;
+    const std::string text = Lines(
+        {"\"a\"", "\"End of file list\"", "1,\"T\"", "1,\"w\"", "670,\"End of lexicon\"", "\"1\""});
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("p_index.trvl", text);
+    request.freeSpace = [](const std::string&, double& freeBytes, double& totalBytes) {
+        freeBytes = 4; // the data file needs 1 x 1 + 4 bytes
+        totalBytes = 1e9;
+        return 0;
+    };
+    ScriptedHost host;
+    LoadedIndex index;
+    EXPECT_FALSE(LoadIndex(request, host, index));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "There is not enough space on the disk of " +
+                                         folder.dir / "out" + " to create the data file.\r\n\r\n" +
+                                         "You could try moving the index file to a disk with "
+                                         "more space.");
+    EXPECT_EQ(host.messages[0].title, "Insufficient disk space");
+    EXPECT_EQ(host.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(host.messages[1].text, "Not enough disk space to create the data file.");
+    EXPECT_EQ(host.messages[1].title, "Error");
+    EXPECT_EQ(Label(host, "lblSearchableWords"), "Not enough disk space to create the data file.");
+    EXPECT_FALSE(fs::exists(folder.Path("p_data.trvl")));
+
+    // A query that fails counts as enough space.
+    request.freeSpace = [](const std::string&, double&, double&) { return -1; };
+    EXPECT_TRUE(LoadIndex(request, host, index));
+}
+
+TEST(IndexLoading, DataFileNeedOverflow) {
+    std::uint64_t need = 0;
+    EXPECT_TRUE(DataFileNeed(30000, 1000000, need));
+    EXPECT_EQ(need, 30000000004u);
+    EXPECT_TRUE(DataFileNeed(0, 5, need));
+    EXPECT_EQ(need, 4u);
+    EXPECT_FALSE(DataFileNeed(UINT64_MAX / 2, 3, need));
+    EXPECT_FALSE(DataFileNeed(UINT32_MAX, UINT32_MAX * 2ull, need));
+}
+
+} // namespace
+} // namespace trovella
