@@ -103,25 +103,46 @@ bool FindWholeWord(std::size_t start, std::string_view text, std::string_view wo
 }
 
 std::size_t MaskMarkup(char* bytes, std::size_t size) {
+    // Bytes that change outside markup (codes below 32, "<", ">"), and bytes that end a
+    // stretch of markup ("<", ">", the zero byte): everything else is passed over in
+    // tight loops.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 32; ++c)
+            t[c] = true;
+        t['<'] = t['>'] = true;
+        return t;
+    }();
+    static constexpr auto kTagEnd = [] {
+        std::array<bool, 256> t{};
+        t[0] = t['<'] = t['>'] = true;
+        return t;
+    }();
     int depth = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    while (i < size) {
+        if (depth == 0) {
+            while (i < size && !kSpecial[U(bytes[i])])
+                ++i;
+        } else {
+            while (i < size && !kTagEnd[U(bytes[i])])
+                bytes[i++] = ' ';
+        }
+        if (i == size)
+            break;
         unsigned char b = U(bytes[i]);
         if (b == 0)
             return i;
         if (b == '<') {
             ++depth;
-            bytes[i] = ' ';
         } else if (b == '>') {
             if (depth > 0)
                 --depth;
-            bytes[i] = ' ';
-        } else if (depth >= 1) {
-            bytes[i] = ' ';
-        } else if (b == 13) {
-            bytes[i] = '/';
-        } else if (b < 32) {
-            bytes[i] = ' ';
+        } else if (depth == 0 && b == 13) {
+            bytes[i++] = '/';
+            continue;
         }
+        bytes[i++] = ' ';
     }
     return size;
 }

@@ -1,0 +1,93 @@
+// Throughput of the extract scanner over a folder of real files, on one core: the
+// phrase test that an "Exact phrase" search runs on every candidate file (a phrase
+// that never occurs, so every byte is read), and the extracts of a report (a common
+// word, limited to 3 extracts per file as a report asks, and without a limit).
+//
+//   scanner_bench [FOLDER] [--benchmark_...]     FOLDER defaults to
+//   /tmp/trvl-corpus/medium, else /usr/share/doc.
+
+#include "search/ExtractScanner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+using namespace trovella;
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_files;
+std::size_t g_bytes = 0;
+
+void Collect(const std::string& folder) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        g_files.push_back(it->path().string());
+        g_bytes += static_cast<std::size_t>(it->file_size(ec));
+    }
+}
+
+void Scan(benchmark::State& state, ScanSettings settings, bool phraseTestOnly) {
+    ExtractScanner scanner;
+    scanner.settings = std::move(settings);
+    scanner.phraseTestOnly = phraseTestOnly;
+    std::size_t found = 0, extracts = 0;
+    for (auto _ : state) {
+        for (const std::string& path : g_files) {
+            scanner.ScanFile(path);
+            found += scanner.phraseFound();
+            extracts += scanner.extracts().size();
+        }
+    }
+    const double iterations = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+    state.counters["files"] = static_cast<double>(g_files.size());
+    state.counters["found/iter"] = static_cast<double>(found) / iterations;
+    state.counters["extracts/iter"] = static_cast<double>(extracts) / iterations;
+}
+
+ScanSettings Settings(std::vector<std::string> words, int type, int maxNum) {
+    ScanSettings s;
+    s.searchWords = std::move(words);
+    s.searchType = type;
+    s.maxNumExtracts = maxNum;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = "/tmp/trvl-corpus/medium";
+    if (argc > 1 && argv[1][0] != '-') {
+        folder = argv[1];
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    } else if (!fs::exists(folder)) {
+        folder = "/usr/share/doc";
+    }
+    Collect(folder);
+    std::cerr << "corpus " << folder << ": " << g_files.size() << " files, " << g_bytes / 1000000
+              << " MB\n";
+    benchmark::RegisterBenchmark("PhraseTest/absent", [](benchmark::State& s) {
+        Scan(s, Settings({"the", "zebra", "of"}, kSearchExactPhrase, -1), true);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PhraseTest/common", [](benchmark::State& s) {
+        Scan(s, Settings({"of", "the"}, kSearchExactPhrase, -1), true);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Extracts/max3", [](benchmark::State& s) {
+        Scan(s, Settings({"file"}, kSearchAnyWord, 3), false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Extracts/nolimit", [](benchmark::State& s) {
+        Scan(s, Settings({"file", "the"}, kSearchAnyWord, -1), false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
