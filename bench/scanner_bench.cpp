@@ -1,7 +1,8 @@
 // Throughput of the extract scanner over a folder of real files, on one core: the
 // phrase test that an "Exact phrase" search runs on every candidate file (a phrase
 // that never occurs, so every byte is read), and the extracts of a report (a common
-// word, limited to 3 extracts per file as a report asks, and without a limit).
+// word, limited to 3 extracts per file as a report asks; without a limit; and twenty
+// words as a stem expansion gives).
 //
 //   scanner_bench [FOLDER] [--benchmark_...]     FOLDER defaults to
 //   /tmp/trvl-corpus/medium, else /usr/share/doc.
@@ -86,6 +87,16 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Extracts/nolimit", [](benchmark::State& s) {
         Scan(s, Settings({"file", "the"}, kSearchAnyWord, -1), false);
+    })->Unit(benchmark::kMillisecond);
+    // As after a stem expansion: many words, most of them rare.
+    benchmark::RegisterBenchmark("Extracts/20words", [](benchmark::State& s) {
+        Scan(s,
+             Settings({"package",     "packages", "packaged",  "packager",   "packaging",
+                       "packet",      "packets",  "pack",      "packs",      "packed",
+                       "packing",     "packer",   "packers",   "packard",    "packagekit",
+                       "packagename", "packaway", "packagers", "packagings", "packable"},
+                      kSearchAnyWord, -1),
+             false);
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

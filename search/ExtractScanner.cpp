@@ -289,11 +289,20 @@ void ExtractScanner::ScanChunk(std::int64_t chunkStart, std::int64_t fileLength)
         return;
     }
 
+    // Each word's next whole occurrence at or after the scan position. Words are made of
+    // letters, so an occurrence never starts inside a rejected one, and the first whole
+    // occurrence from a position stays the answer until the scan passes it: each word
+    // is searched through the chunk once, however many words and extracts there are.
+    nextWordPos_.resize(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+        FindWholeWord(0, match, words[i], nextWordPos_[i]);
     while (scanPos_ < match.size()) {
         std::size_t best = npos, bestWord = 0;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            std::size_t p;
-            if (FindWholeWord(scanPos_, match, words[i], p) && p < best) {
+            std::size_t& p = nextWordPos_[i];
+            if (p != npos && p < scanPos_)
+                FindWholeWord(scanPos_, match, words[i], p);
+            if (p < best) {
                 best = p;
                 bestWord = i;
             }

@@ -89,8 +89,9 @@ private:
     std::string chunkText_;      // display text of the current chunk
     std::string chunkMatchText_; // same length: lower-case letters, else spaces
     std::size_t scanPos_ = 0;
-    std::string phrase_;             // the search words joined by single spaces
-    std::size_t lastWordOffset_ = 0; // where the last word begins in phrase_
+    std::vector<std::size_t> nextWordPos_; // per search word, while a chunk is scanned
+    std::string phrase_;                   // the search words joined by single spaces
+    std::size_t lastWordOffset_ = 0;       // where the last word begins in phrase_
 };
 
 // Finds the first whole-word occurrence of word in text at or after start: one with

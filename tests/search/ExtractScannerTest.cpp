@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace trovella {
@@ -170,7 +172,9 @@ TEST(ScanFile, UnreadableFilesYieldNothing) {
     TempDir dir;
     ExtractScanner scanner;
     scanner.settings = Settings({"well"}, kSearchAnyWord);
-    for (const std::string& path : {dir / "missing.txt", dir.path().string()}) {
+    // A named pipe is not waited on.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "missing.txt", dir.path().string(), dir / "pipe"}) {
         scanner.ScanFile(path);
         EXPECT_EQ(scanner.numExtracts(), 0) << path;
     }
@@ -227,6 +231,10 @@ TEST(ScanFile, GoldenExtracts) {
          "we went one by one into the hall",
          Settings({"one", "by", "one"}, kSearchExactPhrase, 0),
          {"3} ... went <b>one</b> <b>by</b> <b><b>one</b></b> into ..."}},
+        {"a long middle word, taken at the centre, reaches past the end of the text",
+         "a " + std::string(21, 'b') + " c",
+         Settings({"a", std::string(21, 'b'), "c"}, kSearchExactPhrase, 0),
+         {"1} ... " + std::string(21, 'b') + " ..."}},
         {"a one-letter word ending the file gives one extract",
          "Plan B",
          Settings({"b"}, kSearchAnyWord, 0),
