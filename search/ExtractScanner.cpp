@@ -273,8 +273,9 @@ void ExtractScanner::ScanChunk(std::int64_t chunkStart, std::int64_t fileLength)
                 phraseFound_ = true;
                 return;
             }
-            // The centre between the first and the last word, taken 1-based and
-            // rounded half to even, as the marker positions always were.
+            // The centre between the first and the last word. It is rounded half to even
+            // with positions counted from 1, which picks the other neighbour than
+            // rounding 0-based positions would.
             const std::size_t centre =
                 static_cast<std::size_t>(RoundHalfEven(static_cast<std::int64_t>(p + q + 2), 2)) -
                 1;
@@ -384,7 +385,9 @@ std::string ExtractScanner::BuildExtract(std::size_t position, const std::string
 
 int ExtractScanner::UpdateTenth(std::int64_t chunkStart, std::size_t position,
                                 std::int64_t fileLength) {
-    // Chunk start and position counted from 1, as the markers always were.
+    // The marker counts the chunk start and the position from 1 (so the first character
+    // of a file of 100 bytes is at 0.2, rounded to 0 and raised to 1). Integer arithmetic
+    // rounds exact halves to even, whatever the file length.
     const std::int64_t t =
         fileLength > 0
             ? RoundHalfEven(10 * (chunkStart + 1 + static_cast<std::int64_t>(position) + 1),
