@@ -24,7 +24,7 @@ cp -al "$corpus/medium" "$work/medium"
 cp -al "$corpus/large" "$work/large"
 cp -al "$corpus/large" "$work/xl"
 extra=$((30000 - $(find "$work/xl" -type f | wc -l)))
-(cd "$corpus/large" && find . -type f | LC_ALL=C sort | head -n "$extra") |
+(cd "$corpus/large" && find . -type f | LC_ALL=C sort | awk -v n="$extra" 'NR <= n') |
     while IFS= read -r f; do mkdir -p "$work/xl/copy/$(dirname "$f")" && ln "$corpus/large/$f" "$work/xl/copy/$f"; done
 
 printf '%-7s %7s %9s %9s %9s %9s %11s %11s\n' tree files MB wall_s user_s MB/s peakRSS_MB index+data_MB
