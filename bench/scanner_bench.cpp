@@ -53,7 +53,7 @@ void Scan(benchmark::State& state, ScanSettings settings, bool phraseTestOnly) {
     state.counters["extracts/iter"] = static_cast<double>(extracts) / iterations;
 }
 
-ScanSettings Settings(std::vector<std::string> words, int type, int maxNum) {
+ScanSettings Settings(std::vector<std::string> words, SearchType type, int maxNum) {
     ScanSettings s;
     s.searchWords = std::move(words);
     s.searchType = type;
@@ -77,16 +77,16 @@ int main(int argc, char** argv) {
     std::cerr << "corpus " << folder << ": " << g_files.size() << " files, " << g_bytes / 1000000
               << " MB\n";
     benchmark::RegisterBenchmark("PhraseTest/absent", [](benchmark::State& s) {
-        Scan(s, Settings({"the", "zebra", "of"}, kSearchExactPhrase, -1), true);
+        Scan(s, Settings({"the", "zebra", "of"}, SearchType::ExactPhrase, -1), true);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PhraseTest/common", [](benchmark::State& s) {
-        Scan(s, Settings({"of", "the"}, kSearchExactPhrase, -1), true);
+        Scan(s, Settings({"of", "the"}, SearchType::ExactPhrase, -1), true);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Extracts/max3", [](benchmark::State& s) {
-        Scan(s, Settings({"file"}, kSearchAnyWord, 3), false);
+        Scan(s, Settings({"file"}, SearchType::AnyWord, 3), false);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Extracts/nolimit", [](benchmark::State& s) {
-        Scan(s, Settings({"file", "the"}, kSearchAnyWord, -1), false);
+        Scan(s, Settings({"file", "the"}, SearchType::AnyWord, -1), false);
     })->Unit(benchmark::kMillisecond);
     // As after a stem expansion: many words, most of them rare.
     benchmark::RegisterBenchmark("Extracts/20words", [](benchmark::State& s) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
                        "packet",      "packets",  "pack",      "packs",      "packed",
                        "packing",     "packer",   "packers",   "packard",    "packagekit",
                        "packagename", "packaway", "packagers", "packagings", "packable"},
-                      kSearchAnyWord, -1),
+                      SearchType::AnyWord, -1),
              false);
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -5,15 +5,17 @@
 //
 // A file is read in chunks of kScanChunkSize bytes from offset kScanChunkSize × c; the
 // chunks never overlap, so a phrase that runs across a chunk boundary is not found
-// there. Each chunk becomes a display text (markup blanked, CR shown as "/", character
-// references decoded) and a twin of the same length for matching: lower-case letters,
-// every other character a space.
+// there. A zero byte ends the text of its chunk. Each chunk becomes a display text
+// (markup blanked, CR shown as "/", character references decoded) and a twin of the
+// same length for matching: lower-case letters, every other character a space.
 //
 // An extract reads "T} ... passage ...", T being the tenth of the file it lies in
 // (1-9, never decreasing within a file), with the search words of the passage wrapped
 // in "<b>" and "</b>" and each run of line breaks written as "/ ".
 //
 // Text is Windows-1252; positions are 0-based.
+
+#include "search/QueryParsing.h"
 
 #include <array>
 #include <cstddef>
@@ -26,18 +28,13 @@ namespace trovella {
 
 inline constexpr std::size_t kScanChunkSize = 4096;
 
-// Search types by their list index in the search window.
-inline constexpr int kSearchAnyWord = 0;
-inline constexpr int kSearchAllWords = 1;
-inline constexpr int kSearchExactPhrase = 2;
-
 struct ScanSettings {
     // The actual search words: lower case, letters only, in search order. An empty
     // word is never found, and a phrase holding one never occurs.
     std::vector<std::string> searchWords;
-    // kSearchExactPhrase looks for the words as a phrase; any other value for each
-    // word on its own.
-    int searchType = kSearchAnyWord;
+    // ExactPhrase looks for the words as a phrase; the other types for each word on
+    // its own.
+    SearchType searchType = SearchType::AnyWord;
     // List index of the size of extract ("1" to "9"): an extract reaches
     // (index + 1) × 10 non-space characters to each side. Clamped to 0..8.
     int sizeOfExtractIndex = 4;
@@ -79,7 +76,7 @@ private:
     void AddExtract(std::string extract, std::int64_t chunkStart, std::size_t position,
                     std::int64_t fileLength);
     bool LimitExceeded() const;
-    bool PhraseMode() const { return settings.searchType == kSearchExactPhrase; }
+    bool PhraseMode() const { return settings.searchType == SearchType::ExactPhrase; }
 
     bool phraseFound_ = false;
     std::vector<std::string> extracts_;

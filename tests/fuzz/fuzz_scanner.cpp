@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner.settings.sizeOfExtractIndex = static_cast<int>((k >> 3) % 9);
     scanner.settings.maxNumExtracts = (k >> 6) == 0 ? -1 : static_cast<int>(k >> 6);
 
-    scanner.settings.searchType = kSearchExactPhrase;
+    scanner.settings.searchType = SearchType::ExactPhrase;
     scanner.phraseTestOnly = true;
     scanner.ScanFile(path);
     if (!scanner.extracts().empty())
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found != !scanner.extracts().empty())
         std::abort();
 
-    scanner.settings.searchType = kSearchAnyWord;
+    scanner.settings.searchType = SearchType::AnyWord;
     scanner.ScanFile(path);
     Check(scanner);
     std::remove(path.c_str());

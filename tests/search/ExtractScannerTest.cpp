@@ -19,7 +19,7 @@ std::string W(const std::string& utf8) {
     return Utf8To1252(utf8);
 }
 
-ScanSettings Settings(std::vector<std::string> words, int type, int sizeIndex = 4,
+ScanSettings Settings(std::vector<std::string> words, SearchType type, int sizeIndex = 4,
                       int maxNum = -1) {
     ScanSettings s;
     s.searchWords = std::move(words);
@@ -32,7 +32,7 @@ ScanSettings Settings(std::vector<std::string> words, int type, int sizeIndex = 
 bool PhraseFound(const std::string& content, std::vector<std::string> words) {
     TempDir dir;
     ExtractScanner scanner;
-    scanner.settings = Settings(std::move(words), kSearchExactPhrase);
+    scanner.settings = Settings(std::move(words), SearchType::ExactPhrase);
     scanner.phraseTestOnly = true;
     scanner.ScanFile(dir.Write("f.txt", content));
     EXPECT_TRUE(scanner.extracts().empty());
@@ -171,7 +171,7 @@ TEST(ScanFile, PhraseTest) {
 TEST(ScanFile, UnreadableFilesYieldNothing) {
     TempDir dir;
     ExtractScanner scanner;
-    scanner.settings = Settings({"well"}, kSearchAnyWord);
+    scanner.settings = Settings({"well"}, SearchType::AnyWord);
     // A named pipe is not waited on.
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     for (const std::string& path : {dir / "missing.txt", dir.path().string(), dir / "pipe"}) {
@@ -196,48 +196,48 @@ TEST(ScanFile, GoldenExtracts) {
     const std::vector<Case> cases = {
         {"fragments of words are trimmed at both ends",
          "ab cdefghij river klmnopqr st",
-         Settings({"river"}, kSearchAnyWord, 0),
+         Settings({"river"}, SearchType::AnyWord, 0),
          {"5} ... cdefghij <b>river</b> klmnopqr ..."}},
         {"the trailing test uses the word's place before the leading cut",
          "a cccccccc b dd",
-         Settings({"b"}, kSearchAnyWord, 0),
+         Settings({"b"}, SearchType::AnyWord, 0),
          {"9} ... cccccccc <b>b</b> dd ..."}},
         {"size 5 reaches 50 non-space characters to each side",
          digits60 + "  river " + digits60,
-         Settings({"river"}, kSearchAnyWord, 4),
+         Settings({"river"}, SearchType::AnyWord, 4),
          {"5} ... " + digits60.substr(10) + " <b>river</b> " + digits60.substr(0, 50) + " ..."}},
         {"runs of line breaks become one",
          "one\r\n\r\n\r\ntwo river",
-         Settings({"river"}, kSearchAnyWord, 0),
+         Settings({"river"}, SearchType::AnyWord, 0),
          {"8} ... one/ two <b>river</b> ..."}},
         {"references are decoded; unknown ones stay in the passage",
          W("caf&eacute; a &lt;river&gt; b"),
-         Settings({"river"}, kSearchAnyWord, 0),
+         Settings({"river"}, SearchType::AnyWord, 0),
          {"4} ... a &lt;<b>river</b>&gt; ..."}},
         {"the word found first in the text wins, then the scan goes on after the extract",
          "Then the River rose\r\nand the town was flooded. The river fell.",
-         Settings({"town", "river"}, kSearchAllWords, 0),
+         Settings({"town", "river"}, SearchType::AllWords, 0),
          {"2} ... the <b>River</b> rose/ and ...", "5} ... and the <b>town</b> was flooded ...",
           "9} ... looded. The <b>river</b> ..."}},
         {"b is never highlighted inside an inserted tag",
          "the river b rose",
-         Settings({"river", "b"}, kSearchAnyWord, 0),
+         Settings({"river", "b"}, SearchType::AnyWord, 0),
          {"4} ... the <b>river</b> <b>b</b> rose ..."}},
         {"a later phrase word is highlighted only after the word before it",
          "known facts are well known to all of us",
-         Settings({"well", "known"}, kSearchExactPhrase, 1),
+         Settings({"well", "known"}, SearchType::ExactPhrase, 1),
          {"5} ... known facts are <b>well</b> <b>known</b> to all of ..."}},
         {"one by one: centred between first and last word on the middle word",
          "we went one by one into the hall",
-         Settings({"one", "by", "one"}, kSearchExactPhrase, 0),
+         Settings({"one", "by", "one"}, SearchType::ExactPhrase, 0),
          {"3} ... went <b>one</b> <b>by</b> <b><b>one</b></b> into ..."}},
         {"a long middle word, taken at the centre, reaches past the end of the text",
          "a " + std::string(21, 'b') + " c",
-         Settings({"a", std::string(21, 'b'), "c"}, kSearchExactPhrase, 0),
+         Settings({"a", std::string(21, 'b'), "c"}, SearchType::ExactPhrase, 0),
          {"1} ... " + std::string(21, 'b') + " ..."}},
         {"a one-letter word ending the file gives one extract",
          "Plan B",
-         Settings({"b"}, kSearchAnyWord, 0),
+         Settings({"b"}, SearchType::AnyWord, 0),
          {"9} ... Plan <b>B</b> ..."}},
     };
     for (const auto& c : cases)
@@ -249,7 +249,7 @@ TEST(ScanFile, TenthMarkers) {
     std::string content = Filled(16000, 0, "alpha");
     Put(content, 8000, "gamma");
     Put(content, 15990, "omega");
-    auto got = Extracts(content, Settings({"alpha", "gamma", "omega"}, kSearchAnyWord, 0));
+    auto got = Extracts(content, Settings({"alpha", "gamma", "omega"}, SearchType::AnyWord, 0));
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].substr(0, 3), "1} ");
     EXPECT_EQ(got[1].substr(0, 3), "5} ");
@@ -289,11 +289,12 @@ TEST(ScanFile, ExtractLimit) {
     // More than 4 x max stops the collection: with 3, after the 13th extract; the
     // occurrences span several chunks.
     for (const Case& c : std::vector<Case>{{3, 13}, {1, 5}, {50, 201}, {-1, 600}}) {
-        EXPECT_EQ(Extracts(content, Settings({"river"}, kSearchAnyWord, 0, c.maxNum)).size(),
+        EXPECT_EQ(Extracts(content, Settings({"river"}, SearchType::AnyWord, 0, c.maxNum)).size(),
                   static_cast<std::size_t>(c.want))
             << c.maxNum;
         EXPECT_EQ(
-            Extracts(content, Settings({"river", "rose"}, kSearchExactPhrase, 0, c.maxNum)).size(),
+            Extracts(content, Settings({"river", "rose"}, SearchType::ExactPhrase, 0, c.maxNum))
+                .size(),
             static_cast<std::size_t>(c.want))
             << c.maxNum;
     }
