@@ -61,13 +61,13 @@ struct IndexLoadRequest {
 // the texts of the failure are set (lblSearchableWords for errors of the index text,
 // txbFiles for a failed data file). The temporary text copy is always deleted.
 //
-// Messages: a missing index file ("The index file does not exist." CR LF "Perhaps it
-// has not yet been created by the index module.", exclamation, the search button's
-// caption as title); buffers that cannot be allocated; a decompression error with its
-// code; an unreadable file list or lexicon; too little disk space for the data file;
-// a data file that cannot be written. On success lblSearchableWords reads "There are N
-// searchable words in M files." ("in one file." for one file) and lblTitle(1) holds the
-// index's title.
+// Messages: a name that CheckIndexFileName refuses; a missing index file ("The index
+// file does not exist." CR LF "Perhaps it has not yet been created by the index
+// module.", exclamation, the search button's caption as title); buffers that cannot be
+// allocated; a decompression error with its code; an unreadable file list or lexicon;
+// too little disk space for the data file; a data file that cannot be written.
+// On success lblSearchableWords reads "There are N searchable words in M files." ("in
+// one file." for one file) and lblTitle(1) holds the index's title.
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 
 // The reading step of the load: reads the decompressed index text at textCopy into
