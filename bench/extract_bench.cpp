@@ -8,6 +8,8 @@
 #include "shell/ProgramFolder.h"
 #include "textproc/WordExtractor.h"
 
+#include "bench/BenchCorpus.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -88,15 +90,7 @@ void Extract(benchmark::State& state, const std::vector<File>& files, bool exclu
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string folder = "/tmp/trvl-corpus/medium";
-    if (argc > 1 && argv[1][0] != '-') {
-        folder = argv[1];
-        for (int i = 1; i + 1 < argc; ++i)
-            argv[i] = argv[i + 1];
-        --argc;
-    } else if (!fs::exists(folder)) {
-        folder = "/usr/share/doc";
-    }
+    const std::string folder = trovella::bench::CorpusFolderArg(argc, argv);
     Collect(folder);
     std::cerr << "corpus " << folder << ": " << g_text.size() << " text files, " << g_html.size()
               << " HTML files\n";

@@ -9,6 +9,8 @@
 
 #include "search/ExtractScanner.h"
 
+#include "bench/BenchCorpus.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,15 +66,7 @@ ScanSettings Settings(std::vector<std::string> words, SearchType type, int maxNu
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string folder = "/tmp/trvl-corpus/medium";
-    if (argc > 1 && argv[1][0] != '-') {
-        folder = argv[1];
-        for (int i = 1; i + 1 < argc; ++i)
-            argv[i] = argv[i + 1];
-        --argc;
-    } else if (!fs::exists(folder)) {
-        folder = "/usr/share/doc";
-    }
+    const std::string folder = trovella::bench::CorpusFolderArg(argc, argv);
     Collect(folder);
     std::cerr << "corpus " << folder << ": " << g_files.size() << " files, " << g_bytes / 1000000
               << " MB\n";
