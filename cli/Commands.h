@@ -16,5 +16,6 @@ int Settings(const Args& args);
 int Index(const Args& args);
 int ListFiles(const Args& args);
 int List(const Args& args);
+int Search(const Args& args);
 
 } // namespace trovella::cli

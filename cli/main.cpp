@@ -22,6 +22,8 @@ const Command kCommands[] = {
      trovella::cli::ListFiles},
     {"list", "list INDEX [--by-folder]            list the files recorded in an index file",
      trovella::cli::List},
+    {"search", "search INDEX --top DIR WORDS...     search an index (trvl search --help)",
+     trovella::cli::Search},
     {"squeeze", "squeeze SRC DST [--replace]         compress a file into the squeeze format",
      trovella::cli::Squeeze},
     {"unsqueeze", "unsqueeze SRC DST                   restore a file compressed by squeeze",

@@ -1,0 +1,460 @@
+#include "search/WordSearch.h"
+
+#include "search/ExtractScanner.h"
+#include "search/IndexLoading.h"
+#include "search/MaxExtracts.h"
+#include "shell/BinarySearch.h"
+#include "shell/NumberFormat.h"
+#include "shell/ProgramTexts.h"
+#include "shell/QuickSort.h"
+#include "shell/StrProc.h"
+#include "textproc/Entities.h"
+#include "textproc/HtmlHead.h"
+#include "textproc/Letters.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace trovella {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr std::size_t kSortKeyLength = 9;
+constexpr std::size_t kOpeningTextLength = 80;
+constexpr std::size_t kDescriptionLimit = 6144;
+constexpr std::size_t kSnipLength = 1024;
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The single file's path relative to the top folder: the top-folder prefix is cut by
+// its length, not compared.
+std::string RelativeSingleFile(const SearchRequest& request) {
+    return request.singleFile.size() > request.topFolder.size()
+               ? request.singleFile.substr(request.topFolder.size())
+               : std::string();
+}
+
+// The total right-aligned in 9 characters, so that keys of the same digit count sort
+// numerically; a total of more digits keeps its last 9, as the key has always done.
+std::string SortKey(std::uint32_t total) {
+    const std::string padded = std::string(kSortKeyLength, ' ') + std::to_string(total);
+    return padded.substr(padded.size() - kSortKeyLength);
+}
+
+bool EndsWithIndexHtml(const std::string& path) {
+    constexpr std::string_view kName = "index.html";
+    return path.size() >= kName.size() &&
+           LowerCase(path.substr(path.size() - kName.size())) == kName;
+}
+
+} // namespace
+
+void Searcher::SetResults(std::string text) {
+    session_.resultsText = std::move(text);
+    host_.SetLabel("txbFiles", session_.resultsText);
+}
+
+void Searcher::AppendResults(const std::string& text) {
+    session_.resultsText += text;
+    host_.SetLabel("txbFiles", session_.resultsText);
+}
+
+void Searcher::SetCaption(const char* caption) {
+    session_.searchButtonCaption = caption;
+    host_.SetLabel("cmdSearch", caption);
+}
+
+std::string Searcher::ExistingFile(const std::string& topFolder, std::size_t i) const {
+    if (!session_.index.MayOpen(i))
+        return "";
+    std::string path = topFolder + session_.index.files[i];
+    return IsRegularFile(path) ? path : std::string();
+}
+
+void Searcher::ShowNotSpecified(const std::string& what) {
+    std::string lower = what;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    host_.Message("Please select " + std::string(what == "Index file" ? "an" : "a") + " " + lower +
+                      kCrLf + GetText(86),
+                  what + " not specified", MsgIcon::None, MsgButtons::Ok);
+}
+
+bool Searcher::CheckTopFolder(const SearchRequest& request) {
+    const LoadedIndex& index = session_.index;
+    for (std::size_t i = 0; i < index.NumFiles(); ++i) {
+        if (EndsWithIndexHtml(index.files[i]))
+            continue;
+        if (!ExistingFile(request.topFolder, i).empty()) {
+            session_.topFolderVerified = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Searcher::CheckSingleFileIndexed(const SearchRequest& request, const std::string& title) {
+    const LoadedIndex& index = session_.index;
+    if (IndexOfIgnoreCase(RelativeSingleFile(request), index.files, 0,
+                          static_cast<std::int64_t>(index.NumFiles())) < 0) {
+        host_.Message(GetText(75), title, MsgIcon::Information, MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+std::int32_t Searcher::LexiconRow(std::string_view word) const {
+    const auto& lexicon = session_.index.lexicon;
+    std::int64_t pos = 0;
+    if (!BinarySearchBy(word, lexicon, static_cast<std::int64_t>(lexicon.size()), pos,
+                        [](const SearchLexiconEntry& e) -> const std::string& { return e.word; }))
+        return -1;
+    return lexicon[static_cast<std::size_t>(pos)].row;
+}
+
+void Searcher::DisplayNoFilesFound(const SearchRequest& request) {
+    static const char* const kAllFiles[] = {"No file contains any of the search words.",
+                                            "No file contains all the search words.",
+                                            "No file contains that phrase."};
+    static const char* const kSingleFile[] = {"The file does not contain any of the search words.",
+                                              "The file does not contain all the search words.",
+                                              "The file does not contain that phrase."};
+    const int type = static_cast<int>(request.type);
+    const int t = type >= 0 && type <= 2 ? type : 0;
+    SetResults(std::string(request.searchSingleFile ? kSingleFile[t] : kAllFiles[t]) + kCrLf);
+}
+
+bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
+    SearchResults& r = session_.results;
+    try {
+        const std::string path = request.topFolder + r.filesFound[k];
+        r.titles.resize(k + 1);
+        r.firstTexts.resize(k + 1);
+        r.descriptions.resize(k + 1);
+        std::string firstText;
+        r.titles[k] = GetHtmlTitle(path, firstText, kOpeningTextLength);
+        std::string shown;
+        if (r.titles[k] == "Not HTML file") {
+            r.firstTexts[k] = firstText;
+            shown = "\"" + firstText + "\"";
+        } else {
+            std::string decoded = r.titles[k];
+            DecodeEntities(decoded);
+            shown = StripEntityRemnants(decoded);
+        }
+        if (k == 0)
+            session_.resultsText.clear();
+        AppendResults(shown + kCrLf + path + kCrLf + kCrLf);
+        if (request.displayDescriptions)
+            r.descriptions[k] = GetMetaContent(path, "description", kDescriptionLimit);
+        return true;
+    } catch (const std::bad_alloc&) {
+        host_.Message("Error 7: Out of memory", "Error", MsgIcon::Exclamation, MsgButtons::Ok);
+        std::string& box = session_.resultsText;
+        if (box.size() > kSnipLength) {
+            box.resize(box.size() - kSnipLength);
+            box += std::string(" [snip]") + kCrLf + kCrLf;
+            host_.SetLabel("txbFiles", box);
+        }
+        return false;
+    }
+}
+
+void Searcher::ClickStop() {
+    control_.stop = true;
+    SetCaption("Search");
+}
+
+SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
+    SearchOutcome outcome;
+    SetResults("");
+    if (request.indexFile.empty()) {
+        ShowNotSpecified("Index file");
+        return outcome;
+    }
+    if (!IsRegularFile(request.indexFile)) {
+        host_.Message("Index file not found.", "Search", MsgIcon::Exclamation, MsgButtons::Ok);
+        return outcome;
+    }
+    if (request.topFolder.empty()) {
+        ShowNotSpecified("Top folder");
+        return outcome;
+    }
+    if (request.searchSingleFile && request.singleFile.empty()) {
+        host_.Message(GetText(76), "", MsgIcon::None, MsgButtons::Ok);
+        return outcome;
+    }
+    if (request.generateReport) {
+        const MaxExtractsCheck check =
+            ValidateMaxNumExtracts(request.maxNumExtractsText, request.searchButtonCaption, host_);
+        if (!check.valid)
+            return outcome;
+        outcome.maxNumExtracts = check.maxNumExtracts;
+    }
+
+    session_.searchWordsChanged = false;
+    if (!session_.indexLoaded) {
+        IndexLoadRequest load;
+        load.indexFile = request.indexFile;
+        load.searchButtonCaption = request.searchButtonCaption;
+        session_.indexLoaded = LoadIndex(load, host_, session_.index);
+    }
+    if (!session_.indexLoaded) {
+        outcome.end = SearchEnd::NotLoaded;
+        outcome.closeWindow = control_.abort;
+        return outcome;
+    }
+    if (request.searchSingleFile && !CheckSingleFileIndexed(request, GetText(74)))
+        return outcome;
+    const ParsedQuery query =
+        ParseSearchWords(request.searchWordsText, request.type, session_.index.lexicon,
+                         request.windowCaption, host_);
+    if (!query.ok) {
+        if (query.nothingToMatch) {
+            // Every stem matched nothing: no message, the no-match text instead.
+            session_.results = SearchResults{};
+            session_.results.numFilesIndexed =
+                static_cast<std::uint32_t>(session_.index.NumFiles());
+            session_.numFilesFound = 0;
+            Finish(request, {});
+            outcome.end = SearchEnd::Finished;
+        }
+        return outcome;
+    }
+    if (!CheckTopFolder(request) && !session_.topFolderVerified) {
+        host_.Message(std::string("No indexed file occurs in the top folder or any subfolder.") +
+                          kCrLf + kCrLf + "There seems to be a mismatch between the top folder" +
+                          kCrLf + "and the index file.",
+                      "Search", MsgIcon::Critical, MsgButtons::Ok);
+        return outcome;
+    }
+    session_.sortSwitchedOnAfterListing = false;
+    const bool completed = RunSearch(request, query.words);
+    outcome.end = completed ? SearchEnd::Finished : SearchEnd::Quit;
+    outcome.reportDue = completed && request.generateReport && session_.numFilesFound > 0;
+    outcome.closeWindow = control_.abort;
+    return outcome;
+}
+
+bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::string>& words) {
+    const LoadedIndex& index = session_.index;
+    const std::size_t numFiles = index.NumFiles();
+    const std::size_t n = words.size();
+
+    session_.numFilesFoundText.clear();
+    host_.SetLabel("lblNumFilesFound", "");
+    SetResults(std::string(kCrLf) + "Now searching ...");
+
+    // The single file's number (1-based); 0 when all files are searched, -1 when the
+    // chosen file is not in the list (exact comparison), which puts no file in scope.
+    std::int64_t single = 0;
+    if (request.searchSingleFile) {
+        const std::int64_t i = IndexOfExact(index.files, RelativeSingleFile(request));
+        single = i < 0 ? -1 : i + 1;
+    }
+    auto inScope = [&](std::size_t i) {
+        return !request.searchSingleFile || static_cast<std::int64_t>(i) + 1 == single;
+    };
+    auto isTheSingleFile = [&](std::size_t i) {
+        return request.searchSingleFile && static_cast<std::int64_t>(i) + 1 == single;
+    };
+    const SearchType selected = request.type;
+
+    auto nothingFound = [&] {
+        session_.results = SearchResults{};
+        session_.results.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
+        session_.numFilesFound = 0;
+        Finish(request, words);
+        return true;
+    };
+
+    std::vector<std::int32_t> rows(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        rows[i] = LexiconRow(words[i]);
+        if (rows[i] == -1 && selected != SearchType::AnyWord)
+            return nothingFound();
+        host_.Yield();
+        if (control_.abort)
+            return false;
+    }
+    if (n == 0 || (n == 1 && rows[0] == -1))
+        return nothingFound();
+
+    // One row of the data file per word found in the lexicon; the others stay empty
+    // and count as zero everywhere.
+    std::vector<std::vector<std::uint8_t>> occurrences(n);
+    std::ifstream data(index.dataFile, std::ios::binary);
+    if (!data) {
+        host_.Message("Error when reading the data file: " + std::string(std::strerror(errno)),
+                      "Error", MsgIcon::Critical, MsgButtons::Ok);
+        return nothingFound();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rows[i] <= 0)
+            continue;
+        std::vector<std::uint8_t>& row = occurrences[i];
+        row.assign(numFiles, 0);
+        // A row beyond the matrix (a lexicon that does not fit its data file) reads
+        // as zeros; a short read keeps zeros for the bytes it did not get.
+        if (static_cast<std::uint32_t>(rows[i]) <= index.numWords && numFiles > 0) {
+            const auto offset = static_cast<std::uint64_t>(rows[i] - 1) * numFiles;
+            data.clear();
+            if (data.seekg(static_cast<std::streamoff>(offset)))
+                data.read(reinterpret_cast<char*>(row.data()),
+                          static_cast<std::streamsize>(numFiles));
+        }
+        host_.Yield();
+        if (control_.abort)
+            return false;
+    }
+    data.close();
+    auto value = [&](std::size_t word, std::size_t file) -> std::uint32_t {
+        const auto& row = occurrences[word];
+        return file < row.size() ? row[file] : 0;
+    };
+
+    // Totals in 32 bits: 255 per word, so any realistic number of words fits.
+    std::vector<std::uint32_t> totals(numFiles, 0);
+    control_.stop = false;
+    SetCaption("Stop");
+    const SearchType effective = n == 1 ? SearchType::AnyWord : selected;
+
+    if (effective != SearchType::AnyWord) {
+        ExtractScanner scanner;
+        scanner.settings.searchWords = words;
+        scanner.settings.searchType = SearchType::ExactPhrase;
+        scanner.phraseTestOnly = true;
+        for (std::size_t k = 0; k < numFiles; ++k) {
+            if (inScope(k)) {
+                std::uint32_t total = 0;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const std::uint32_t v = value(j, k);
+                    if (v == 0) {
+                        total = 0;
+                        break;
+                    }
+                    total += v;
+                }
+                if (total >= 1 && effective == SearchType::ExactPhrase) {
+                    const std::string path = ExistingFile(request.topFolder, k);
+                    if (!path.empty()) {
+                        SetResults("Now searching file #" + std::to_string(k + 1) +
+                                   " for exact phrase.");
+                        scanner.ScanFile(path);
+                        if (!scanner.phraseFound())
+                            total = 0;
+                    } else {
+                        total = 0;
+                    }
+                }
+                totals[k] = total;
+                host_.Yield();
+                if (control_.stop)
+                    break;
+            }
+            if (isTheSingleFile(k))
+                break;
+        }
+    } else {
+        for (std::size_t k = 0; k < numFiles; ++k) {
+            if (inScope(k)) {
+                for (std::size_t j = 0; j < n; ++j) {
+                    const std::uint32_t v = rows[j] > 0 ? value(j, k) : 0;
+                    if (v != 0) {
+                        totals[k] += v;
+                        if (!request.sortMatches)
+                            break; // the file matches; its exact total is not needed
+                    }
+                    host_.Yield();
+                    if (control_.abort)
+                        return false;
+                }
+            }
+            if (isTheSingleFile(k))
+                break;
+        }
+    }
+
+    // The listing. The found files of the previous search are replaced only now: a
+    // search abandoned before this point leaves them for the reports.
+    SearchResults& r = session_.results;
+    r = SearchResults{};
+    r.searchWords = words;
+    r.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
+    std::size_t count = 0;
+    if (!request.sortMatches) {
+        for (std::size_t k = 0; k < numFiles && count < kMaxFilesFound; ++k) {
+            if (totals[k] < 1)
+                continue;
+            if (!ExistingFile(request.topFolder, k).empty()) {
+                r.filesFound.push_back(index.files[k]);
+                if (!ListFoundFile(request, count))
+                    break;
+                if (++count == kMaxFilesFound)
+                    break;
+            }
+            host_.Yield();
+            if (control_.stop) {
+                AppendResults("Search terminated.");
+                break;
+            }
+        }
+    } else {
+        for (std::size_t k = 0; k < numFiles && r.filesFound.size() < kMaxFilesFound; ++k) {
+            if (totals[k] >= 1 && !ExistingFile(request.topFolder, k).empty())
+                r.filesFound.push_back(SortKey(totals[k]) + index.files[k]);
+        }
+        if (r.filesFound.size() > 1)
+            QuickSortDescending(r.filesFound, 0,
+                                static_cast<std::int64_t>(r.filesFound.size()) - 1);
+        // Every entry loses its key before any is listed, so that the reports never see
+        // one, whichever way the listing ends.
+        for (std::string& f : r.filesFound)
+            f.erase(0, kSortKeyLength);
+        const std::size_t collected = r.filesFound.size();
+        for (std::size_t i = 0; i < collected; ++i) {
+            if (!ListFoundFile(request, i))
+                break;
+            count = i + 1;
+            host_.Yield();
+            if (control_.stop) {
+                AppendResults("Listing terminated.");
+                break;
+            }
+        }
+    }
+    // Only the files listed count as found: the reports read titles for all of them.
+    r.filesFound.resize(count);
+    r.titles.resize(count);
+    r.firstTexts.resize(count);
+    r.descriptions.resize(count);
+    session_.numFilesFound = static_cast<int>(count);
+    Finish(request, words);
+    return true;
+}
+
+void Searcher::Finish(const SearchRequest& request, const std::vector<std::string>& words) {
+    SetCaption("Search");
+    session_.results.searchWords = words;
+    const int count = session_.numFilesFound;
+    if (!request.searchSingleFile)
+        session_.numFilesFoundText = "Number of files found with matches:" + Str(count);
+    else
+        session_.numFilesFoundText = count != 0 ? "Found" : "Not found";
+    host_.SetLabel("lblNumFilesFound", session_.numFilesFoundText);
+    if (count == 0)
+        DisplayNoFilesFound(request);
+    if (count == kMaxFilesFound)
+        AppendResults(std::string(kCrLf) + "Maximum number of files reached (" +
+                      std::to_string(kMaxFilesFound) + ")." + kCrLf);
+}
+
+} // namespace trovella

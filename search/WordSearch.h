@@ -1,0 +1,118 @@
+#pragma once
+// The search proper: the checks of the Search button, the totals of the search words
+// per indexed file from one data-file row per word, the phrase test of "Exact phrase"
+// candidates, and the listing of the found files with their titles in the results box.
+//
+// The results box ("txbFiles") is kept whole in SearchSession::resultsText; every change
+// is sent to the host as the box's whole new text (SetLabel("txbFiles", text)), so a host
+// only ever replaces the box's content. The other controls the search writes are
+// "lblNumFilesFound" and the search button's caption ("cmdSearch": "Search" or "Stop").
+// Disabling and enabling the window's input controls around a search is left to the
+// window, which knows its controls.
+//
+// The run control carries the window's flags: stop is the Stop button (blnStop), abort
+// the program quitting (blnQuit). Texts are Windows-1252.
+
+#include "search/LoadedIndex.h"
+#include "search/SearchRequest.h"
+#include "shell/Host.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovella {
+
+inline constexpr int kMaxFilesFound = 500;
+
+// The search window's state between searches.
+struct SearchSession {
+    LoadedIndex index;
+    bool indexLoaded = false;
+    // Cleared by the window whenever the index file, the top folder or the single file
+    // is chosen anew.
+    bool topFolderVerified = false;
+    // Set by the window when the search words change; a search clears it.
+    bool searchWordsChanged = false;
+    // Set by the window when sorting is switched on after a search listed files; a
+    // search clears it.
+    bool sortSwitchedOnAfterListing = false;
+    // What the last search found, read by the reports. Its vectors hold exactly
+    // numFilesFound entries (firstTexts and descriptions "" where they do not apply).
+    SearchResults results;
+    int numFilesFound = 0;
+    std::string resultsText;       // txbFiles
+    std::string numFilesFoundText; // lblNumFilesFound
+    std::string searchButtonCaption = "Search";
+};
+
+enum class SearchEnd {
+    Refused,   // a check failed (a message was shown): nothing ran
+    NotLoaded, // the index could not be loaded
+    Quit,      // the abort request ended the search: nothing listed, results unchanged
+    Finished,  // the search ran to its end (possibly stopped, possibly nothing found)
+};
+
+struct SearchOutcome {
+    SearchEnd end = SearchEnd::Refused;
+    // The search ended with files found and a report was asked for: the caller now
+    // writes the HTML or the text report (request.htmlReport) from session.results.
+    bool reportDue = false;
+    // When a report was asked for: the checked limit of extracts per file (-1 none).
+    int maxNumExtracts = -1;
+    // The abort request was set when the search ended: the window closes.
+    bool closeWindow = false;
+};
+
+class Searcher {
+public:
+    Searcher(SearchSession& session, Host& host, RunControl& control)
+        : session_(session), host_(host), control_(control) {}
+
+    // The Search button while its caption is "Search": the checks, loading the index
+    // when it is not loaded, parsing the search words, the top-folder check, the search.
+    SearchOutcome ClickSearch(const SearchRequest& request);
+
+    // The Search button while its caption is "Stop": the running search ends its pass
+    // or its listing at its next check.
+    void ClickStop();
+
+    // The search with the actual search words (as ParseSearchWords left them) over the
+    // loaded index. Returns false when the abort request ended it before the listing.
+    bool RunSearch(const SearchRequest& request, const std::vector<std::string>& words);
+
+    // The data-file row of word (exact, byte order), or -1 when it is not in the lexicon.
+    std::int32_t LexiconRow(std::string_view word) const;
+
+    // Whether some indexed file other than one named index.html exists under the top
+    // folder; sets topFolderVerified when one does. Files whose path may not be opened
+    // count as not existing.
+    bool CheckTopFolder(const SearchRequest& request);
+
+    // Whether the single file (its path after the length of the top-folder text) is in
+    // the file list, ignoring letter case; otherwise shows program text 75 with title.
+    bool CheckSingleFileIndexed(const SearchRequest& request, const std::string& title);
+
+    // "Please select an index file" / "Please select a top folder" and the hint.
+    void ShowNotSpecified(const std::string& what);
+
+    // Writes the no-match text of the selected search type and scope to the results box.
+    void DisplayNoFilesFound(const SearchRequest& request);
+
+private:
+    bool ListFoundFile(const SearchRequest& request, std::size_t k);
+    void SetResults(std::string text);
+    void AppendResults(const std::string& text);
+    void SetCaption(const char* caption);
+    // Full path of indexed file i (0-based), or "" when it may not be opened or does not
+    // exist as a regular file.
+    std::string ExistingFile(const std::string& topFolder, std::size_t i) const;
+    void Finish(const SearchRequest& request, const std::vector<std::string>& words);
+
+    SearchSession& session_;
+    Host& host_;
+    RunControl& control_;
+};
+
+} // namespace trovella
