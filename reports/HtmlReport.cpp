@@ -1,0 +1,433 @@
+#include "reports/HtmlReport.h"
+
+#include "indexing/IndexTextReader.h"
+#include "reports/ReportParts.h"
+#include "search/ExtractScanner.h"
+#include "shell/DiskProc.h"
+#include "shell/NumberFormat.h"
+#include "shell/ProgramTexts.h"
+#include "textproc/Entities.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace trovella {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr const char* kFontFace =
+    "<font face=\"Trebuchet MS,Arial,Tahoma,Verdana,Sans-serif,Helvetica\">";
+constexpr const char* kMessageTitle = "Report";
+constexpr std::size_t kFlushSize = 1 << 16;
+
+// Replaces every occurrence of from (not empty) by to.
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
+        out.append(s, start, p - start);
+        out.append(to);
+        start = p + from.size();
+    }
+    if (start == 0)
+        return;
+    out.append(s, start, std::string::npos);
+    s = std::move(out);
+}
+
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The length of the character reference at s[0] ("&" included), 0 when there is none.
+std::size_t ReferenceLength(std::string_view s) {
+    std::size_t i = 1;
+    auto digits = [&](auto isDigit) {
+        const std::size_t first = i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+        return i > first;
+    };
+    bool ok;
+    if (i < s.size() && s[i] == '#') {
+        ++i;
+        if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+            ++i;
+            ok = digits([](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            });
+        } else {
+            ok = digits([](char c) { return c >= '0' && c <= '9'; });
+        }
+    } else {
+        ok = digits(IsAsciiAlnum);
+    }
+    return ok && i < s.size() && s[i] == ';' ? i + 1 : 0;
+}
+
+void AppendEscaped(std::string& out, char c) {
+    switch (c) {
+    case '&':
+        out += "&amp;";
+        break;
+    case '<':
+        out += "&lt;";
+        break;
+    case '>':
+        out += "&gt;";
+        break;
+    case '"':
+        out += "&quot;";
+        break;
+    case '\'':
+        out += "&#39;";
+        break;
+    default:
+        out += c;
+    }
+}
+
+// The page as it is written: pieces and lines gathered in memory and handed to the
+// file in large writes. The first failure sticks; later writes do nothing.
+class PageWriter {
+public:
+    explicit PageWriter(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+
+    void Piece(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() >= kFlushSize)
+            Flush();
+    }
+    void Line(std::string_view text) {
+        buffer_.append(text);
+        buffer_.append(kCrLf);
+        if (buffer_.size() >= kFlushSize)
+            Flush();
+    }
+    // A line whose own text ends in a line end: an empty line follows it.
+    void LineAndEmptyLine(std::string_view text) {
+        Line(text);
+        Line("");
+    }
+    bool Failed() const { return !error_.empty(); }
+
+    // Writes what is left and closes the file; the first error, "" when none.
+    std::string Finish() {
+        Flush();
+        if (file_) {
+            std::string closeError = file_->Close();
+            if (error_.empty())
+                error_ = closeError;
+            file_.reset();
+        }
+        return error_;
+    }
+
+private:
+    void Flush() {
+        if (error_.empty() && !buffer_.empty())
+            error_ = file_->Write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+    std::unique_ptr<OutputFile> file_;
+    std::string buffer_;
+    std::string error_;
+};
+
+std::string TempPathBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+const std::string& At(const std::vector<std::string>& list, std::size_t i) {
+    static const std::string empty;
+    return i < list.size() ? list[i] : empty;
+}
+
+void WriteHead(PageWriter& page, const SearchRequest& request) {
+    page.Line("<html><head>");
+    page.Line("<title>Search results</title>");
+    page.Line("</head><body bgcolor=\"#F0F8F8\">");
+    page.LineAndEmptyLine(std::string("<blockquote>") + kFontFace);
+    page.LineAndEmptyLine("<center><table border=\"6\" cellpadding=\"6\">");
+    page.Line("<tr><td align=\"center\">");
+    page.LineAndEmptyLine(kFontFace);
+    page.Line("<font size=\"-1\">");
+    page.Line(EscapeHtmlText(request.windowCaption) + "</font><br>");
+    page.Line("<font size=\"+1\">");
+    page.Line("<b>Search Results</b></font>");
+    page.LineAndEmptyLine("</font></td></tr></table></center><br>");
+}
+
+void WriteSummary(PageWriter& page, const SearchRequest& request, const SearchResults& results) {
+    const std::size_t numWords = results.searchWords.size();
+    const std::size_t numFound = results.filesFound.size();
+    const bool countShown = !request.searchSingleFile && results.numFilesIndexed > 1;
+
+    page.Line("<center><table border=\"0\" cellpadding=\"4\" cellspacing=\"0\">");
+    page.Piece("<tr><td align=\"right\" valign=\"top\" width=\"25%\">Search&#160;word");
+    if (numWords > 1)
+        page.Piece("s");
+    page.Line(":</td>");
+    page.Line("<td colspan=\"3\" align=\"left\"><b>" + EscapeHtmlText(request.searchWordsText) +
+              "</b></td></tr>");
+
+    if (request.searchWordsText.find('*') != std::string::npos) {
+        if (numWords > kMaxExpandedWords) {
+            page.Line("<tr><td align=\"right\">There are</td>");
+            page.Line("<td colspan=\"3\" align=\"left\">");
+            page.Line("more than" + Str(kMaxExpandedWords) + " actual search words.");
+            page.Line("</td></tr>");
+        } else {
+            page.Line("<tr><td align=\"right\" valign=\"top\">Expanded:</td>");
+            page.Piece("<td colspan=\"3\" align=\"left\">");
+            page.Piece(EscapeHtmlText(ExpandedWordsText(results.searchWords)));
+            page.Line("</td></tr>");
+        }
+    }
+
+    if (numWords <= 1) {
+        if (countShown) {
+            page.Line("<tr><td align=\"right\">Files found:</td>");
+            page.Line("<td colspan=\"2\"><b>" + std::to_string(numFound) + "</b></td></tr>");
+        }
+    } else {
+        page.Line("<tr><td align=\"right\">Search type:</td>");
+        page.Line("<td align=\"left\"><b>" + SearchTypeName(request.type) + "</b></td>");
+        page.Line("<td width=\"16\">&nbsp;</td>");
+        if (countShown)
+            page.Line("<td align=\"left\">Files found: <b>" + std::to_string(numFound) +
+                      "</b></td>");
+        else
+            page.Line("<td>&nbsp;</td>");
+        page.Line("</tr>");
+    }
+
+    if (request.searchSingleFile) {
+        page.Piece("<tr><td align=\"right\">File:</td>");
+        page.Piece("<td colspan=\"3\" align=\"left\"><b>" +
+                   EscapeHtmlText(request.topFolder + At(results.filesFound, 0)) + "</b></td>");
+    }
+    if (numFound > 1 && request.sortMatches)
+        page.Line("<tr><td colspan=\"3\" align=\"center\">Results displayed in order of "
+                  "decreasing search&#160;word&#160;occurrence.</td></tr>");
+    page.LineAndEmptyLine("</table><p></center>");
+}
+
+} // namespace
+
+void EncodeHtmlEntities(std::string& s) {
+    // The entity table's encoding direction is exactly this: Latin-1 letters, "&" and
+    // the em dash, nothing else.
+    EncodeEntities(s);
+}
+
+std::string EscapeQuotes(std::string_view s) {
+    return QuoteToEntity(s);
+}
+
+std::string EscapeHtmlText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (char c : s)
+        AppendEscaped(out, c);
+    return out;
+}
+
+std::string EscapeHtmlSourceText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (std::size_t n = ReferenceLength(s.substr(i)); n > 0) {
+                out.append(s.substr(i, n));
+                i += n - 1;
+                continue;
+            }
+        }
+        AppendEscaped(out, s[i]);
+    }
+    return out;
+}
+
+std::string FileUrl(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    std::string_view rest = path;
+    const bool drivePath =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drivePath) {
+        url += '/';
+        url.append(path.substr(0, 2));
+        rest.remove_prefix(2);
+    }
+    for (char c : rest) {
+        if (drivePath && c == '\\')
+            c = '/';
+        if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += c;
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            url += '%';
+            url += kHex[b >> 4];
+            url += kHex[b & 15];
+        }
+    }
+    return url;
+}
+
+std::string TransformExtractForHtml(std::string_view extract) {
+    std::string x(extract);
+    ReplaceAll(x, "&quot;", "\"");
+    EncodeHtmlEntities(x);
+    ReplaceAll(x, "&amp;#", "&#");
+    ReplaceAll(x, "&#151;", "&#8212;");
+    ReplaceAll(x, "&#160;", "&nbsp;");
+    ReplaceAll(x, "\"", "&quot;");
+    ReplaceAll(x, "&amp;gt;", "&gt;");
+    // The scanner blanks markup, so its "<b>" and "</b>" are the only tags an extract
+    // holds; should anything else ever come through, it is shown, not obeyed.
+    if (x.find_first_of("<>") == std::string::npos)
+        return x;
+    std::string out;
+    out.reserve(x.size() + 16);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] == '<' || x[i] == '>') {
+            const std::string_view at = std::string_view(x).substr(i);
+            if (at.starts_with("<b>") || at.starts_with("</b>")) {
+                const std::size_t n = at[1] == '/' ? 4 : 3;
+                out.append(at.substr(0, n));
+                i += n - 1;
+                continue;
+            }
+            out += x[i] == '<' ? "&lt;" : "&gt;";
+        } else {
+            out += x[i];
+        }
+    }
+    return out;
+}
+
+HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResults& results,
+                                 int maxNumExtracts, Host& host, RunControl& control,
+                                 const HtmlReportOptions& options) {
+    HtmlReportResult result;
+    const int m = maxNumExtracts > 0 ? maxNumExtracts : -1;
+    std::string progress = kHtmlReportProgress;
+    host.SetLabel("txbFiles", progress);
+
+    const std::string reportPath = options.reportPath.empty()
+                                       ? GetDataFilePath(kHtmlReportFile, GetText(310))
+                                       : options.reportPath;
+    FileSystem& fs = options.fileSystem ? *options.fileSystem : RealFileSystem();
+    auto fail = [&](const std::string& error, const std::string& tempPath) {
+        if (!tempPath.empty())
+            fs.Remove(tempPath);
+        result.path.clear();
+        result.error = error;
+        host.SetLabel("cmdGenerateHTML", kReportButtonCaption);
+        host.SetLabel("txbFiles", options.keptFilesText);
+        host.Message("The HTML report could not be written:\r\n" + reportPath + "\r\n" + error,
+                     kMessageTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        control.stop = false;
+        return result;
+    };
+
+    std::string error;
+    const std::string tempPath = reportPath.empty() ? "" : TempPathBeside(reportPath);
+    std::unique_ptr<OutputFile> file = reportPath.empty() ? nullptr : fs.Create(tempPath, error);
+    if (!file)
+        return fail(error.empty() ? std::strerror(ENOENT) : error, "");
+    PageWriter page(std::move(file));
+
+    WriteHead(page, request);
+    WriteSummary(page, request, results);
+    host.SetLabel("cmdGenerateHTML", kStopReportCaption);
+
+    ExtractScanner scanner;
+    scanner.settings.searchWords = results.searchWords;
+    scanner.settings.searchType = request.type;
+    scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
+    scanner.settings.maxNumExtracts = m;
+    const int factor = scanner.settings.extractsFactor;
+
+    bool extractsOmitted = false;
+    control.stop = false;
+    for (std::size_t k = 0; k < results.filesFound.size() && !page.Failed(); ++k) {
+        progress += '.';
+        host.SetLabel("txbFiles", progress);
+
+        const std::string& relative = results.filesFound[k];
+        const std::string fullPath = request.topFolder + relative;
+        page.Line("<a href=\"" + FileUrl(fullPath) + "\" target=\"_blank\">" +
+                  EscapeHtmlSourceText(At(results.titles, k)) + "</a><br>");
+        const std::string& description = At(results.descriptions, k);
+        if (description.size() > 3 && request.displayDescriptions && description != "Not HTML file")
+            page.Line("<font size=\"-1\"><I>Description:</I> " + EscapeHtmlSourceText(description) +
+                      "</font><br>");
+        if (request.displayFilepaths)
+            page.Line("<font size=\"-1\">" + EscapeHtmlText(fullPath) + "</font><br>");
+
+        // A path that would leave the top folder is never opened: it has no extracts.
+        scanner.phraseTestOnly = false;
+        if (IsSafeRelativePath(relative))
+            scanner.ScanFile(fullPath);
+        else
+            scanner.ScanFile("");
+        const int n = scanner.numExtracts();
+        if (n == 0) {
+            page.Line("<br>");
+        } else {
+            const ExtractShare share = ShareExtracts(n, m);
+            page.Line("<font size=\"-1\">");
+            for (int j = 0; j < share.shown; ++j)
+                page.Line(TransformExtractForHtml(scanner.extracts()[static_cast<std::size_t>(j)]) +
+                          "<br>");
+            extractsOmitted = extractsOmitted || share.omitted;
+            if (std::string count = ExtractCountText(n, m, share.omitted, factor); !count.empty())
+                page.Line(count + "<br>");
+            page.Line("<br></font>");
+        }
+
+        host.Yield();
+        if (control.StopRequested()) {
+            result.stopped = true;
+            break;
+        }
+    }
+    host.SetLabel("cmdGenerateHTML", kReportButtonCaption);
+
+    if (result.stopped)
+        page.LineAndEmptyLine("<P>\r\n[Generation of report was stopped.]<P>");
+    else if (!extractsOmitted)
+        page.LineAndEmptyLine("All occurrences are displayed.");
+    else if (m == 1)
+        page.LineAndEmptyLine("At most one extract was requested. "
+                              "Some occurrences are not included above.");
+    else
+        page.LineAndEmptyLine("A maximum of" + Str(m) +
+                              " extracts were requested.  Some occurrences are not included "
+                              "above.");
+    page.LineAndEmptyLine("</font></blockquote>");
+    page.LineAndEmptyLine("</BODY></HTML>");
+
+    if (error = page.Finish(); !error.empty())
+        return fail(error, tempPath);
+    if (std::rename(tempPath.c_str(), reportPath.c_str()) != 0)
+        return fail(std::strerror(errno), tempPath);
+
+    host.SetLabel("txbFiles", options.keptFilesText);
+    control.stop = false;
+    result.path = reportPath;
+    return result;
+}
+
+} // namespace trovella

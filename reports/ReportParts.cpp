@@ -1,0 +1,59 @@
+#include "reports/ReportParts.h"
+
+#include "shell/NumberFormat.h"
+#include "shell/QuickSort.h"
+
+namespace trovella {
+
+std::string SearchTypeName(SearchType type) {
+    switch (type) {
+    case SearchType::AnyWord:
+        return "Any word";
+    case SearchType::AllWords:
+        return "All words";
+    case SearchType::ExactPhrase:
+        return "Exact phrase";
+    }
+    return "";
+}
+
+std::string ExpandedWordsText(std::vector<std::string> words) {
+    SortAscending(words, 0, static_cast<std::int64_t>(words.size()) - 1);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const std::size_t b = w.find_first_not_of(' ');
+        if (i > 0)
+            text += ", ";
+        if (b != std::string::npos)
+            text.append(w, b, w.find_last_not_of(' ') + 1 - b);
+    }
+    return text;
+}
+
+ExtractShare ShareExtracts(int numExtracts, int maxNumExtracts) {
+    ExtractShare share;
+    share.shown = numExtracts < 0 ? 0 : numExtracts;
+    if (maxNumExtracts > 0 && share.shown > maxNumExtracts) {
+        share.shown = maxNumExtracts;
+        share.omitted = true;
+    }
+    return share;
+}
+
+std::string ExtractCountText(int numExtracts, int maxNumExtracts, bool omitted,
+                             int extractsFactor) {
+    const std::string label = "Number of extracts:";
+    if (omitted) {
+        if (static_cast<long long>(numExtracts) >
+            static_cast<long long>(extractsFactor) * maxNumExtracts)
+            return label + Str(maxNumExtracts) + " (more than" + Str(numExtracts - 1) +
+                   " possible)";
+        return label + Str(maxNumExtracts) + " (" + std::to_string(numExtracts) + " possible)";
+    }
+    if (numExtracts >= 5)
+        return label + Str(numExtracts);
+    return "";
+}
+
+} // namespace trovella

@@ -1,0 +1,42 @@
+#pragma once
+// What the HTML report and the text report have in common: the search-type names, the
+// list of expanded words, how many extracts a file shows and the count line that says
+// how many there were.
+
+#include "search/QueryParsing.h"
+
+#include <string>
+#include <vector>
+
+namespace trovella {
+
+// Beyond this many actual search words a stem's expansion is not listed.
+inline constexpr std::size_t kMaxExpandedWords = 20;
+
+// The report button's caption while no report runs, and while one does.
+inline constexpr const char* kReportButtonCaption = "Report ->";
+inline constexpr const char* kStopReportCaption = "Stop";
+
+// The entry of the search-type box: "Any word", "All words" or "Exact phrase".
+std::string SearchTypeName(SearchType type);
+
+// The actual search words sorted in ascending byte order, each trimmed of spaces,
+// joined by ", ". The caller's list is left as it is.
+std::string ExpandedWordsText(std::vector<std::string> words);
+
+// How the extracts of one scanned file are shown under a limit of maxNumExtracts per
+// file (0 or less: no limit).
+struct ExtractShare {
+    int shown = 0;        // the first `shown` extracts are written
+    bool omitted = false; // some occurrences of the file are not shown
+};
+ExtractShare ShareExtracts(int numExtracts, int maxNumExtracts);
+
+// The count line of a file without its line end: "Number of extracts: 3 (more than
+// 12 possible)" when extracts were omitted and the scan stopped early (more than
+// extractsFactor × maxNumExtracts found), "Number of extracts: 3 (7 possible)" when
+// omitted otherwise, "Number of extracts: 7" when none were omitted and there are 5 or
+// more; "" when there is no count line.
+std::string ExtractCountText(int numExtracts, int maxNumExtracts, bool omitted, int extractsFactor);
+
+} // namespace trovella
