@@ -357,8 +357,12 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
                 }
                 totals[k] = total;
                 host_.Yield();
-                if (control_.stop)
+                if (control_.stop) {
+                    // The Stop ends this pass only: the files confirmed so far are
+                    // listed in full, and a new Stop ends the listing.
+                    control_.stop = false;
                     break;
+                }
             }
             if (isTheSingleFile(k))
                 break;
