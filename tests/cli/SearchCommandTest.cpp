@@ -1,0 +1,128 @@
+// trvl search as the front end calls it: standard output, standard error, exit status.
+
+#include "cli/Commands.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace trovella::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+struct Output {
+    int status;
+    std::string out, err;
+};
+
+Output Call(const Args& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = Search(args);
+    std::string out = testing::internal::GetCapturedStdout();
+    return {status, out, testing::internal::GetCapturedStderr()};
+}
+
+// A top folder of two files and its index, made with trvl index.
+struct Indexed {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string out = dir / "out";
+    std::string index = out + "/proj_index.trvl";
+    Indexed() {
+        fs::create_directories(top);
+        fs::create_directories(out);
+        dir.Write("top/a.html", "<html><head><title>Caf&eacute; page</title></head>"
+                                "<body>red fox and alpha</body></html>\r\n");
+        dir.Write("top/b.txt", "Plain notes\r\nalpha beta\r\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = Index({"--name", "proj", "--title", "T", "--top", top, "--out", out,
+                                  "--min-size", "0", "--quiet"});
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0) << err;
+    }
+    std::string Listed(const std::string& shown, const std::string& file) const {
+        return shown + "\n" + top + "/" + file + "\n\n";
+    }
+};
+
+TEST(SearchCommand, PrintsTheResultsBoxThenTheCount) {
+    Indexed t;
+    const std::string label = "Number of files found with matches: ";
+    const struct {
+        Args options;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"--type", "any", "--", "alpha"},
+         0,
+         t.Listed("Caf\xC3\xA9 page", "a.html") + t.Listed("\"Plain notes\"", "b.txt") + label +
+             "2\n"},
+        {{"alpha", "beta"}, 0, t.Listed("\"Plain notes\"", "b.txt") + label + "1\n"},
+        {{"--type", "phrase", "red", "fox"},
+         0,
+         t.Listed("Caf\xC3\xA9 page", "a.html") + label + "1\n"},
+        {{"--type", "phrase", "fox", "red"}, 1, "No file contains that phrase.\n" + label + "0\n"},
+        {{"zulu"}, 1, "No file contains all the search words.\n" + label + "0\n"},
+        {{"--file", "b.txt", "--type", "any", "red"},
+         1,
+         "The file does not contain any of the search words.\nNot found\n"},
+        {{"--file", t.top + "/b.txt", "--sort", "beta"},
+         0,
+         t.Listed("\"Plain notes\"", "b.txt") + "Found\n"},
+    };
+    for (const auto& c : cases) {
+        Args args = {t.index, "--top", t.top};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args.back());
+        const Output o = Call(args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST(SearchCommand, ErrorsExitWithTwo) {
+    Indexed t;
+    const struct {
+        Args args;
+        std::string errStart;
+    } cases[] = {
+        {{t.index, "alpha"}, "trvl: --top is required\nusage: trvl search"},
+        {{t.index, "--top", t.top}, "trvl: no search words given\n"},
+        {{"--top", t.top}, "trvl: no index file given\n"},
+        {{t.index, "--top", t.top, "--type", "most", "alpha"},
+         "trvl: --type needs any, all or phrase"},
+        {{t.index, "--top", t.top, "--extract-size", "0", "alpha"}, "trvl: --extract-size needs"},
+        {{t.index, "--top", t.top, "--report", "alpha"}, "trvl: unknown option --report\n"},
+        {{t.out + "/none_index.trvl", "--top", t.top, "alpha"}, "Index file not found.\n"},
+        {{t.index, "--top", t.out, "alpha"},
+         "No indexed file occurs in the top folder or any subfolder.\n\nThere seems"},
+        {{t.index, "--top", t.top, "--type", "any", "alp*"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errStart);
+        const Output o = Call(c.args);
+        if (c.errStart.empty()) {
+            // A stem is fine for "Any word".
+            EXPECT_EQ(o.status, 0) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.substr(0, c.errStart.size()), c.errStart);
+    }
+    // A stem in an "All words" search is refused with the parser's message.
+    const Output o = Call({t.index, "--top", t.top, "alp*"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err, "");
+}
+
+} // namespace
+} // namespace trovella::cli
