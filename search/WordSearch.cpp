@@ -288,9 +288,16 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     if (n == 0 || (n == 1 && rows[0] == -1))
         return nothingFound();
 
-    // One row of the data file per word found in the lexicon; the others stay empty
-    // and count as zero everywhere.
-    std::vector<std::vector<std::uint8_t>> occurrences(n);
+    // Totals in 32 bits: 255 per word, so any realistic number of words fits.
+    std::vector<std::uint32_t> totals(numFiles, 0);
+    const SearchType effective = n == 1 ? SearchType::AnyWord : selected;
+
+    // One row of the data file per word found in the lexicon. "Any word" adds each row
+    // to the totals as it is read, so that a stem expanded to thousands of words needs
+    // one row of memory, not thousands; the other types keep the rows of their (typed,
+    // few) words for the pass below. Rows of words not in the lexicon count as zeros.
+    std::vector<std::vector<std::uint8_t>> occurrences(effective == SearchType::AnyWord ? 0 : n);
+    std::vector<std::uint8_t> row;
     std::ifstream data(index.dataFile, std::ios::binary);
     if (!data) {
         host_.Message("Error when reading the data file: " + std::string(std::strerror(errno)),
@@ -300,7 +307,6 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     for (std::size_t i = 0; i < n; ++i) {
         if (rows[i] <= 0)
             continue;
-        std::vector<std::uint8_t>& row = occurrences[i];
         row.assign(numFiles, 0);
         // A row beyond the matrix (a lexicon that does not fit its data file) reads
         // as zeros; a short read keeps zeros for the bytes it did not get.
@@ -311,21 +317,25 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
                 data.read(reinterpret_cast<char*>(row.data()),
                           static_cast<std::streamsize>(numFiles));
         }
+        if (effective == SearchType::AnyWord) {
+            for (std::size_t k = 0; k < numFiles; ++k)
+                if (inScope(k))
+                    totals[k] += row[k];
+        } else {
+            occurrences[i] = row;
+        }
         host_.Yield();
         if (control_.abort)
             return false;
     }
     data.close();
     auto value = [&](std::size_t word, std::size_t file) -> std::uint32_t {
-        const auto& row = occurrences[word];
-        return file < row.size() ? row[file] : 0;
+        const auto& r = occurrences[word];
+        return file < r.size() ? r[file] : 0;
     };
 
-    // Totals in 32 bits: 255 per word, so any realistic number of words fits.
-    std::vector<std::uint32_t> totals(numFiles, 0);
     control_.stop = false;
     SetCaption("Stop");
-    const SearchType effective = n == 1 ? SearchType::AnyWord : selected;
 
     if (effective != SearchType::AnyWord) {
         ExtractScanner scanner;
@@ -362,24 +372,6 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
                     // listed in full, and a new Stop ends the listing.
                     control_.stop = false;
                     break;
-                }
-            }
-            if (isTheSingleFile(k))
-                break;
-        }
-    } else {
-        for (std::size_t k = 0; k < numFiles; ++k) {
-            if (inScope(k)) {
-                for (std::size_t j = 0; j < n; ++j) {
-                    const std::uint32_t v = rows[j] > 0 ? value(j, k) : 0;
-                    if (v != 0) {
-                        totals[k] += v;
-                        if (!request.sortMatches)
-                            break; // the file matches; its exact total is not needed
-                    }
-                    host_.Yield();
-                    if (control_.abort)
-                        return false;
                 }
             }
             if (isTheSingleFile(k))

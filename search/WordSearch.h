@@ -29,6 +29,7 @@ inline constexpr int kMaxFilesFound = 500;
 // The search window's state between searches.
 struct SearchSession {
     LoadedIndex index;
+    // Cleared by the window when another index file is chosen: the next search loads it.
     bool indexLoaded = false;
     // Cleared by the window whenever the index file, the top folder or the single file
     // is chosen anew.
