@@ -2,6 +2,7 @@
 
 #include "shell/ProgramTexts.h"
 #include "tests/reports/ReportFixture.h"
+#include "textproc/Entities.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,35 @@ TEST(HtmlReport, ExtractTransformation) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TransformExtractForHtml(in), out) << in;
+}
+
+TEST(HtmlReport, EveryLatin1LetterHasItsEntity) {
+    for (int c = 0xC0; c <= 0xFF; ++c) {
+        const std::string letter(1, static_cast<char>(c));
+        std::string encoded = letter;
+        EncodeHtmlEntities(encoded);
+        if (c == 0xD7 || c == 0xF7) {
+            EXPECT_EQ(encoded, letter);
+            continue;
+        }
+        EXPECT_TRUE(encoded.size() > 3 && encoded.front() == '&' && encoded.back() == ';') << c;
+        std::string decoded = encoded;
+        DecodeEntities(decoded);
+        EXPECT_EQ(decoded, letter) << encoded;
+    }
+}
+
+TEST(HtmlReport, PathsLeavingTheTopFolderAreNotRead) {
+    ReportFolder f;
+    f.dir.Write("outside.txt", Occurrences(3));
+    f.Add("ok.txt", Occurrences(1), "Inside");
+    f.results.filesFound.push_back("../outside.txt");
+    f.results.titles.push_back("Outside");
+    f.results.searchWords = {"apple"};
+    const std::string page = Write(f, f.Request("apple")).page;
+    const std::size_t outside = page.find(">Outside</a><br>\r\n<br>\r\nAll occurrences");
+    EXPECT_NE(outside, std::string::npos) << page;
+    EXPECT_EQ(page.find("<b>apple</b>", outside), std::string::npos);
 }
 
 TEST(HtmlReport, EscapingAndFileUrls) {
