@@ -41,19 +41,21 @@ std::string Repeat(const std::string& word, int times) {
 // A top folder with files, the index the index run makes of it, and a search window.
 struct Fixture {
     TempDir dir;
-    std::string top = dir / "top";
+    std::string topName;
+    std::string top;
     std::string out = dir / "out";
     std::string indexFile = out + "/proj_index.trvl";
     ScriptedHost host;
     RunControl control;
     SearchSession session;
 
-    Fixture() {
+    explicit Fixture(const std::string& topFolderName = "top")
+        : topName(topFolderName), top(dir / topFolderName) {
         fs::create_directories(top);
         fs::create_directories(out);
     }
     std::string Write(const std::string& relative, const std::string& bytes) const {
-        return dir.Write("top/" + relative, bytes);
+        return dir.Write(topName + "/" + relative, bytes);
     }
     void BuildIndex() const {
         IndexRunRequest request;
@@ -217,7 +219,8 @@ TEST(WordSearch, ListsTitlesOpeningTextsAndDescriptions) {
 }
 
 TEST(WordSearch, ExactPhraseIsConfirmedInTheFiles) {
-    Fixture f;
+    // Capitals in the top folder: the candidates are read where they are.
+    Fixture f("Top");
     f.Write("a.txt", "the red fox ran\r\n");
     f.Write("b.txt", "a fox that is red\r\n");
     f.Write("c.txt", "red <b>fox</b>\r\n");
