@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
 
 namespace trovella {
@@ -331,10 +331,14 @@ TEST(HtmlReport, EscapingAndFileUrls) {
 // Every tag of the page, by name.
 std::set<std::string> TagNames(const std::string& page) {
     std::set<std::string> names;
-    const std::regex tag("<(/?[A-Za-z]*)");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
-         it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    for (std::size_t p = page.find('<'); p != std::string::npos; p = page.find('<', p + 1)) {
+        std::size_t e = p + 1;
+        if (e < page.size() && page[e] == '/')
+            ++e;
+        while (e < page.size() && std::isalpha(static_cast<unsigned char>(page[e])))
+            ++e;
+        names.insert(page.substr(p + 1, e - p - 1));
+    }
     return names;
 }
 
