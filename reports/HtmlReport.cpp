@@ -26,21 +26,6 @@ constexpr const char* kFontFace =
 constexpr const char* kMessageTitle = "Report";
 constexpr std::size_t kFlushSize = 1 << 16;
 
-// Replaces every occurrence of from (not empty) by to.
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
-        out.append(s, start, p - start);
-        out.append(to);
-        start = p + from.size();
-    }
-    if (start == 0)
-        return;
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
-}
-
 bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }

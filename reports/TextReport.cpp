@@ -14,20 +14,6 @@ namespace trovella {
 
 namespace {
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
-        out.append(s, start, p - start);
-        out.append(to);
-        start = p + from.size();
-    }
-    if (start == 0)
-        return;
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
-}
-
 // The size of a regular file in bytes; 0 when it has none to tell.
 long long FileSize(const std::string& path) {
     std::error_code ec;
