@@ -17,7 +17,9 @@ class StdoutListing : public ListingDisplay {
 public:
     void Show() override {}
     void Hide() override {}
-    void OutputLine(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+    void OutputLine(const std::string& text) override {
+        std::printf("%s\n", ToTerminal(text).c_str());
+    }
     bool IsVisible() const override { return true; }
 };
 

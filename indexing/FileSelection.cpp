@@ -9,6 +9,16 @@ namespace trovella {
 
 namespace {
 
+// Included subfolders are real folders the user picked; where names are case-sensitive
+// they match by their exact bytes, so that "docs" does not also take in "Docs".
+std::string FolderKey(std::string_view folder) {
+#if defined(_WIN32) || defined(__APPLE__)
+    return FoldPathCase(folder);
+#else
+    return std::string(folder);
+#endif
+}
+
 // An entry as the user typed it, with "\" read as the separator.
 std::string WithSlashes(std::string entry) {
     std::replace(entry.begin(), entry.end(), '\\', '/');
@@ -43,7 +53,7 @@ FileSelection::FileSelection(const SelectionRules& rules)
         if (begin == std::string::npos)
             continue;
         s = std::string(WithoutTrailingSeparators(std::string_view(s).substr(begin)));
-        subfolders_.push_back(FoldPathCase(s) + '/');
+        subfolders_.push_back(FolderKey(s) + '/');
     }
     for (const std::string& entry : rules.excludedFiles)
         if (!entry.empty())
@@ -77,7 +87,7 @@ bool FileSelection::IsFolderIncluded(std::string_view folder) const {
         return !excludeFilesInTopFolder_;
     if (folder.size() < top_.size() || folder.substr(0, top_.size()) != top_)
         return false;
-    std::string rel = FoldPathCase(folder.substr(top_.size()));
+    std::string rel = FolderKey(folder.substr(top_.size()));
     rel += '/';
     for (const std::string& s : subfolders_) {
         if (includeSubfoldersOfSubfolders_) {

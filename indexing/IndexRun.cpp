@@ -118,7 +118,9 @@ private:
 };
 
 bool Run::Refuse(int text, const char* focus) {
-    Message(GetText(text), MsgIcon::Exclamation, title_);
+    // Titled with the run button's caption also in listing mode: only the no-files
+    // message of a listing carries the listing button's caption.
+    Message(GetText(text), MsgIcon::Exclamation, kCreateIndexFile);
     out_.focus = focus;
     return false;
 }
@@ -285,7 +287,7 @@ bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
     }
     out_.files.push_back(relative);
     if (display_) {
-        display_->OutputLine(std::to_string(out_.fileCount) + ". " + relative);
+        display_->OutputLine(std::to_string(out_.fileCount) + ". " + Shown(relative));
         if (!display_->IsVisible()) {
             control_.abort = true;
             return false;
@@ -316,8 +318,7 @@ void Run::IndexingPass() {
     std::string error;
     std::unique_ptr<OutputFile> file = fs_.Create(out_.indexFilePath, error);
     if (!file) {
-        WriteError(error, MsgIcon::Critical);
-        DeleteOutputFiles();
+        WriteError(error + "\r\n" + Shown(out_.indexFilePath), MsgIcon::Critical);
         return;
     }
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
@@ -392,12 +393,6 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
 
 void Run::Finish() {
     out_.distinctWords = lexicon_.DistinctWordCount();
-    if (!writer_) { // the index file could not be created
-        out_.end = IndexRunEnd::Stopped;
-        out_.resultLine = "Data extraction stopped.";
-        Label("lblCurrentFile", out_.resultLine);
-        return;
-    }
     if (control_.abort) {
         writer_.reset();
         DeleteOutputFiles();
@@ -405,6 +400,8 @@ void Run::Finish() {
         return;
     }
     const auto rowWidth = static_cast<std::uint32_t>(out_.fileCount);
+    if (!writer_) // the index file could not be created: stopped, with the message shown
+        control_.stop = true;
     if (!control_.stop) {
         writer_->WriteOccurrenceRows(lexicon_, rowWidth);
         const std::string error = writer_->Close();
@@ -418,7 +415,7 @@ void Run::Finish() {
         if (!error.empty())
             WriteError(error, MsgIcon::Critical);
     }
-    const std::uint64_t textLength = writer_->Length();
+    const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();
 
     std::string result;
@@ -495,16 +492,18 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
                      MsgButtons::Ok);
         return NotStarted(s);
     }
-    std::string stored = request.storedIndexFilePath;
-    if (stored.empty()) {
-        // The file the run will write: the folder as the run takes it (trimmed, with its
-        // separator), so that a folder typed without one cannot skip the question.
-        std::string folder = Trimmed(s.outputFolder);
-        if (!folder.empty()) {
-            EnsureTrailingSeparator(folder);
-            stored = CheckProjectName(s.projectName, folder).indexFilePath;
-        }
+    // Ask about the file the run will write (the output folder as the run takes it,
+    // trimmed and with its separator): the stored path stays as it was when only the
+    // output folder changed, and asking about it would let the index in the new folder
+    // be replaced without a question.
+    std::string stored;
+    std::string folder = Trimmed(s.outputFolder);
+    if (!folder.empty()) {
+        EnsureTrailingSeparator(folder);
+        stored = CheckProjectName(s.projectName, folder).indexFilePath;
     }
+    if (stored.empty())
+        stored = request.storedIndexFilePath;
     if (!stored.empty() && FileExists(stored) &&
         host.Message("An index file " + Shown(stored) + " exists.  Overwrite this?",
                      kCreateIndexFile, MsgIcon::None, MsgButtons::YesNoCancel) != MsgAnswer::Yes)

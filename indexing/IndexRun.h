@@ -28,7 +28,7 @@ public:
     virtual ~ListingDisplay() = default;
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    // Appends text and one line end, and scrolls to the end.
+    // Appends text (Windows-1252, as all engine text) and one line end; scrolls to the end.
     virtual void OutputLine(const std::string& text) = 0;
     // False once the user has closed the window: the listing then ends.
     virtual bool IsVisible() const = 0;
@@ -36,8 +36,9 @@ public:
 
 struct IndexRunRequest {
     IndexSettings settings;
-    // The index file the window last computed from output folder and project name
-    // (asked about before it is overwritten); "" means: compute it from the settings.
+    // The index file the window last computed from output folder and project name. The
+    // question before overwriting names the file the run will write; this path is asked
+    // about only when the settings give none.
     std::string storedIndexFilePath;
     bool listingMode = false;
     std::int32_t maxFileCount = kMaxIndexFiles;

@@ -5,6 +5,7 @@
 #include "shell/PathNames.h"
 #include "shell/ProgramTexts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -204,7 +205,11 @@ int DropMissing(const std::string& topFolder, std::vector<std::string>& list, in
     std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& entry = list[k];
-        if (IsUsablePath(entry) && IsUsablePath(topFolder) && exists(topFolder + entry)) {
+        // Entries may be written with "\" (as on Windows); the run reads it as "/".
+        std::string path = topFolder + entry;
+        std::replace(path.begin() + static_cast<std::ptrdiff_t>(topFolder.size()), path.end(), '\\',
+                     '/');
+        if (IsUsablePath(entry) && IsUsablePath(topFolder) && exists(path)) {
             if (kept != k)
                 list[kept] = std::move(list[k]);
             ++kept;

@@ -8,6 +8,7 @@
 #include "shell/ProgramTexts.h"
 #include "shell/QuickSort.h"
 #include "shell/StrProc.h"
+#include "textproc/Codec1252.h"
 #include "textproc/Entities.h"
 #include "textproc/HtmlHead.h"
 #include "textproc/Letters.h"
@@ -152,7 +153,9 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
         }
         if (k == 0)
             session_.resultsText.clear();
-        AppendResults(shown + kCrLf + path + kCrLf + kCrLf);
+        // The results box holds Windows-1252 text; the path is in the file system's
+        // encoding.
+        AppendResults(shown + kCrLf + Utf8To1252(path) + kCrLf + kCrLf);
         if (request.displayDescriptions)
             r.descriptions[k] = GetMetaContent(path, "description", kDescriptionLimit);
         return true;

@@ -80,7 +80,8 @@ TEST(FileSelection, IncludedFolders) {
     };
     const std::vector<Case> cases = {
         {"/t/docs", true, true},           {"/t/docs/", true, true},
-        {"/t/Docs", true, true},           {"/t/docs/a", false, true},
+        {"/t/Docs", false, false}, // a folder of another name on Linux
+        {"/t/docs/a", false, true},
         {"/t/docs/a/b", false, true},      {"/t/docsold", false, false},
         {"/t/docs/backup", false, false}, // with the option, filepath strings apply
         {"/t/deep/x", true, true},        // "\deep\x\" read as "deep/x"

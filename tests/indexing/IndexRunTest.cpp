@@ -612,6 +612,16 @@ TEST(IndexRun, OverwriteQuestion) {
     EXPECT_EQ(StartIndexRun(r, host, control).end, IndexRunEnd::NotStarted);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, question);
+
+    // A stored path from an earlier output folder does not stand in for the file the
+    // run will write.
+    r = p.Request();
+    r.storedIndexFilePath = p.out + "/elsewhere/proj_index.trvl";
+    ScriptedHost stale;
+    stale.answers.push_back(MsgAnswer::No);
+    EXPECT_EQ(StartIndexRun(r, stale, control).end, IndexRunEnd::NotStarted);
+    ASSERT_EQ(stale.messages.size(), 1u);
+    EXPECT_EQ(stale.messages[0].text, question);
 }
 
 TEST(IndexRun, FileLimit) {
@@ -843,9 +853,9 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
     const IndexRunOutcome out = RunIndex(r, host, control);
     EXPECT_EQ(out.end, IndexRunEnd::Stopped);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Permission denied");
+    EXPECT_EQ(host.messages[0].text, "Permission denied\r\n" + p.IndexPath());
     EXPECT_EQ(host.messages[0].title, GetText(48));
-    EXPECT_EQ(out.resultLine.rfind("Data extraction stopped.", 0), 0u);
+    EXPECT_EQ(out.resultLine, kStopped);
     EXPECT_TRUE(p.OutputNames().empty());
 }
 

@@ -205,6 +205,10 @@ TEST(IndexSettingsFile, TopFolderAndItsEntries) {
     std::vector<std::string> list = {"a.txt", "x", "sub/b.txt", "not counted"};
     EXPECT_EQ(DropMissingExcludedFiles(t.top, list, 3), 2);
     EXPECT_EQ(list, (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+    // An entry written with "\" (as on Windows) names the same file and keeps its text.
+    list = {"sub\\b.txt"};
+    EXPECT_EQ(DropMissingExcludedFiles(t.top, list, 1), 1);
+    EXPECT_EQ(list, (std::vector<std::string>{"sub\\b.txt"}));
     list = {"sub", "a.txt"};
     EXPECT_EQ(DropMissingSubfolders(t.top, list, 2), 1);
     EXPECT_EQ(list, (std::vector<std::string>{"sub"}));

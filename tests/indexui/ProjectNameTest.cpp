@@ -21,6 +21,9 @@ TEST(ProjectName, Check) {
         {"", "", "", ""},
         {"a&b", "a&b", "", "&"},
         {"a<b>c", "a<b>c", "", "<"},
+        // A control character, such as a NUL from a settings file, would cut the file
+        // name short: refused like the others.
+        {"vic\ttim", "vic\ttim", "", "(character code 9)"},
     };
     for (const Case& c : cases) {
         const ProjectNameCheck check = CheckProjectName(c.name, "/out/");
@@ -30,6 +33,10 @@ TEST(ProjectName, Check) {
         EXPECT_EQ(check.message, message) << c.name;
         EXPECT_EQ(check.title, *c.wantMessage ? "Project name" : "") << c.name;
     }
+
+    const ProjectNameCheck nul = CheckProjectName(std::string("victim\0", 7), "/out/");
+    EXPECT_EQ(nul.indexFilePath, "");
+    EXPECT_EQ(nul.message, bad + std::string("(character code 0)"));
 
     // Every character of the set is refused, and nothing else of the ASCII range.
     const std::string set = ":\\/,<>'&\"";
