@@ -1,10 +1,13 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 
+#include "reports/HtmlReport.h"
+#include "reports/TextReport.h"
 #include "search/WordSearch.h"
 #include "shell/ProgramTexts.h"
 #include "textproc/Codec1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,15 +17,35 @@ namespace {
 constexpr const char* kUsage =
     "usage: trvl search INDEX --top DIR [--type any|all|phrase] [--file PATH] [--sort]\n"
     "                   [--extracts N] [--extract-size 1-9] [--descriptions|--no-descriptions]\n"
-    "                   [--filepaths] [--] WORDS...\n";
+    "                   [--filepaths] [--report html[=FILE]|text] [--] WORDS...\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "trvl: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
-// Fills request from args; "" on success, else what is wrong.
-std::string ParseSearchArgs(const Args& args, SearchRequest& request) {
+// The text report's window for a terminal: the whole text, printed at the end.
+class StringReportDisplay : public ReportDisplay {
+public:
+    std::string text;
+    void Start(const std::string&, const std::string&) override { text.clear(); }
+    void Output(const std::string& t, int numCrLfs, bool) override {
+        text += t;
+        for (int i = 0; i < numCrLfs; ++i)
+            text += "\r\n";
+    }
+    bool IsVisible() const override { return true; }
+    bool BufferFull() const override { return false; }
+    void ShowEnd() override {}
+    void ShowBeginning() override {}
+    void Repaint() override {}
+    std::size_t TextLength() const override { return text.size(); }
+    void CutTo(std::size_t length) override { text.resize(std::min(length, text.size())); }
+};
+
+// Fills request from args; "" on success, else what is wrong. reportFile: the page's
+// path given with --report html=FILE.
+std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::string& reportFile) {
     std::vector<std::string> positional;
     std::string words;
     bool haveTop = false;
@@ -75,6 +98,16 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request) {
             request.displayDescriptions = false;
         } else if (a == "--filepaths") {
             request.displayFilepaths = true;
+        } else if (a == "--report") {
+            std::string kind;
+            if (!value(kind))
+                return "--report needs html, html=FILE or text";
+            request.generateReport = true;
+            request.htmlReport = kind.compare(0, 4, "html") == 0;
+            if (kind.compare(0, 5, "html=") == 0 && kind.size() > 5)
+                reportFile = kind.substr(5);
+            else if (kind != "html" && kind != "text")
+                return "--report needs html, html=FILE or text, not '" + kind + "'";
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option " + a;
         } else {
@@ -113,7 +146,8 @@ int Search(const Args& args) {
     }
     SearchRequest request;
     request.windowCaption = "Search";
-    const std::string problem = ParseSearchArgs(args, request);
+    std::string reportFile;
+    const std::string problem = ParseSearchArgs(args, request, reportFile);
     if (!problem.empty())
         return Usage(problem);
     const std::string texts = LoadProgramTexts("trvl.dat");
@@ -133,6 +167,20 @@ int Search(const Args& args) {
         out += '\n';
     out += ToTerminal(session.numFilesFoundText) + "\n";
     std::fputs(out.c_str(), stdout);
+    if (outcome.reportDue && request.htmlReport) {
+        HtmlReportOptions options;
+        options.keptFilesText = session.resultsText;
+        options.reportPath = reportFile;
+        const HtmlReportResult report = WriteHtmlReport(
+            request, session.results, outcome.maxNumExtracts, host, control, options);
+        if (report.path.empty())
+            return 2;
+        std::printf("%s\n", report.path.c_str());
+    } else if (outcome.reportDue) {
+        StringReportDisplay display;
+        ShowTextReport(request, session.results, outcome.maxNumExtracts, display, host);
+        std::fputs(("\n" + ToTerminal(display.text)).c_str(), stdout);
+    }
     return session.numFilesFound > 0 ? 0 : 1;
 }
 

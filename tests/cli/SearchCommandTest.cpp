@@ -88,6 +88,27 @@ TEST(SearchCommand, PrintsTheResultsBoxThenTheCount) {
     }
 }
 
+TEST(SearchCommand, Reports) {
+    Indexed t;
+    // HTML: the page is written where asked and its path printed after the count.
+    const std::string page = t.dir / "report.htm";
+    Output o = Call({t.index, "--top", t.top, "--report", "html=" + page, "--", "alpha"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(o.out.size() - page.size() - 1), page + "\n");
+    const std::string html = test::ReadAll(page);
+    EXPECT_EQ(html.substr(0, 14), "<html><head>\r\n");
+    EXPECT_NE(html.find("<b>alpha</b>"), std::string::npos);
+
+    // Text: the report follows the count, without the bold markers.
+    o = Call({t.index, "--top", t.top, "--report", "text", "--", "alpha"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::size_t report = o.out.find("\nSearch word: alpha\n");
+    ASSERT_NE(report, std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("alpha", report + 20), std::string::npos);
+    EXPECT_EQ(o.out.find("<b>"), std::string::npos);
+    EXPECT_NE(o.out.find("All occurrences are displayed."), std::string::npos);
+}
+
 TEST(SearchCommand, ErrorsExitWithTwo) {
     Indexed t;
     const struct {
@@ -100,7 +121,7 @@ TEST(SearchCommand, ErrorsExitWithTwo) {
         {{t.index, "--top", t.top, "--type", "most", "alpha"},
          "trvl: --type needs any, all or phrase"},
         {{t.index, "--top", t.top, "--extract-size", "0", "alpha"}, "trvl: --extract-size needs"},
-        {{t.index, "--top", t.top, "--report", "alpha"}, "trvl: unknown option --report\n"},
+        {{t.index, "--top", t.top, "--report", "pdf", "alpha"}, "trvl: --report needs html"},
         {{t.out + "/none_index.trvl", "--top", t.top, "alpha"}, "Index file not found.\n"},
         {{t.index, "--top", t.out, "alpha"},
          "No indexed file occurs in the top folder or any subfolder.\n\nThere seems"},
