@@ -337,11 +337,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     WriteSummary(page, request, results);
     host.SetLabel("cmdGenerateHTML", kStopReportCaption);
 
-    ExtractScanner scanner;
-    scanner.settings.searchWords = results.searchWords;
-    scanner.settings.searchType = request.type;
-    scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
-    scanner.settings.maxNumExtracts = m;
+    ExtractScanner scanner = ReportScanner(request, results, m);
     const int factor = scanner.settings.extractsFactor;
 
     bool extractsOmitted = false;

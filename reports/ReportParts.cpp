@@ -72,4 +72,14 @@ std::string ExtractCountText(int numExtracts, int maxNumExtracts, bool omitted,
     return "";
 }
 
+ExtractScanner ReportScanner(const SearchRequest& request, const SearchResults& results,
+                             int maxNumExtracts) {
+    ExtractScanner scanner;
+    scanner.settings.searchWords = results.searchWords;
+    scanner.settings.searchType = request.type;
+    scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
+    scanner.settings.maxNumExtracts = maxNumExtracts;
+    return scanner;
+}
+
 } // namespace trovella

@@ -3,7 +3,9 @@
 // list of expanded words, how many extracts a file shows and the count line that says
 // how many there were.
 
+#include "search/ExtractScanner.h"
 #include "search/QueryParsing.h"
+#include "search/SearchRequest.h"
 
 #include <string>
 #include <string_view>
@@ -36,6 +38,11 @@ struct ExtractShare {
     bool omitted = false; // some occurrences of the file are not shown
 };
 ExtractShare ShareExtracts(int numExtracts, int maxNumExtracts);
+
+// The scanner that cuts a report's extracts: the actual search words, the search type
+// and the size of extract of the request, at most maxNumExtracts per file.
+ExtractScanner ReportScanner(const SearchRequest& request, const SearchResults& results,
+                             int maxNumExtracts);
 
 // The count line of a file without its line end: "Number of extracts: 3 (more than
 // 12 possible)" when extracts were omitted and the scan stopped early (more than

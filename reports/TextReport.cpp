@@ -99,11 +99,7 @@ TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& 
     }
     display.Output("", 1, false);
 
-    ExtractScanner scanner;
-    scanner.settings.searchWords = results.searchWords;
-    scanner.settings.searchType = request.type;
-    scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
-    scanner.settings.maxNumExtracts = m;
+    ExtractScanner scanner = ReportScanner(request, results, m);
     const int factor = scanner.settings.extractsFactor;
 
     bool extractsOmitted = false;

@@ -4,24 +4,17 @@
 
 #include "search/ExtractScanner.h"
 
+#include "tests/fuzz/FuzzFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace trovella;
-
-std::string TempPath() {
-    static std::string path = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(base) + "/fuzz_scanner-" + std::to_string(getpid()) + ".htm";
-    }();
-    return path;
-}
 
 void Check(const ExtractScanner& scanner) {
     char highest = '1';
@@ -39,12 +32,9 @@ void Check(const ExtractScanner& scanner) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = TempPath();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    static const std::string path = fuzz::TempPath("fuzz_scanner.htm");
+    if (!fuzz::WriteInput(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     // The first byte picks the words and the extract settings, so that the fuzzer can
     // steer towards one-letter words, repeated phrase words and small limits.

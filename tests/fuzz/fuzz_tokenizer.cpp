@@ -5,11 +5,12 @@
 #include "textproc/Letters.h"
 #include "textproc/WordExtractor.h"
 
+#include "tests/fuzz/FuzzFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -29,23 +30,12 @@ public:
     std::size_t DistinctWordCount() const override { return count; }
 };
 
-std::string TempPath() {
-    static std::string path = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(base) + "/fuzz_tokenizer-" + std::to_string(getpid()) + ".htm";
-    }();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = TempPath();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    static const std::string path = fuzz::TempPath("fuzz_tokenizer.htm");
+    if (!fuzz::WriteInput(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     CheckingSink sink;
     NullHost host;

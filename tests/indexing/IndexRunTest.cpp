@@ -30,13 +30,6 @@ using test::ReadAll;
 using test::ScriptedHost;
 using test::TempDir;
 
-class ProgramTextsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(LoadProgramTexts("trvl.dat"), ""); }
-};
-[[maybe_unused]] ::testing::Environment* const kTexts =
-    ::testing::AddGlobalTestEnvironment(new ProgramTextsEnvironment);
-
 const std::string kCompleted = "Data extraction completed.   Index file is proj_index.trvl.  ";
 const std::string kStopped = "Data extraction stopped.  ";
 

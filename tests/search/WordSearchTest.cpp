@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 using test::ScriptedHost;
 using test::TempDir;
 
-class ProgramTextsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(LoadProgramTexts("trvl.dat"), ""); }
-};
-[[maybe_unused]] ::testing::Environment* const kTexts =
-    ::testing::AddGlobalTestEnvironment(new ProgramTextsEnvironment);
-
 const std::string kCrLf = "\r\n";
 
 std::string Repeat(const std::string& word, int times) {
