@@ -2,6 +2,7 @@
 
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
+#include "search/IndexTextPrefix.h"
 #include "shell/DiskProc.h"
 #include "shell/NumberFormat.h"
 #include "shell/SqueezeBinding.h"
@@ -70,6 +71,12 @@ std::string DataFileFolder(const std::string& dataFile) {
     return Utf8To1252(folder.empty() ? "." : folder);
 }
 
+// The labels of a loaded index.
+void ShowLoaded(const LoadedIndex& index, Host& host) {
+    host.SetLabel("lblSearchableWords", SearchableWordsLabel(index.numWords, index.files.size()));
+    host.SetLabel("lblTitle(1)", index.title);
+}
+
 // Builds the data file from the occurrence rows at rows (the results box shows the
 // progress line while it runs); "" or the error's description.
 std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
@@ -124,13 +131,12 @@ bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t&
     return true;
 }
 
-std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
-                          LoadedIndex& index) {
-    std::string text;
-    if (std::string e = ReadWholeFile(textCopy, text); !e.empty())
-        return e;
+namespace {
 
-    IndexContents contents;
+// The file list and lexicon of text (the whole index text or its beginning) into index,
+// with textLength as the whole text's length; "" or the error that the load shows.
+std::string TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIndex& index,
+                       IndexContents& contents) {
     if (std::string e = ReadIndexHeader(text, contents, UnsafePaths::Keep); !e.empty())
         return e;
     // Rows are 32-bit in the search; the reader already refused counts that the text
@@ -149,7 +155,36 @@ std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& r
         index.lexicon.push_back({std::move(line.word), static_cast<std::int32_t>(line.id)});
     index.rowWidth = static_cast<std::uint32_t>(index.files.size());
     index.numWords = static_cast<std::uint32_t>(index.lexicon.size());
-    index.textLength = text.size();
+    index.textLength = textLength;
+    return "";
+}
+
+// The load when the data file matches: only the blocks up to the end of the lexicon and
+// the last block are decoded, and no text copy is written. False when the prefix cannot
+// be read, does not parse, or the data file does not match; index may then be partly
+// filled, and the caller loads the whole text into a fresh one.
+bool LoadWithoutRows(const std::string& indexFile, LoadedIndex& index) {
+    IndexTextPrefix prefix;
+    if (!ReadIndexTextPrefix(indexFile, prefix))
+        return false;
+    IndexContents contents;
+    if (!TakeHeader(prefix.text, prefix.textLength, index, contents).empty())
+        return false;
+    std::uint64_t need = 0;
+    return DataFileNeed(index.rowWidth, index.numWords, need) &&
+           CheckDataFile(index.dataFile, need - 4, index.textLength) == DataFileState::Matches;
+}
+
+} // namespace
+
+std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
+                          LoadedIndex& index) {
+    std::string text;
+    if (std::string e = ReadWholeFile(textCopy, text); !e.empty())
+        return e;
+    IndexContents contents;
+    if (std::string e = TakeHeader(text, text.size(), index, contents); !e.empty())
+        return e;
 
     std::uint64_t need = 0;
     if (!DataFileNeed(index.rowWidth, index.numWords, need))
@@ -204,6 +239,16 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
         host.Message(error, "Error", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
+    LoadedIndex loaded;
+    loaded.dataFile = DataFilePathFor(indexFile);
+    if (LoadWithoutRows(indexFile, loaded)) {
+        ShowLoaded(loaded, host);
+        index = std::move(loaded);
+        return true;
+    }
+    loaded = LoadedIndex{};
+    loaded.dataFile = DataFilePathFor(indexFile);
+
     if (squeeze->alb() == 0) {
         host.Message("Allocation error when reading the index file.", "Error", MsgIcon::Critical,
                      MsgButtons::Ok);
@@ -222,14 +267,9 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
         return false;
     }
 
-    LoadedIndex loaded;
-    loaded.dataFile = DataFilePathFor(indexFile);
     error = ReadIndexFile(textCopy, request, host, loaded);
-    if (error.empty()) {
-        host.SetLabel("lblSearchableWords",
-                      SearchableWordsLabel(loaded.numWords, loaded.files.size()));
-        host.SetLabel("lblTitle(1)", loaded.title);
-    }
+    if (error.empty())
+        ShowLoaded(loaded, host);
     DeleteFileForce(textCopy, true, true, true);
     if (!error.empty()) {
         host.Message(error, "Error", MsgIcon::Exclamation, MsgButtons::Ok);

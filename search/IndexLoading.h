@@ -1,7 +1,8 @@
 #pragma once
 // Loading an index file for the search: the name check of the index-file button, the
-// decompression into a temporary text copy, the file list and lexicon, and the data
-// file beside the index, reused when its stamp matches the text and rebuilt otherwise.
+// file list and lexicon, and the data file beside the index, reused when its stamp
+// matches the text (then the occurrence rows are never decompressed) and otherwise
+// rebuilt from the whole text, decompressed into a temporary text copy.
 //
 // Every text the search window shows while loading (messages with their titles and
 // icons, the searchable-words and title labels, the results box) goes through the host
@@ -59,7 +60,13 @@ struct IndexLoadRequest {
 // The whole load. True when the index is usable (file list and lexicon read, data file
 // valid); index then holds it. False after a message: index is left as it was, and only
 // the texts of the failure are set (lblSearchableWords for errors of the index text,
-// txbFiles for a failed data file). The temporary text copy is always deleted.
+// txbFiles for a failed data file).
+//
+// When the data file matches, the index file is read without a text copy: only the
+// blocks up to the end of the lexicon and the last block are decoded (IndexTextPrefix.h).
+// Otherwise, and whenever that reading has any doubt, the whole file is decompressed
+// into the temporary text copy, which is always deleted; every message and error code
+// is the decompression's, as is the result.
 //
 // Messages: a name that CheckIndexFileName refuses; a missing index file ("The index
 // file does not exist." CR LF "Perhaps it has not yet been created by the index
