@@ -84,7 +84,7 @@ private:
 
 // Whether text holds a whole "End of lexicon" line; from is where to look next.
 bool HoldsLexiconEnd(std::string_view text, std::size_t& from) {
-    constexpr std::string_view kMark = "\"End of lexicon\"";
+    constexpr std::string_view kMark = "End of lexicon\"";
     const std::size_t at = text.find(kMark, from);
     if (at == std::string_view::npos) {
         from = text.size() < kMark.size() ? 0 : text.size() - kMark.size() + 1;
