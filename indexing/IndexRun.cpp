@@ -102,13 +102,9 @@ private:
 
     SelectionRules rules_;
     bool nothingExcluded_ = true; // the excluded-files box is empty
-    // The counting pass's files: full path -> (line mode, position). Looked up by the
-    // exact path: Linux names differ by letter case.
-    struct Entry {
-        int lineMode;
-    };
-    std::unordered_map<std::string, Entry> accepted_;
-    std::vector<std::string> acceptedOrder_;
+    // The counting pass's files: full path -> line mode. Looked up by the exact path:
+    // Linux names differ by letter case.
+    std::unordered_map<std::string, int> accepted_;
 
     Lexicon lexicon_;
     std::unique_ptr<IndexTextWriter> writer_;
@@ -279,8 +275,7 @@ bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
     out_.totalSize += static_cast<double>(size);
     const std::string relative = path.substr(rules_.topFolder.size());
     if (!request_.listingMode) {
-        accepted_.emplace(path, Entry{lineMode});
-        acceptedOrder_.push_back(path);
+        accepted_.emplace(path, lineMode);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
             Label("lblNowProcessingFile", "Counting files to be indexed ..." + Str(out_.fileCount));
         return true;
@@ -375,7 +370,7 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     host_.Progress(fileNumber_, out_.fileCount);
 
     lexicon_.StartFileCounts();
-    const std::string error = extractor_->ExtractWordsFromFile(path, it->second.lineMode);
+    const std::string error = extractor_->ExtractWordsFromFile(path, it->second);
     if (!error.empty()) {
         Message(error + "\r\n" + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
