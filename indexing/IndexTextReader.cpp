@@ -161,7 +161,7 @@ std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
         seen[static_cast<std::size_t>(id)] = true;
         if (!lexicon.words.empty() && !(lexicon.words.back().word < text))
             return AtLine(cursor, "the words are not in ascending order");
-        lexicon.words.push_back(LexiconLine{static_cast<std::uint32_t>(id), std::string(text)});
+        lexicon.words.push_back(LexiconLine{std::string(text), static_cast<std::uint32_t>(id)});
     }
     if (!cursor.NextLine(line))
         return "the index text ends before \"End of lexicon\"";

@@ -59,8 +59,8 @@ std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& file
                          UnsafePaths unsafe = UnsafePaths::Refuse);
 
 struct LexiconLine {
-    std::uint32_t id = 0; // the word's row, 1..N
     std::string word;
+    std::uint32_t id = 0; // the word's row, 1..N
 };
 
 struct IndexLexicon {

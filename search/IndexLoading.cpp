@@ -149,10 +149,7 @@ std::string TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIn
     for (std::size_t i = 0; i < index.files.size(); ++i)
         index.safe[i] = IsSafeRelativePath(index.files[i]);
     index.title = std::move(contents.lexicon.title);
-    index.lexicon.clear();
-    index.lexicon.reserve(contents.lexicon.words.size());
-    for (LexiconLine& line : contents.lexicon.words)
-        index.lexicon.push_back({std::move(line.word), static_cast<std::int32_t>(line.id)});
+    index.lexicon = std::move(contents.lexicon.words);
     index.rowWidth = static_cast<std::uint32_t>(index.files.size());
     index.numWords = static_cast<std::uint32_t>(index.lexicon.size());
     index.textLength = textLength;

@@ -2,6 +2,7 @@
 
 #include "squeeze/BlockCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -108,6 +109,11 @@ bool ReadPrefix(int fd, IndexTextPrefix& prefix) {
             return false;
 
     BlockReader reader(fd);
+    // Room for the whole text up front: appending never moves what is decoded, and the
+    // pages past the lexicon are never touched.
+    constexpr std::size_t kMostReserved = std::size_t{64} << 20; // a hostile file has many blocks
+    prefix.text.reserve(
+        std::min(static_cast<std::size_t>(kBlockSize) * blocks.size(), kMostReserved));
     std::string_view part;
     std::size_t next = 0, from = 0;
     bool found = false;

@@ -3,6 +3,8 @@
 // index text, and where its data file lies. Loading (IndexLoading.h) fills it; query
 // parsing, the search, the reports and the listings read it and never change it.
 
+#include "indexing/IndexTextReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,11 +12,9 @@
 
 namespace trovella {
 
-// One lexicon word and its row in the data file.
-struct SearchLexiconEntry {
-    std::string word; // the index word: lower case, letters only (Windows-1252)
-    std::int32_t row; // 1-based row of the word in the data file
-};
+// One lexicon word (lower case, letters only, Windows-1252) and its 1-based row in the
+// data file (id): the reader's own line, so a load moves the lexicon instead of copying it.
+using SearchLexiconEntry = LexiconLine;
 
 struct LoadedIndex {
     // The indexed files in index order, relative to the top folder, "/" between their

@@ -118,7 +118,7 @@ std::int32_t Searcher::LexiconRow(std::string_view word) const {
     if (!BinarySearchBy(word, lexicon, static_cast<std::int64_t>(lexicon.size()), pos,
                         [](const SearchLexiconEntry& e) -> const std::string& { return e.word; }))
         return -1;
-    return lexicon[static_cast<std::size_t>(pos)].row;
+    return static_cast<std::int32_t>(lexicon[static_cast<std::size_t>(pos)].id);
 }
 
 void Searcher::DisplayNoFilesFound(const SearchRequest& request) {

@@ -39,6 +39,29 @@ bool Exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
+// Where needle (ASCII, lower case, first byte not a letter) first occurs in text at or after from,
+// letters compared without case. The 1252 case mapping never maps a byte into or out of ASCII, so
+// this finds what a search of the lower-cased text finds, without copying the text: head lines can
+// be megabytes long.
+std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from = 0) {
+    // Every needle starts with a byte that has no case, so memchr finds the candidates.
+    for (std::size_t at = text.find(needle.front(), from);
+         at != std::string_view::npos && at + needle.size() <= text.size();
+         at = text.find(needle.front(), at + 1)) {
+        std::size_t i = 1;
+        for (; i < needle.size(); ++i) {
+            char h = text[at + i];
+            if (h >= 'A' && h <= 'Z')
+                h = static_cast<char>(h + ('a' - 'A'));
+            if (h != needle[i])
+                break;
+        }
+        if (i == needle.size())
+            return at;
+    }
+    return std::string::npos;
+}
+
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     std::string out;
     std::size_t p = 0;
@@ -78,7 +101,7 @@ std::string PlainFirstText(LineReader& reader, std::size_t n) {
 }
 
 std::string TitleOf(LineReader& reader) {
-    std::string line, lower;
+    std::string line;
     std::size_t sum = 0;
     for (;;) {
         if (sum > kTitleSearchLimit)
@@ -90,24 +113,21 @@ std::string TitleOf(LineReader& reader) {
         line = TrimSpaces(line);
         if (line.empty())
             continue;
-        lower = LowerCase(line);
-        std::size_t open = lower.find("<title>");
+        std::size_t open = FindNoCase(line, "<title>");
         if (open != std::string::npos) {
             std::size_t start = open + 7;
-            std::size_t close = lower.find("</title>", start);
+            std::size_t close = FindNoCase(line, "</title>", start);
             std::string next;
             if (close == std::string::npos && !reader.Truncated() && reader.Next(next)) {
                 line += ' ';
                 line += next;
-                lower += ' ';
-                lower += LowerCase(next);
-                close = lower.find("</title>", start);
+                close = FindNoCase(line, "</title>", start);
             }
             if (close == std::string::npos)
                 close = line.size();
             return TrimSpaces(line.substr(start, close - start));
         }
-        if (lower.find("</head>") != std::string::npos)
+        if (FindNoCase(line, "</head>") != std::string::npos)
             return "Untitled";
     }
 }
@@ -151,29 +171,28 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
     if (std::string err = reader.Open(path); !err.empty())
         return "Error: " + err;
     const std::string wanted = LowerCase(TrimSpaces(name));
-    std::string line, lower;
+    std::string line;
     std::size_t read = 0;
     while (read <= limit && reader.Next(line)) {
         read += reader.Truncated() ? limit + 1 : line.size();
         line = TrimSpaces(line);
         if (line.empty())
             continue;
-        lower = LowerCase(line);
-        if (std::size_t meta = lower.find("<meta "); meta != std::string::npos) {
+        if (std::size_t meta = FindNoCase(line, "<meta "); meta != std::string::npos) {
             // From the space that ends "<meta ", so that it can start " name=".
-            std::size_t attr = lower.find(" name=\"", meta + 5);
+            std::size_t attr = FindNoCase(line, " name=\"", meta + 5);
             std::size_t open = attr == std::string::npos ? attr : attr + 7;
-            std::size_t close = open == std::string::npos ? open : lower.find('"', open);
+            std::size_t close = open == std::string::npos ? open : line.find('"', open);
             if (close != std::string::npos &&
-                TrimSpaces(lower.substr(open, close - open)) == wanted) {
-                std::size_t content = lower.find(" content=\"", close);
+                LowerCase(TrimSpaces(line.substr(open, close - open))) == wanted) {
+                std::size_t content = FindNoCase(line, " content=\"", close);
                 std::size_t cOpen = content == std::string::npos ? content : content + 10;
-                std::size_t cClose = cOpen == std::string::npos ? cOpen : lower.find('"', cOpen);
+                std::size_t cClose = cOpen == std::string::npos ? cOpen : line.find('"', cOpen);
                 if (cClose != std::string::npos)
                     return TrimSpaces(line.substr(cOpen, cClose - cOpen));
             }
         }
-        if (lower.find("</head>") != std::string::npos)
+        if (FindNoCase(line, "</head>") != std::string::npos)
             return {};
     }
     if (!reader.Error().empty())

@@ -88,11 +88,11 @@ TEST(IndexLoading, LoadsFilesLexiconAndBuildsTheDataFile) {
     ASSERT_EQ(index.lexicon.size(), 3u);
     // File order is byte order; rows are the ids handed out in order of first meeting.
     EXPECT_EQ(index.lexicon[0].word, "alpha");
-    EXPECT_EQ(index.lexicon[0].row, 2);
+    EXPECT_EQ(index.lexicon[0].id, 2u);
     EXPECT_EQ(index.lexicon[1].word, "beta");
-    EXPECT_EQ(index.lexicon[1].row, 1);
+    EXPECT_EQ(index.lexicon[1].id, 1u);
     EXPECT_EQ(index.lexicon[2].word, "gamma");
-    EXPECT_EQ(index.lexicon[2].row, 3);
+    EXPECT_EQ(index.lexicon[2].id, 3u);
     EXPECT_EQ(index.title, "My, title");
     EXPECT_EQ(index.rowWidth, 3u);
     EXPECT_EQ(index.numWords, 3u);

@@ -92,7 +92,7 @@ void ExpectSameIndex(const LoadedIndex& a, const LoadedIndex& b) {
     ASSERT_EQ(a.lexicon.size(), b.lexicon.size());
     for (std::size_t i = 0; i < a.lexicon.size(); ++i) {
         EXPECT_EQ(a.lexicon[i].word, b.lexicon[i].word);
-        EXPECT_EQ(a.lexicon[i].row, b.lexicon[i].row);
+        EXPECT_EQ(a.lexicon[i].id, b.lexicon[i].id);
     }
     EXPECT_EQ(a.title, b.title);
     EXPECT_EQ(a.dataFile, b.dataFile);

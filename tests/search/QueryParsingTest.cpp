@@ -16,7 +16,7 @@ using Words = std::vector<std::string>;
 std::vector<SearchLexiconEntry> Lexicon(Words words) {
     std::sort(words.begin(), words.end());
     std::vector<SearchLexiconEntry> lexicon;
-    std::int32_t row = 0;
+    std::uint32_t row = 0;
     for (std::string& w : words)
         lexicon.push_back({std::move(w), ++row});
     return lexicon;
