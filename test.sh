@@ -16,7 +16,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== engine tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVELLA_SANITIZE=ON \
-    -DTROVELLA_BENCH=OFF >/dev/null
+    -DTROVELLA_BENCH=OFF -DTROVELLA_GUI=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee -a "$log"

@@ -1,0 +1,66 @@
+#include "gui/DesktopLaunch.h"
+
+#include "gui/Text1252.h"
+#include "shell/LaunchMessages.h"
+#include "shell/ProgramFolder.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace trovella {
+
+namespace {
+
+UrlOpener& Opener() {
+    static UrlOpener opener;
+    return opener;
+}
+
+bool Open(const QUrl& url) {
+    return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+}
+
+// The address as a URL: text with a scheme stays as it is, anything else is a path.
+QUrl UrlOf(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    return QUrl::fromLocalFile(address);
+}
+
+} // namespace
+
+void SetUrlOpener(UrlOpener opener) {
+    Opener() = std::move(opener);
+}
+
+void LaunchBrowser(const std::string& url, Host& host) {
+    const QUrl target = UrlOf(FromEngine(url));
+    int code = 0;
+    if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile()))
+        code = kLaunchFileNotFound;
+    else if (!Open(target))
+        code = kLaunchNoAssociation;
+    if (code != 0)
+        host.Message(BrowserLaunchError(code, url), kBrowserLaunchTitle, MsgIcon::Exclamation,
+                     MsgButtons::Ok);
+}
+
+bool OpenFile(const std::string& path, bool showError, Host& host) {
+    const QString local = FromPath(path);
+    const bool opened = QFileInfo(local).isFile() && Open(QUrl::fromLocalFile(local));
+    if (!opened && showError)
+        host.Message(OpenFileError(path), "Error", MsgIcon::Exclamation, MsgButtons::Ok);
+    return opened;
+}
+
+std::string ManualAddress(const std::string& text) {
+    const QString address = FromEngine(text);
+    if (address.isEmpty() || address.contains(QStringLiteral("://")) ||
+        QFileInfo(address).isAbsolute())
+        return text;
+    const QString path = FromPath(JoinPath(ProgramFolder(), ToPath(address)));
+    return ToEngine(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+}
+
+} // namespace trovella

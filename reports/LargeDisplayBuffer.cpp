@@ -1,0 +1,88 @@
+#include "reports/LargeDisplayBuffer.h"
+
+#include <new>
+#include <string_view>
+
+namespace trovella {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string_view FolderOf(std::string_view entry) {
+    const std::size_t slash = entry.find_last_of('/');
+    return slash == std::string_view::npos ? std::string_view{} : entry.substr(0, slash + 1);
+}
+
+} // namespace
+
+LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, int numCrLfs) {
+    if (lngMaxOutput == 0)
+        lngMaxOutput = kLargeDisplayFallbackMaxOutput;
+    const std::size_t n = text_.size();
+    if (n == 0) {
+        blnReportBufferFull = false;
+        noticeShown_ = false;
+    } else if (!blnReportBufferFull && lngMaxOutput > 0 &&
+               n > static_cast<std::size_t>(lngMaxOutput)) {
+        blnReportBufferFull = true;
+    }
+    if (!blnReportBufferFull) {
+        try {
+            std::string piece = text;
+            for (int i = 0; i < numCrLfs; ++i)
+                piece += kCrLf;
+            text_ += piece;
+            return Change::Appended;
+        } catch (const std::bad_alloc&) {
+            blnReportBufferFull = true;
+        }
+    }
+    if (noticeShown_)
+        return Change::None;
+    text_.resize(n > kBufferFullCut ? n - kBufferFullCut : 0);
+    text_ += " ...";
+    text_ += kCrLf;
+    text_ += kCrLf;
+    text_ += strBufferFullMessage;
+    text_ += kCrLf;
+    noticeShown_ = true;
+    return Change::Replaced;
+}
+
+void LargeDisplayBuffer::Clear() {
+    text_.clear();
+    Output("", 0);
+}
+
+void LargeDisplayBuffer::CutTo(std::size_t length) {
+    if (length < text_.size())
+        text_.resize(length);
+}
+
+std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_t first,
+                             std::size_t last, std::int32_t maxOutput,
+                             const std::string& fullMessage, bool separateFolders, bool* cut) {
+    if (cut)
+        *cut = false;
+    std::string s;
+    const std::size_t limit =
+        static_cast<std::size_t>(maxOutput > 0 ? maxOutput : kLargeDisplayFallbackMaxOutput);
+    for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        if (s.size() + kCrLf.size() + entry.size() > limit) {
+            s += kCrLf;
+            s += fullMessage;
+            if (cut)
+                *cut = true;
+            break;
+        }
+        if (i > first && separateFolders && FolderOf(entry) != FolderOf(entries[i - 1]))
+            s += kCrLf;
+        s += entry;
+        s += kCrLf;
+    }
+    return s;
+}
+
+} // namespace trovella

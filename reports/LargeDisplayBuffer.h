@@ -1,0 +1,63 @@
+#pragma once
+// The text of the large display window and its size limit, without the window: what
+// `Output` appends or drops, the buffer-full notice, and the text that `DisplayArray`
+// writes in one piece. The window (frmLargeDisplay) keeps its text box in step with
+// this buffer, so the rules are tested without a display.
+//
+// Text is Windows-1252 with CR LF line ends; lengths count bytes, that is characters.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trovella {
+
+inline constexpr std::int32_t kLargeDisplayMaxOutput = 61440;
+inline constexpr std::int32_t kLargeDisplayFallbackMaxOutput = 32768; // for a limit of 0
+inline constexpr const char* kLargeDisplayBufferFull = "BUFFER FULL";
+// Cut from the end of the text before the notice, so that the notice is not lost at
+// the limit.
+inline constexpr std::size_t kBufferFullCut = 512;
+
+class LargeDisplayBuffer {
+public:
+    // What an Output call did to the text, so that the window updates only what changed.
+    enum class Change {
+        None,     // nothing (the buffer was already full and the notice shown)
+        Appended, // text was added at the end
+        Replaced, // the text was cut and the notice appended: show it afresh
+    };
+
+    std::int32_t lngMaxOutput = kLargeDisplayMaxOutput;
+    std::string strBufferFullMessage = kLargeDisplayBufferFull;
+    bool blnReportBufferFull = false;
+
+    // Appends text and numCrLfs CR LF pairs under the limit. The test is made before
+    // appending, so the text can pass the limit by the last piece; once it has, the
+    // text is cut back by kBufferFullCut characters and ends with " ...", a blank line,
+    // the notice and a line end, and later calls change nothing until the text is empty
+    // again. A piece that cannot be held (out of memory) counts as the buffer filling.
+    Change Output(const std::string& text, int numCrLfs);
+    // Empties the text; the next Output clears the full state.
+    void Clear();
+
+    const std::string& Text() const { return text_; }
+    // The text cut back to its first length characters (no effect when shorter).
+    void CutTo(std::size_t length);
+
+private:
+    std::string text_;
+    bool noticeShown_ = false;
+};
+
+// The text that DisplayArray hands to Output in one piece: entries first..last (0-based,
+// inclusive) one per line, each followed by CR LF; with separateFolders a blank line
+// before an entry whose folder (its text up to and including the last "/") differs from
+// the previous entry's. When the next line would take the text past maxOutput, a CR LF
+// and fullMessage end it instead and *cut is set.
+std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_t first,
+                             std::size_t last, std::int32_t maxOutput,
+                             const std::string& fullMessage, bool separateFolders, bool* cut);
+
+} // namespace trovella

@@ -1,0 +1,106 @@
+#pragma once
+// The large display window: one read-only text box under a size limit and two buttons,
+// used for everything long (index listings, file listings, the text report). One window
+// for the program, created on first use; the close button hides it with its text, the
+// close box destroys it so that the next use starts afresh.
+//
+// The text and its limit live in a LargeDisplayBuffer; the box shows the same text.
+
+#include "indexing/IndexRun.h"
+#include "reports/LargeDisplayBuffer.h"
+#include "reports/TextReport.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace trovella {
+
+class frmLargeDisplay : public QWidget {
+    Q_OBJECT
+public:
+    frmLargeDisplay();
+
+    // lngMaxOutput, strBufferFullMessage and blnReportBufferFull.
+    LargeDisplayBuffer buffer;
+    bool blnActivated = false;
+
+    QPlainTextEdit* txbOutput;
+    QPushButton* cmdCopyToClipboard;
+    QPushButton* cmdClose;
+
+    void Form_Activate();
+    void SetCopyToClipboardButton();
+    void ShowBeginning();
+    void ShowEnd();
+    void Clear();
+    void Output(const std::string& strText, int intNumCRLFs, bool blnToEnd);
+    // Entries lngStart..lngEnd (0-based, inclusive), one per line, in one piece; then
+    // strSuccessMessage after a blank line unless the limit cut the list.
+    void DisplayArray(const std::vector<std::string>& strArray, std::size_t lngStart,
+                      std::size_t lngEnd, const std::string& strSuccessMessage,
+                      bool blnSeparateFolders);
+
+    void cmdCopyToClipboard_Click();
+    void cmdClose_Click();
+
+    // Whether the window is shown and has not been closed by its close box.
+    bool IsShown() const { return isVisible() && !closing_; }
+    bool IsClosing() const { return closing_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowText(); // the box shows the buffer's text afresh
+    void Repaint();
+
+    bool paused_ = false;
+    bool closing_ = false;
+};
+
+// The program's large display window, created on first use (and afresh after its close
+// box destroyed it).
+frmLargeDisplay& LargeDisplay();
+
+// The large display window as the index run's listing sink. Bound to the window that
+// exists when it is made: once that one is closed the listing sees it as hidden.
+class LargeDisplayListing : public ListingDisplay {
+public:
+    LargeDisplayListing() : window_(&LargeDisplay()) {}
+    void Show() override;
+    void Hide() override;
+    void OutputLine(const std::string& text) override;
+    bool IsVisible() const override;
+
+private:
+    QPointer<frmLargeDisplay> window_;
+};
+
+// The large display window as the text report's sink, bound like LargeDisplayListing.
+class LargeDisplayReport : public ReportDisplay {
+public:
+    LargeDisplayReport() : window_(&LargeDisplay()) {}
+    void Start(const std::string& caption, const std::string& bufferFullMessage) override;
+    void Output(const std::string& text, int numCrLfs, bool toEnd) override;
+    bool IsVisible() const override;
+    bool BufferFull() const override;
+    void ShowEnd() override;
+    void ShowBeginning() override;
+    void Repaint() override;
+    std::size_t TextLength() const override;
+    void CutTo(std::size_t length) override;
+
+private:
+    QPointer<frmLargeDisplay> window_;
+};
+
+} // namespace trovella

@@ -1,0 +1,192 @@
+#include "shell/frmMain.h"
+
+#include "gui/DesktopLaunch.h"
+#include "gui/FormRoutines.h"
+#include "gui/QtHost.h"
+#include "gui/Text1252.h"
+#include "gui/Twips.h"
+#include "indexui/frmIndexMain.h"
+#include "searchui/frmSearchMain.h"
+#include "shell/ProgramTexts.h"
+#include "shell/Software.h"
+#include "textproc/Letters.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace trovella {
+
+namespace {
+
+frmMain* g_instance = nullptr;
+
+// The form's tag: the product's four-letter acronym, which names the program-text file.
+constexpr const char* kTag = "TRVL";
+constexpr int kWidth = 9000;  // twips
+constexpr int kHeight = 6360; // twips
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top,
+                    int width) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(Px(left), Px(top), Px(width), Px(495));
+    return button;
+}
+
+} // namespace
+
+frmMain::frmMain()
+    : txbIntro(new QPlainTextEdit(this)),
+      cmdIndexModule(Button(this, "cmdIndexModule", "Call up the index module", 240, 3480, 4140)),
+      cmdSearchModule(
+          Button(this, "cmdSearchModule", "Call up the search module", 4620, 3480, 4140)),
+      cmdHelp(Button(this, "cmdHelp", "User manual", 240, 4200, 4140)),
+      cmdQuit(Button(this, "cmdQuit", "Quit", 4620, 4200, 4140)),
+      cmdX(Button(this, "cmdX", "", 0, 0, 150)), lblQuillonSystems(new QLabel(this)),
+      lblWebAddress(new QLabel(this)) {
+    g_instance = this;
+    setObjectName("frmMain");
+    setProperty("Tag", QString::fromLatin1(kTag));
+    setFixedSize(Px(kWidth), Px(kHeight));
+    setFont(WindowFont("Tahoma", 9));
+    txbIntro->setObjectName("txbIntro");
+    txbIntro->setReadOnly(true);
+    txbIntro->setGeometry(Px(240), Px(240), Px(8520), Px(3000));
+    lblQuillonSystems->setObjectName("lblQuillonSystems");
+    lblQuillonSystems->setText(QStringLiteral("Quillon Systems"));
+    lblQuillonSystems->setGeometry(Px(240), Px(5040), Px(4140), Px(315));
+    lblQuillonSystems->setCursor(Qt::PointingHandCursor);
+    lblQuillonSystems->installEventFilter(this);
+    lblWebAddress->setObjectName("lblWebAddress");
+    lblWebAddress->setGeometry(Px(240), Px(5400), Px(8520), Px(315));
+    cmdX->setFlat(true);
+
+    connect(cmdIndexModule, &QPushButton::clicked, this, &frmMain::cmdIndexModule_Click);
+    connect(cmdSearchModule, &QPushButton::clicked, this, &frmMain::cmdSearchModule_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmMain::cmdQuit_Click);
+    endProgram = [] { QCoreApplication::exit(0); };
+}
+
+frmMain::~frmMain() {
+    // The module windows are windows of their own; ending the program ends them without
+    // their closing steps.
+    delete index_.data();
+    delete search_.data();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmMain* frmMain::Instance() {
+    return g_instance;
+}
+
+bool frmMain::Startup() {
+    blnStartupCompleted = false;
+    strProgramTextFile = LowerCase(kTag) + ".dat";
+    if (std::string failure = LoadProgramTexts(strProgramTextFile); !failure.empty()) {
+        ShowMessage(nullptr, failure, "", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+    SpecifySoftware();
+    SetMainCaption();
+    txbIntro->setPlainText(ForTextBox(IntroductionText()));
+    lblWebAddress->setText(FromEngine(GetText(6)));
+    // cmdX only holds the keyboard focus, out of sight below the window's edge.
+    cmdX->move(cmdX->x(), Px(kHeight + 500));
+    SetBackColor(this, Software().backColour);
+    show();
+    cmdX->setFocus();
+    blnStartupCompleted = true;
+    return true;
+}
+
+void frmMain::SetMainCaption() {
+    setWindowTitle(FromEngine(MainCaption()));
+}
+
+frmIndexMain& frmMain::IndexWindow() {
+    if (!index_)
+        index_ = new frmIndexMain();
+    return *index_;
+}
+
+frmSearchMain& frmMain::SearchWindow() {
+    if (!search_)
+        search_ = new frmSearchMain();
+    return *search_;
+}
+
+void frmMain::cmdIndexModule_Click() {
+    hide();
+    blnQuit = false;
+    blnIndexModuleToSearchModule = false;
+    IndexWindow().show();
+}
+
+void frmMain::cmdSearchModule_Click() {
+    hide();
+    blnQuit = false;
+    blnIndexModuleToSearchModule = false;
+    SearchWindow().show();
+}
+
+void frmMain::cmdHelp_Click() {
+    ShowMessage(this, GetUserManualText(), ToEngine(cmdHelp->text()), MsgIcon::None,
+                MsgButtons::Ok);
+}
+
+void frmMain::cmdQuit_Click() {
+    endProgram();
+}
+
+void frmMain::lblQuillonSystems_Click() {
+    QtHost host(this);
+    LaunchBrowser(GetText(6), host);
+}
+
+void frmMain::Form_Activate() {
+    if (!blnIndexModuleToSearchModule)
+        return;
+    frmSearchMain& search = SearchWindow();
+    search.txbTopFolder->setText(FromPath(strTopFolder));
+    search.txbIndexFile->setText(FromPath(strIndexFile));
+    search.lblTitle_1->clear();
+    search.txbSearchWords->clear();
+    cmdSearchModule_Click();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // The close box ends the program as Quit does.
+    event->ignore();
+    endProgram();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Not every desktop activates a window that reappears; the hand-over must not wait
+    // for that.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblQuillonSystems && event->type() == QEvent::MouseButtonRelease)
+        lblQuillonSystems_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace trovella
