@@ -7,6 +7,7 @@
 #include "gui/Twips.h"
 #include "indexui/frmIndexMain.h"
 #include "searchui/frmSearchMain.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
 #include "textproc/Letters.h"
@@ -89,7 +90,10 @@ frmMain* frmMain::Instance() {
 bool frmMain::Startup() {
     blnStartupCompleted = false;
     strProgramTextFile = LowerCase(kTag) + ".dat";
-    if (std::string failure = LoadProgramTexts(strProgramTextFile); !failure.empty()) {
+    const std::string textFile = programTextFolder.empty()
+                                     ? strProgramTextFile
+                                     : JoinPath(programTextFolder, strProgramTextFile);
+    if (std::string failure = LoadProgramTexts(textFile); !failure.empty()) {
         ShowMessage(nullptr, failure, "", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }

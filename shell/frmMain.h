@@ -39,6 +39,8 @@ public:
     std::string strTopFolder; // file system encoding
     std::string strIndexFile; // file system encoding
     std::string strProgramTextFile;
+    // Where start-up looks for the program-text file; empty means the program's folder.
+    std::string programTextFolder;
 
     // The module windows, created on first use.
     frmIndexMain& IndexWindow();
