@@ -1,12 +1,56 @@
 #!/usr/bin/env bash
-# Builds Trovella and starts it. Arguments go to the program (trvl for now).
+# Builds Trovella and starts it.
+#   ./run.sh                  the desktop program (the launcher) on a desktop session;
+#                             without a display, a demonstration on the command line:
+#                             indexes the shipped manual and docs and searches them
+#   ./run.sh FOLDER [WORDS]   the same demonstration over FOLDER (and WORDS) when there
+#                             is no display
+#   ./run.sh index|search|... the command-line front end trvl with these arguments
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
 trovella_install_missing
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target trvl squeeze trovella_runtime_files
-if [ $# -eq 0 ]; then
-    exec build/bin/trvl --help
+bin=build/bin
+
+case "${1:-}" in
+index | list-files | list | search | squeeze | unsqueeze | settings | help | --help | -h)
+    cmake --build build --target trvl squeeze trovella_runtime_files
+    exec "$bin/trvl" "$@"
+    ;;
+esac
+
+cmake --build build --target trovella trvl squeeze trovella_runtime_files trovella_manual
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+    exec "$bin/trovella"
 fi
-exec build/bin/trvl "$@"
+
+# No display: the main job on the command line.
+if [ $# -gt 0 ]; then
+    top=$(cd "$1" && pwd)/
+    shift
+    words=("$@")
+    [ ${#words[@]} -gt 0 ] || words=("file*")
+else
+    top=$(pwd)/docs/
+    words=("index*" "search*")
+fi
+out=build/demo
+mkdir -p "$out"
+subs=()
+while IFS= read -r -d '' d; do
+    subs+=(--subfolder "$(basename "$d")")
+done < <(find "$top" -mindepth 1 -maxdepth 1 -type d -print0 | sort -z)
+echo "== indexing $top"
+"$bin/trvl" index --top "$top" --out "$out/" --name demo --title "Demonstration" "${subs[@]}" \
+    --subfolders-of-subfolders --min-size 0 --yes --quiet
+echo
+echo "== searching for: ${words[*]} (any word, sorted by occurrence)"
+status=0
+"$bin/trvl" search "$out/demo_index.trvl" --top "$top" --type any --sort --extracts 3 \
+    --report html -- "${words[@]}" || status=$?
+echo
+if [ "$status" -le 1 ]; then
+    echo "The HTML report (path above) opens in any web browser."
+fi
+echo "To use the windows, run ./run.sh on a desktop session (or start $bin/trovella)."

@@ -11,20 +11,6 @@ namespace trovella::cli {
 
 namespace {
 
-// A folder given on the command line, as the folder chooser would store it: absolute,
-// ending with the separator.
-std::string AsChosenFolder(const std::string& folder) {
-    if (folder.empty())
-        return folder;
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(folder, ec);
-    std::string s = (ec ? std::filesystem::path(folder) : p).lexically_normal().string();
-    const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
-    if (s.back() != sep)
-        s += sep;
-    return s;
-}
-
 void AppendLine(std::string& box, const std::string& line, bool& replaced) {
     if (!replaced) { // the first option replaces what the settings file listed
         box.clear();
@@ -36,6 +22,18 @@ void AppendLine(std::string& box, const std::string& line, bool& replaced) {
 }
 
 } // namespace
+
+std::string AsChosenFolder(const std::string& folder) {
+    if (folder.empty())
+        return folder;
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(folder, ec);
+    std::string s = (ec ? std::filesystem::path(folder) : p).lexically_normal().string();
+    const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (s.back() != sep)
+        s += sep;
+    return s;
+}
 
 const char* IndexOptionsSynopsis() {
     return "[--settings FILE.usri] [--name NAME] [--title TITLE] [--top DIR] [--out DIR]\n"

@@ -24,4 +24,8 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& options);
 // The option synopsis, for usage texts.
 const char* IndexOptionsSynopsis();
 
+// A folder given on the command line, as the folder chooser would store it: absolute,
+// ending with the separator.
+std::string AsChosenFolder(const std::string& folder);
+
 } // namespace trovella::cli

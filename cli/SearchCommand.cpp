@@ -1,5 +1,6 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/IndexOptions.h"
 
 #include "reports/HtmlReport.h"
 #include "reports/TextReport.h"
@@ -125,9 +126,9 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
         words += (i > 1 ? " " : "") + positional[i];
     // The terminal speaks UTF-8; the engine's text is Windows-1252.
     request.searchWordsText = Utf8To1252(words);
-    // The window's top-folder box always ends with the separator.
-    if (!request.topFolder.empty() && request.topFolder.back() != '/')
-        request.topFolder += '/';
+    // As the folder chooser stores it: absolute (the report links to the files through
+    // it) and ending with the separator.
+    request.topFolder = AsChosenFolder(request.topFolder);
     // A single file may be given relative to the top folder.
     if (request.searchSingleFile && !request.singleFile.empty() &&
         request.singleFile.compare(0, request.topFolder.size(), request.topFolder) != 0)

@@ -52,8 +52,15 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     for (const Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) == 0)
-            return c.run(trovella::cli::Args(argv + 2, argv + argc));
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
+        // search has a help page of its own; the others are described by the overview.
+        if (argc == 3 && std::strcmp(c.name, "search") != 0 &&
+            (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+            PrintHelp(stdout);
+            return 0;
+        }
+        return c.run(trovella::cli::Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "trvl: unknown command '%s'\n\n", argv[1]);
     PrintHelp(stderr);

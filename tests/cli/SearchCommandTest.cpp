@@ -107,6 +107,14 @@ TEST(SearchCommand, Reports) {
     EXPECT_NE(o.out.find("alpha", report + 20), std::string::npos);
     EXPECT_EQ(o.out.find("<b>"), std::string::npos);
     EXPECT_NE(o.out.find("All occurrences are displayed."), std::string::npos);
+
+    // A relative top folder is made absolute: the page's file: links must lead to the files.
+    const fs::path here = fs::current_path();
+    fs::current_path(t.dir.path());
+    o = Call({t.index, "--top", "top", "--report", "html=" + page, "--", "alpha"});
+    fs::current_path(here);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(test::ReadAll(page).find("href=\"file://" + t.top + "/a.html\""), std::string::npos);
 }
 
 TEST(SearchCommand, ErrorsExitWithTwo) {
