@@ -1,6 +1,7 @@
 #include "indexui/frmIndexMain.h"
 
 #include "gui/FormRoutines.h"
+#include "gui/ManualLink.h"
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
 #include "shell/ProgramTexts.h"
@@ -14,7 +15,8 @@
 namespace trovella {
 
 frmIndexMain::frmIndexMain()
-    : lblIntro(new QLabel(this)), cmdQuit(new QPushButton(QStringLiteral("Quit"), this)) {
+    : lblIntro(new QLabel(this)), cmdQuit(new QPushButton(QStringLiteral("Quit"), this)),
+      lblUserManual(new QLabel(this)), lblUserManualURL(new QLabel(this)) {
     setObjectName("frmIndexMain");
     lblIntro->setObjectName("lblIntro");
     cmdQuit->setObjectName("cmdQuit");
@@ -28,6 +30,9 @@ frmIndexMain::frmIndexMain()
                        "Meanwhile the command line indexes a folder: trvl index --help."));
     cmdQuit->setGeometry(Px(6600), Px(2040), Px(2040), Px(500));
     connect(cmdQuit, &QPushButton::clicked, this, &QWidget::close);
+    SetManualLink(this, lblUserManual, lblUserManualURL, GetText(2), GetText(2));
+    lblUserManual->setGeometry(Px(240), Px(2100), Px(1800), Px(315));
+    lblUserManualURL->setGeometry(Px(2160), Px(2100), Px(4200), Px(315));
     SetBackColor(this, Software().backColour);
 }
 

@@ -16,6 +16,8 @@ public:
 
     QLabel* lblIntro;
     QPushButton* cmdQuit;
+    QLabel* lblUserManual;
+    QLabel* lblUserManualURL;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

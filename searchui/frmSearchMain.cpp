@@ -1,6 +1,7 @@
 #include "searchui/frmSearchMain.h"
 
 #include "gui/FormRoutines.h"
+#include "gui/ManualLink.h"
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
 #include "shell/ProgramTexts.h"
@@ -27,7 +28,8 @@ QLabel* Caption(QWidget* parent, const char* text, int top) {
 frmSearchMain::frmSearchMain()
     : txbTopFolder(new QLineEdit(this)), txbIndexFile(new QLineEdit(this)),
       lblTitle_1(new QLabel(this)), txbSearchWords(new QLineEdit(this)),
-      cmdQuit(new QPushButton(QStringLiteral("Quit"), this)) {
+      cmdQuit(new QPushButton(QStringLiteral("Quit"), this)), lblUserManual(new QLabel(this)),
+      lblUserManualURL(new QLabel(this)) {
     setObjectName("frmSearchMain");
     txbTopFolder->setObjectName("txbTopFolder");
     txbIndexFile->setObjectName("txbIndexFile");
@@ -46,6 +48,12 @@ frmSearchMain::frmSearchMain()
     txbSearchWords->setGeometry(Px(2160), Px(1680), Px(6480), Px(315));
     cmdQuit->setGeometry(Px(6600), Px(2640), Px(2040), Px(500));
     connect(cmdQuit, &QPushButton::clicked, this, &QWidget::close);
+    // The address is shown without its "http://"; a manual beside the program has none.
+    const std::string address = GetText(3);
+    SetManualLink(this, lblUserManual, lblUserManualURL,
+                  address.rfind("http://", 0) == 0 ? address.substr(7) : address, address);
+    lblUserManual->setGeometry(Px(240), Px(2700), Px(1800), Px(315));
+    lblUserManualURL->setGeometry(Px(2160), Px(2700), Px(4200), Px(315));
     SetBackColor(this, Software().backColour);
 }
 

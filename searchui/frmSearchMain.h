@@ -20,6 +20,8 @@ public:
     QLabel* lblTitle_1;
     QLineEdit* txbSearchWords;
     QPushButton* cmdQuit;
+    QLabel* lblUserManual;
+    QLabel* lblUserManualURL;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
