@@ -1,0 +1,268 @@
+// The routines shared by the windows: colouring a window, switching its inputs, the
+// browser and file launches with their messages, and the pop-up.
+
+#include "gui/FormRoutines.h"
+#include "gui/DesktopLaunch.h"
+#include "gui/QtHost.h"
+#include "gui/Twips.h"
+#include "shell/frmMain.h"
+#include "shell/frmPopUp.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "textproc/Codec1252.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace trovella;
+using trovella::test::MessageRecorder;
+using trovella::test::TempDir;
+using trovella::test::UrlRecorder;
+
+namespace {
+
+// A small window with one control of each kind, a frame holding two of them.
+struct Form {
+    QWidget root;
+    QLabel* label = new QLabel("Label", &root);
+    QCheckBox* check = new QCheckBox("Check", &root);
+    QRadioButton* option = new QRadioButton("Option", &root);
+    QGroupBox* frame = new QGroupBox("Frame", &root);
+    QLabel* frameLabel = new QLabel("In frame", frame);
+    QCheckBox* frameCheck = new QCheckBox("In frame", frame);
+    QPushButton* button = new QPushButton("Button", &root);
+    QLineEdit* edit = new QLineEdit(&root);
+    QComboBox* combo = new QComboBox(&root);
+    QPlainTextEdit* box = new QPlainTextEdit(&root);
+
+    Form() {
+        root.resize(400, 300);
+        label->setGeometry(10, 10, 100, 20);
+        check->setGeometry(10, 40, 100, 20);
+        option->setGeometry(10, 70, 100, 20);
+        frame->setGeometry(200, 10, 180, 100);
+        frameLabel->setGeometry(10, 30, 100, 20);
+        frameCheck->setGeometry(10, 60, 100, 20);
+        button->setGeometry(10, 120, 100, 30);
+        edit->setGeometry(10, 160, 150, 24);
+        combo->setGeometry(10, 200, 150, 24);
+        box->setGeometry(200, 160, 180, 100);
+        combo->addItem("Any word");
+    }
+
+    std::vector<QWidget*> Coloured() {
+        return {&root, label, check, option, frame, frameLabel, frameCheck};
+    }
+    std::vector<QWidget*> KeepColour() { return {button, edit, combo, box}; }
+    std::vector<QWidget*> Inputs() { return {check, option, frameCheck, button, edit, combo, box}; }
+    std::vector<QWidget*> Passive() { return {label, frame, frameLabel}; }
+};
+
+const std::string kBrowserError = "Error launching web browser, error code =";
+
+} // namespace
+
+class FormRoutinesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setBackColorPaintsWindowLabelsAndChoices_data() {
+        QTest::addColumn<uint>("colour");
+        QTest::addColumn<QColor>("rgb");
+        QTest::newRow("program's background") << 0xFFC0EEu << QColor(238, 192, 255);
+        QTest::newRow("blue green red") << 0x123456u << QColor(0x56, 0x34, 0x12);
+    }
+
+    void setBackColorPaintsWindowLabelsAndChoices() {
+        QFETCH(uint, colour);
+        QFETCH(QColor, rgb);
+        Form form;
+        const QColor buttonFace = form.button->palette().color(QPalette::Button);
+        const QColor editBase = form.edit->palette().color(QPalette::Base);
+        SetBackColor(&form.root, colour);
+
+        for (QWidget* w : form.Coloured()) {
+            QVERIFY2(w->autoFillBackground(), qPrintable(w->metaObject()->className()));
+            QCOMPARE(w->palette().color(QPalette::Window), rgb);
+        }
+        for (QWidget* w : form.KeepColour()) {
+            QVERIFY2(!w->autoFillBackground(), qPrintable(w->metaObject()->className()));
+            QCOMPARE(w->palette().color(QPalette::Button), buttonFace);
+            QCOMPARE(w->palette().color(QPalette::Base), editBase);
+        }
+        // As drawn: the label is on the colour, the text box keeps its own.
+        const QImage image = form.root.grab().toImage();
+        QCOMPARE(image.pixelColor(form.label->geometry().topLeft() + QPoint(95, 2)), rgb);
+        QCOMPARE(image.pixelColor(5, 5), rgb);
+        QVERIFY(image.pixelColor(form.edit->geometry().center()) != rgb);
+    }
+
+    void enableControlsSwitchesInputsOnly() {
+        Form form;
+        EnableControls(&form.root, false);
+        for (QWidget* w : form.Inputs())
+            QVERIFY2(!w->isEnabled(), qPrintable(w->metaObject()->className()));
+        for (QWidget* w : form.Passive())
+            QVERIFY2(w->isEnabled(), qPrintable(w->metaObject()->className()));
+        EnableControls(&form.root, true);
+        for (QWidget* w : form.Inputs())
+            QVERIFY(w->isEnabled());
+    }
+
+    void launchBrowser() {
+        TempDir dir;
+        const std::string page = dir.Write("Report.XYZ", "<html></html>");
+        const std::string utf8Page = dir.Write("caf\xC3\xA9.htm", "<html></html>");
+        const std::string absent = dir / "absent.htm";
+        struct Case {
+            std::string url; // engine text
+            bool accept;
+            std::optional<QUrl> opened; // what the desktop is asked to open
+            std::string message;        // "" for none
+        };
+        const std::vector<Case> cases = {
+            {page, true, QUrl::fromLocalFile(QString::fromStdString(page)), ""},
+            {Utf8To1252(utf8Page), true, QUrl::fromLocalFile(QFile::decodeName(utf8Page.c_str())),
+             ""},
+            {"http://www.example.org/a.htm", true, QUrl("http://www.example.org/a.htm"), ""},
+            {absent, true, std::nullopt, kBrowserError + " 2.\r\n\r\nPlease try once more."},
+            {"file://" + absent, true, std::nullopt,
+             kBrowserError + " 2.\r\n\r\nPlease try once more."},
+            {page, false, QUrl::fromLocalFile(QString::fromStdString(page)),
+             kBrowserError +
+                 " 31.\r\n\r\nFile extension 'xyz' is not associated with any application "
+                 "program."},
+            {"http://www.example.org/Page.HTM", false, QUrl("http://www.example.org/Page.HTM"),
+             kBrowserError +
+                 " 31.\r\n\r\nFile extension 'htm' is not associated with any application "
+                 "program."},
+        };
+        for (const Case& c : cases) {
+            MessageRecorder messages;
+            UrlRecorder opener;
+            opener.accept = c.accept;
+            QtHost host(nullptr);
+            LaunchBrowser(c.url, host);
+            QCOMPARE(opener.asked.size(), std::size_t{c.opened ? 1u : 0u});
+            if (c.opened)
+                QCOMPARE(opener.asked[0], *c.opened);
+            QCOMPARE(messages.shown.size(), std::size_t{c.message.empty() ? 0u : 1u});
+            if (!c.message.empty()) {
+                QCOMPARE(messages.shown[0].text, c.message);
+                QCOMPARE(messages.shown[0].title, std::string("Cannot launch web browser"));
+                QVERIFY(messages.shown[0].icon == MsgIcon::Exclamation);
+            }
+        }
+    }
+
+    void openFile() {
+        TempDir dir;
+        const std::string file = dir.Write("notes.xyz", "x");
+        const std::string utf8File = dir.Write("Zo\xC3\xAB.txt", "x");
+        const std::string absent = dir / "absent.txt";
+        const std::string folder = dir / "";
+        struct Case {
+            std::string path; // file system encoding
+            bool accept, showError, result, asked;
+        };
+        const std::vector<Case> cases = {
+            {file, true, true, true, true},       {utf8File, true, true, true, true},
+            {file, false, true, false, true},     {file, false, false, false, true},
+            {utf8File, false, true, false, true}, {absent, true, true, false, false},
+            {absent, true, false, false, false},  {folder, true, true, false, false},
+        };
+        for (const Case& c : cases) {
+            MessageRecorder messages;
+            UrlRecorder opener;
+            opener.accept = c.accept;
+            QtHost host(nullptr);
+            QCOMPARE(OpenFile(c.path, c.showError, host), c.result);
+            QCOMPARE(opener.asked.size(), std::size_t{c.asked ? 1u : 0u});
+            if (c.asked)
+                QCOMPARE(opener.asked[0].toLocalFile(), QFile::decodeName(c.path.c_str()));
+            const bool message = !c.result && c.showError;
+            QCOMPARE(messages.shown.size(), std::size_t{message ? 1u : 0u});
+            if (message) {
+                QCOMPARE(messages.shown[0].text,
+                         "Error opening file " + Utf8To1252(c.path) +
+                             ".\r\nPerhaps the file extension is incorrect.");
+                QCOMPARE(messages.shown[0].title, std::string("Error"));
+                QVERIFY(messages.shown[0].icon == MsgIcon::Exclamation);
+            }
+        }
+    }
+
+    // The pop-up shows its message beside the launcher and ends on its timer or on a
+    // click; the caller waits until then.
+    void popUpEndsOnItsTimerOrAClick_data() {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("click");
+        QTest::newRow("timer") << 150 << false;
+        QTest::newRow("click") << 20000 << true;
+    }
+
+    void popUpEndsOnItsTimerOrAClick() {
+        QFETCH(int, interval);
+        QFETCH(bool, click);
+        frmMain launcher;
+        launcher.move(120, 90);
+
+        QPointer<frmPopUp> seen;
+        QRect geometry;
+        QString text;
+        int labelWidth = 0;
+        bool timing = false;
+        bool hiddenByClick = false;
+        QTimer::singleShot(50, [&] {
+            seen = qobject_cast<frmPopUp*>(test::ShownWindow("frmPopUp"));
+            if (!seen)
+                return;
+            geometry = seen->geometry();
+            text = seen->lblMessage->text();
+            labelWidth = seen->lblMessage->width();
+            timing = seen->Timer1->isActive();
+            if (click) {
+                QTest::mouseClick(seen->lblMessage, Qt::LeftButton);
+                hiddenByClick = !seen->isVisible();
+            }
+        });
+        PopUp("Settings saved", 3000, 600, interval, 300, 450);
+
+        QVERIFY(seen);
+        QVERIFY(!seen->isVisible());
+        QVERIFY(!seen->Timer1->isActive());
+        QVERIFY(timing);
+        QCOMPARE(hiddenByClick, click);
+        QCOMPARE(text, QStringLiteral("Settings saved"));
+        QCOMPARE(geometry,
+                 QRect(launcher.pos() + QPoint(Px(450), Px(300)), QSize(Px(3000), Px(600))));
+        QCOMPARE(labelWidth, Px(3000));
+    }
+
+    void popUpIsReused() {
+        frmMain launcher;
+        QPointer<QWidget> first, second;
+        QTimer::singleShot(20, [&] { first = test::ShownWindow("frmPopUp"); });
+        PopUp("One", 1500, 300, 60, 0, 0);
+        QTimer::singleShot(20, [&] { second = test::ShownWindow("frmPopUp"); });
+        PopUp("Two", 1500, 300, 60, 0, 0);
+        QVERIFY(first);
+        QVERIFY(second == first);
+    }
+};
+
+QTEST_MAIN(FormRoutinesTest)
+#include "FormRoutinesTest.moc"

@@ -1,0 +1,77 @@
+#pragma once
+// Stand-ins for the user in the window tests: message boxes answered and recorded instead
+// of shown (so that no modal box ever blocks a test), and the desktop's opener of
+// addresses replaced by a recorder.
+
+#include "gui/DesktopLaunch.h"
+#include "gui/QtHost.h"
+#include "gui/Text1252.h"
+
+#include <QApplication>
+#include <QUrl>
+#include <QWidget>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+// Engine texts in failure reports (Windows-1252 shown as such).
+namespace QTest {
+template <> inline char* toString(const std::string& text) {
+    return QTest::toString(trovella::FromEngine(text));
+}
+} // namespace QTest
+
+namespace trovella::test {
+
+struct ShownMessage {
+    std::string text, title;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+
+// While it lives, every message box is recorded and answered with `answer`.
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        SetMessageAnswerer([this](const std::string& text, const std::string& title, MsgIcon icon,
+                                  MsgButtons buttons) {
+            shown.push_back({text, title, icon, buttons});
+            return answer;
+        });
+    }
+    ~MessageRecorder() { SetMessageAnswerer(nullptr); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<ShownMessage> shown;
+    MsgAnswer answer = MsgAnswer::Ok;
+};
+
+// While it lives, addresses go to this recorder instead of the desktop; it takes them
+// when `accept` is set.
+class UrlRecorder {
+public:
+    UrlRecorder() {
+        SetUrlOpener([this](const QUrl& url) {
+            asked.push_back(url);
+            return accept;
+        });
+    }
+    ~UrlRecorder() { SetUrlOpener(nullptr); }
+    UrlRecorder(const UrlRecorder&) = delete;
+    UrlRecorder& operator=(const UrlRecorder&) = delete;
+
+    std::vector<QUrl> asked;
+    bool accept = true;
+};
+
+// The visible top-level window with that object name, or null.
+inline QWidget* ShownWindow(const char* objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(objectName) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace trovella::test

@@ -1,0 +1,261 @@
+// The launcher: start-up with good and broken program texts, the calls of the modules
+// and the return from them, the hand-over from the index module to the search module,
+// the user-manual box, and ending the program.
+
+#include "gui/Text1252.h"
+#include "indexui/frmIndexMain.h"
+#include "searchui/frmSearchMain.h"
+#include "shell/ProgramTexts.h"
+#include "shell/Software.h"
+#include "shell/frmMain.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace trovella;
+using trovella::test::MessageRecorder;
+using trovella::test::ShownWindow;
+using trovella::test::TempDir;
+
+namespace {
+
+// The program-text file given, with a number repeated on its twelfth line.
+std::string TextsWithDuplicateOnLine12() {
+    std::string text;
+    for (int i = 1; i <= 11; ++i)
+        text += std::to_string(i) + " text " + std::to_string(i) + "\n";
+    return text + "3 again\n";
+}
+
+} // namespace
+
+class LauncherWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        messages = std::make_unique<MessageRecorder>();
+        launcher = std::make_unique<frmMain>();
+        ends = 0;
+        launcher->endProgram = [this] { ++ends; };
+    }
+
+    void cleanup() {
+        launcher.reset();
+        messages.reset();
+        // A failed start-up leaves no texts loaded.
+        QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string());
+    }
+
+    void startupShowsTheLauncher() {
+        QVERIFY(launcher->Startup());
+        QVERIFY(launcher->blnStartupCompleted);
+        QVERIFY(launcher->isVisible());
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(launcher->strProgramTextFile, std::string("trvl.dat"));
+        QCOMPARE(launcher->windowTitle(), QStringLiteral("Trovella 6.75"));
+
+        const QString intro = FromEngine(GetText(60)) + "\n\n" + FromEngine(GetText(61)) + "\n" +
+                              FromEngine(GetText(62)) + "\n" + FromEngine(GetText(63));
+        QVERIFY(!GetText(63).empty());
+        QCOMPARE(launcher->txbIntro->toPlainText(), intro);
+        QVERIFY(launcher->txbIntro->isReadOnly());
+
+        const std::vector<std::pair<const char*, const char*>> buttons = {
+            {"cmdIndexModule", "Call up the index module"},
+            {"cmdSearchModule", "Call up the search module"},
+            {"cmdHelp", "User manual"},
+            {"cmdQuit", "Quit"},
+        };
+        for (const auto& [name, caption] : buttons) {
+            auto* button = launcher->findChild<QPushButton*>(name);
+            QVERIFY2(button, name);
+            QCOMPARE(button->text(), QString::fromLatin1(caption));
+            QVERIFY(button->isVisible());
+        }
+        QVERIFY(launcher->findChild<QPlainTextEdit*>("txbIntro"));
+        QVERIFY(launcher->findChild<QLabel*>("lblQuillonSystems"));
+
+        // cmdX holds the focus out of sight.
+        auto* cmdX = launcher->findChild<QPushButton*>("cmdX");
+        QVERIFY(cmdX);
+        QCOMPARE(launcher->focusWidget(), static_cast<QWidget*>(cmdX));
+        QVERIFY(cmdX->y() >= launcher->height());
+
+        const QColor back(238, 192, 255);
+        QCOMPARE(launcher->palette().color(QPalette::Window), back);
+        QCOMPARE(launcher->grab().toImage().pixelColor(4, 4), back);
+    }
+
+    void startupEndsOnBrokenProgramTexts() {
+        TempDir dir;
+        dir.Write("broken/trvl.dat", TextsWithDuplicateOnLine12());
+        const std::string absent = dir / "absent";
+        struct Case {
+            std::string folder, message;
+        };
+        const std::vector<Case> cases = {
+            {dir / "broken", "Duplicate in program text at line 12."},
+            {absent, "Cannot open file containing program text.\r\n" + absent + "/trvl.dat"},
+        };
+        for (const Case& c : cases) {
+            frmMain window;
+            window.endProgram = [this] { ++ends; };
+            window.programTextFolder = c.folder;
+            messages->shown.clear();
+            QVERIFY(!window.Startup());
+            QVERIFY(!window.blnStartupCompleted);
+            QVERIFY(!window.isVisible());
+            QCOMPARE(messages->shown.size(), std::size_t{1});
+            QCOMPARE(messages->shown[0].text, c.message);
+            QCOMPARE(messages->shown[0].title, std::string());
+            QVERIFY(messages->shown[0].icon == MsgIcon::Critical);
+            QVERIFY(messages->shown[0].buttons == MsgButtons::Ok);
+        }
+    }
+
+    void moduleButtonCallsUpItsWindow_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("index") << QString("cmdIndexModule") << QString("frmIndexMain")
+                               << QString("frmSearchMain");
+        QTest::newRow("search") << QString("cmdSearchModule") << QString("frmSearchMain")
+                                << QString("frmIndexMain");
+    }
+
+    void moduleButtonCallsUpItsWindow() {
+        QFETCH(QString, button);
+        QFETCH(QString, window);
+        QFETCH(QString, other);
+        QVERIFY(launcher->Startup());
+        QCoreApplication::processEvents();
+        launcher->blnQuit = true; // left over from a module quit before
+        launcher->findChild<QPushButton*>(button)->click();
+        QVERIFY(!launcher->isVisible());
+        QVERIFY(!launcher->blnQuit);
+        QVERIFY(!launcher->blnIndexModuleToSearchModule);
+        QVERIFY(ShownWindow(window.toLatin1().constData()));
+        QVERIFY(!ShownWindow(other.toLatin1().constData()));
+        QVERIFY(messages->shown.empty());
+    }
+
+    void closingAModuleShowsTheLauncher_data() {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("index window, close box") << false;
+        QTest::newRow("search window, Quit") << true;
+    }
+
+    void closingAModuleShowsTheLauncher() {
+        QFETCH(bool, search);
+        QVERIFY(launcher->Startup());
+        QCoreApplication::processEvents();
+        if (search) {
+            launcher->cmdSearchModule->click();
+            launcher->SearchWindow().cmdQuit->click();
+        } else {
+            launcher->cmdIndexModule->click();
+            QVERIFY(launcher->IndexWindow().close());
+        }
+        QVERIFY(launcher->blnQuit);
+        QVERIFY(launcher->isVisible());
+        QVERIFY(!ShownWindow("frmIndexMain"));
+        QVERIFY(!ShownWindow("frmSearchMain"));
+        // Without a switch the launcher stays, and the quit flag stays set for loops still
+        // running in the closed module.
+        QTest::qWait(20);
+        QVERIFY(launcher->isVisible());
+        QVERIFY(launcher->blnQuit);
+        QCOMPARE(ends, 0);
+    }
+
+    void switchHandsTheFoldersToTheSearchModule_data() {
+        QTest::addColumn<bool>("searchWindowUsedBefore");
+        QTest::newRow("search window new") << false;
+        QTest::newRow("search window used before") << true;
+    }
+
+    void switchHandsTheFoldersToTheSearchModule() {
+        QFETCH(bool, searchWindowUsedBefore);
+        QVERIFY(launcher->Startup());
+        QCoreApplication::processEvents();
+        if (searchWindowUsedBefore) {
+            frmSearchMain& search = launcher->SearchWindow();
+            search.txbTopFolder->setText("/old/top");
+            search.txbIndexFile->setText("/old/old_index.trvl");
+            search.lblTitle_1->setText("Old index title");
+            search.txbSearchWords->setText("old words");
+        }
+        launcher->cmdIndexModule->click();
+
+        // What the index window's switch button does before it closes its window; the
+        // paths are in the file system's encoding.
+        launcher->blnQuit = true;
+        launcher->blnIndexModuleToSearchModule = true;
+        launcher->strTopFolder = "/data/Zo\xC3\xAB";
+        launcher->strIndexFile = "/out/caf\xC3\xA9_index.trvl";
+        QVERIFY(launcher->IndexWindow().close());
+
+        QTRY_VERIFY(ShownWindow("frmSearchMain"));
+        frmSearchMain& search = launcher->SearchWindow();
+        QCOMPARE(search.txbTopFolder->text(), QStringLiteral("/data/Zo\u00EB"));
+        QCOMPARE(search.txbIndexFile->text(), QStringLiteral("/out/caf\u00E9_index.trvl"));
+        QCOMPARE(search.lblTitle_1->text(), QString());
+        QCOMPARE(search.txbSearchWords->text(), QString());
+        QVERIFY(!launcher->blnIndexModuleToSearchModule);
+        QVERIFY(!launcher->blnQuit);
+        QVERIFY(!launcher->isVisible());
+        QVERIFY(!ShownWindow("frmIndexMain"));
+
+        // Leaving the search module now brings the launcher back for good.
+        search.cmdQuit->click();
+        QTest::qWait(20);
+        QVERIFY(launcher->isVisible());
+        QVERIFY(!ShownWindow("frmSearchMain"));
+    }
+
+    void userManualButtonShowsWhereTheManualIs() {
+        QVERIFY(launcher->Startup());
+        launcher->cmdHelp->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetUserManualText());
+        QCOMPARE(messages->shown[0].title, std::string("User manual"));
+        QVERIFY(messages->shown[0].icon == MsgIcon::None);
+        QVERIFY(messages->shown[0].buttons == MsgButtons::Ok);
+        QVERIFY(launcher->isVisible());
+    }
+
+    void quitAndCloseBoxEndTheProgram() {
+        QVERIFY(launcher->Startup());
+        launcher->cmdQuit->click();
+        QCOMPARE(ends, 1);
+        QVERIFY(!launcher->close()); // the close box ends the program the same way
+        QCOMPARE(ends, 2);
+        QVERIFY(messages->shown.empty());
+    }
+
+    void vendorLabelOpensTheWebSite() {
+        QVERIFY(launcher->Startup());
+        test::UrlRecorder opener;
+        QTest::mouseClick(launcher->lblQuillonSystems, Qt::LeftButton);
+        QCOMPARE(opener.asked.size(), std::size_t{1});
+        QCOMPARE(opener.asked[0], QUrl(FromEngine(GetText(6))));
+        QVERIFY(opener.asked[0].scheme().startsWith("http"));
+        QVERIFY(messages->shown.empty());
+    }
+
+private:
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<frmMain> launcher;
+    int ends = 0;
+};
+
+QTEST_MAIN(LauncherWindowTest)
+#include "LauncherWindowTest.moc"

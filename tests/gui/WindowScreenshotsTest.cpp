@@ -1,0 +1,64 @@
+// Pictures of the launcher and the large display window, written under the build folder
+// for a look by eye (they are not compared with anything).
+
+#include "reports/frmLargeDisplay.h"
+#include "shell/frmMain.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+using namespace trovella;
+
+namespace {
+
+const QString kFolder = QStringLiteral(TROVELLA_SCREENSHOT_DIR);
+
+// Saves the window's picture as name in the screenshot folder and returns its path.
+QString Save(QWidget* window, const QString& name) {
+    QDir().mkpath(kFolder);
+    const QString path = kFolder + "/" + name;
+    window->grab().save(path, "PNG");
+    return path;
+}
+
+void CheckWritten(const QString& path, const QSize& size) {
+    QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), size * 1); // one device pixel per pixel offscreen
+}
+
+} // namespace
+
+class WindowScreenshotsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void launcherAndLargeDisplay() {
+        test::MessageRecorder messages;
+        frmMain launcher;
+        QVERIFY(launcher.Startup());
+        QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+        CheckWritten(Save(&launcher, "launcher.png"), launcher.size());
+
+        frmLargeDisplay& display = LargeDisplay();
+        display.setWindowTitle("Trovella 6.75 - Listing");
+        display.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        display.DisplayArray({"docs/intro.txt", "docs/guide.htm", "notes/2023/plan.txt",
+                              "notes/2023/review.txt", "readme.txt"},
+                             0, 4, "5 files listed.", true);
+        display.Form_Activate();
+        CheckWritten(Save(&display, "large-display.png"), display.size());
+        QVERIFY(messages.shown.empty());
+        display.close();
+    }
+};
+
+QTEST_MAIN(WindowScreenshotsTest)
+#include "WindowScreenshotsTest.moc"
