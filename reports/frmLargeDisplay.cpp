@@ -144,8 +144,9 @@ void frmLargeDisplay::cmdCopyToClipboard_Click() {
         while (self && self->paused_) {
             if (!self->IsShown())
                 return;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            50);
+            // Sleeps until the next event: the overload with a time limit drops
+            // WaitForMoreEvents and would spin a whole core for as long as the pause lasts.
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         return;
     }
