@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("Continue") << 0;
         QTest::newRow("close button") << 1;
         QTest::newRow("close box") << 2;
+        QTest::newRow("hidden by its user") << 3;
     }
 
     void pauseWaitsUntilContinueOrHidden() {
@@ -141,8 +142,10 @@ private slots:
                 w->cmdCopyToClipboard->click();
             else if (end == 1)
                 w->cmdClose->click();
-            else
+            else if (end == 2)
                 w->close();
+            else
+                w->hide();
         });
         QTRY_VERIFY(returned);
         QVERIFY(waiting);
@@ -150,7 +153,7 @@ private slots:
         if (end == 0) {
             QCOMPARE(w->cmdCopyToClipboard->text(), FromEngine(GetText(428)));
             QVERIFY(w->isVisible());
-        } else if (end == 1) {
+        } else if (end != 2) {
             QVERIFY(!w->isVisible());
             QCOMPARE(w->txbOutput->toPlainText(), QStringLiteral("listed so far\n"));
         } else {
