@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -108,8 +110,9 @@ TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
     // Every capital N of 98 becomes the count in words.
     const std::string several = GetText(98);
     EXPECT_EQ(std::count(several.begin(), several.end(), 'N'), 1);
-    // The search window shows text 3 without its first seven characters, the scheme.
-    EXPECT_EQ(GetText(3).substr(0, 7), "http://");
+    // The user-manual addresses lead to the manual shipped beside the program.
+    for (int n : {2, 3})
+        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramFolder(), GetText(n)))) << n;
     // Texts that the program follows with punctuation do not end in it themselves.
     for (int n : {43, 45, 46, 47, 56})
         EXPECT_NE(GetText(n).back(), ':') << n;
