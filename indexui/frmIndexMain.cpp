@@ -37,10 +37,8 @@ frmIndexMain::frmIndexMain()
 }
 
 void frmIndexMain::closeEvent(QCloseEvent* event) {
-    if (frmMain* launcher = frmMain::Instance()) {
-        launcher->blnQuit = true;
-        launcher->show();
-    }
+    if (frmMain* launcher = frmMain::Instance())
+        launcher->ModuleClosed();
     event->accept();
 }
 

@@ -58,10 +58,8 @@ frmSearchMain::frmSearchMain()
 }
 
 void frmSearchMain::closeEvent(QCloseEvent* event) {
-    if (frmMain* launcher = frmMain::Instance()) {
-        launcher->blnQuit = true;
-        launcher->show();
-    }
+    if (frmMain* launcher = frmMain::Instance())
+        launcher->ModuleClosed();
     event->accept();
 }
 

@@ -165,6 +165,11 @@ void frmMain::Form_Activate() {
     cmdSearchModule_Click();
 }
 
+void frmMain::ModuleClosed() {
+    blnQuit = true;
+    show();
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     // The close box ends the program as Quit does.
     event->ignore();

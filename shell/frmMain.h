@@ -66,6 +66,9 @@ public:
     // Each time the launcher becomes active: goes on to the search module after a
     // switch from the index module.
     void Form_Activate();
+    // A module window has closed: loops still running in it stop, and the launcher shows
+    // again (and goes on to the search module after a switch).
+    void ModuleClosed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
