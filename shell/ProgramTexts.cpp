@@ -2,6 +2,7 @@
 
 #include "shell/NumberFormat.h"
 #include "shell/ProgramFolder.h"
+#include "textproc/Codec1252.h"
 #include "utilkit/utilkit.h"
 
 #include <filesystem>
@@ -25,7 +26,8 @@ std::string ProgramTextLoadMessage(int32_t r, const std::string& path) {
     case 0:
         return "No program text was read.";
     case -1:
-        return "Cannot open file containing program text.\r\n" + path;
+        // The path is in the file system's encoding; the message is 1252 text.
+        return "Cannot open file containing program text.\r\n" + Utf8To1252(path);
     case -2:
         return "Particular memory allocation error.";
     case -3:

@@ -45,6 +45,9 @@ TEST(ProgramTexts, MessageForEveryResult) {
     };
     for (const auto& [r, message] : cases)
         EXPECT_EQ(ProgramTextLoadMessage(r, "/x/trvl.dat"), message) << r;
+    // The path that was tried comes in the file system's encoding and is shown as 1252 text.
+    EXPECT_EQ(ProgramTextLoadMessage(-1, "/home/Zo\xC3\xAB/trvl.dat"),
+              "Cannot open file containing program text.\r\n/home/Zo\xEB/trvl.dat");
 }
 
 TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
