@@ -12,6 +12,7 @@
 #include "shell/Software.h"
 #include "textproc/Letters.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -146,6 +147,10 @@ void frmMain::cmdHelp_Click() {
 }
 
 void frmMain::cmdQuit_Click() {
+    // A wait nested in an event handler (a paused listing) would hold the program up past
+    // the end of its event loop; it ends when its window is hidden.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
     endProgram();
 }
 
@@ -173,7 +178,7 @@ void frmMain::ModuleClosed() {
 void frmMain::closeEvent(QCloseEvent* event) {
     // The close box ends the program as Quit does.
     event->ignore();
-    endProgram();
+    cmdQuit_Click();
 }
 
 void frmMain::changeEvent(QEvent* event) {

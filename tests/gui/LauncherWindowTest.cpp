@@ -4,6 +4,7 @@
 
 #include "gui/Text1252.h"
 #include "indexui/frmIndexMain.h"
+#include "reports/frmLargeDisplay.h"
 #include "searchui/frmSearchMain.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -239,6 +242,34 @@ private slots:
         QVERIFY(!launcher->close()); // the close box ends the program the same way
         QCOMPARE(ends, 2);
         QVERIFY(messages->shown.empty());
+    }
+
+    // A listing paused in the large display window is a wait nested in an event handler:
+    // Quit must end it too, or the program would stay until the user went on.
+    void quitEndsAPausedListing() {
+        QVERIFY(launcher->Startup());
+        QPointer<frmLargeDisplay> display = &LargeDisplay();
+        display->show();
+        display->cmdCopyToClipboard->setText(FromEngine(GetText(428)));
+        bool returned = false;
+        QTimer::singleShot(0, display.data(), [&] {
+            display->cmdCopyToClipboard->click();
+            returned = true;
+        });
+        QTimer::singleShot(50, launcher.get(), [&] { launcher->cmdQuit->click(); });
+        // Should Quit leave the wait running, the user goes on after a while.
+        bool wentOn = false;
+        QTimer::singleShot(2000, display.data(), [&] {
+            wentOn = true;
+            display->hide();
+        });
+        QTRY_VERIFY(returned);
+        QVERIFY(!wentOn);
+        QCOMPARE(ends, 1);
+        QVERIFY(!launcher->isVisible());
+        if (display)
+            display->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void vendorLabelOpensTheWebSite() {
