@@ -54,13 +54,16 @@ bool OpenFile(const std::string& path, bool showError, Host& host) {
     return opened;
 }
 
+std::string FileUrl(const std::string& path) {
+    return ToEngine(QUrl::fromLocalFile(FromPath(path)).toString(QUrl::FullyEncoded));
+}
+
 std::string ManualAddress(const std::string& text) {
     const QString address = FromEngine(text);
     if (address.isEmpty() || address.contains(QStringLiteral("://")) ||
         QFileInfo(address).isAbsolute())
         return text;
-    const QString path = FromPath(JoinPath(ProgramFolder(), ToPath(address)));
-    return ToEngine(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    return FileUrl(JoinPath(ProgramFolder(), ToPath(address)));
 }
 
 } // namespace trovella

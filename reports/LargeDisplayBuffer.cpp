@@ -17,14 +17,13 @@ std::string_view FolderOf(std::string_view entry) {
 } // namespace
 
 LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, int numCrLfs) {
-    if (lngMaxOutput == 0)
+    if (lngMaxOutput <= 0) // 0 (and a negative value, which no limit can mean) reads as 32768
         lngMaxOutput = kLargeDisplayFallbackMaxOutput;
     const std::size_t n = text_.size();
     if (n == 0) {
         blnReportBufferFull = false;
         noticeShown_ = false;
-    } else if (!blnReportBufferFull && lngMaxOutput > 0 &&
-               n > static_cast<std::size_t>(lngMaxOutput)) {
+    } else if (!blnReportBufferFull && n > static_cast<std::size_t>(lngMaxOutput)) {
         blnReportBufferFull = true;
     }
     if (!blnReportBufferFull) {

@@ -254,6 +254,9 @@ void LargeDisplayReport::Start(const std::string& caption, const std::string& bu
         return;
     window_->setWindowState(Qt::WindowNoState);
     window_->setWindowTitle(FromEngine(caption));
+    // A listing ended by hiding the window may have left its Pause caption behind.
+    window_->cmdCopyToClipboard->setText(FromEngine(GetText(185)));
+    window_->SetCopyToClipboardButton();
     window_->buffer.strBufferFullMessage = bufferFullMessage;
     window_->Clear();
     window_->show();

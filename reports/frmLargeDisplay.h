@@ -68,7 +68,8 @@ private:
 };
 
 // The program's large display window, created on first use (and afresh after its close
-// box destroyed it).
+// box destroyed it). The close box destroys it during any Yield: code that keeps it
+// across one holds a QPointer (as the two sinks below do), never this reference.
 frmLargeDisplay& LargeDisplay();
 
 // The large display window as the index run's listing sink. Bound to the window that

@@ -126,6 +126,9 @@ private slots:
         TempDir dir;
         const std::string page = dir.Write("Report.XYZ", "<html></html>");
         const std::string utf8Page = dir.Write("caf\xC3\xA9.htm", "<html></html>");
+        // A name that Windows-1252 cannot hold reaches the browser as a file: URL.
+        const std::string cyrillicPage =
+            dir.Write("\xD0\xBE\xD1\x82\xD1\x87\xD0\xB5\xD1\x82.htm", "<html></html>");
         const std::string absent = dir / "absent.htm";
         struct Case {
             std::string url; // engine text
@@ -137,6 +140,8 @@ private slots:
             {page, true, QUrl::fromLocalFile(QString::fromStdString(page)), ""},
             {Utf8To1252(utf8Page), true, QUrl::fromLocalFile(QFile::decodeName(utf8Page.c_str())),
              ""},
+            {FileUrl(cyrillicPage), true,
+             QUrl::fromLocalFile(QFile::decodeName(cyrillicPage.c_str())), ""},
             {"http://www.example.org/a.htm", true, QUrl("http://www.example.org/a.htm"), ""},
             {absent, true, std::nullopt, kBrowserError + " 2.\r\n\r\nPlease try once more."},
             {"file://" + absent, true, std::nullopt,

@@ -272,6 +272,18 @@ private slots:
         QCOMPARE(w->txbOutput->toPlainText(), QString());
     }
 
+    void reportStartsWithTheCopyButtonAfterAListingLeftPause() {
+        // A listing that ended because its window was hidden leaves "Pause" behind; a
+        // report must not start with a button that would halt it.
+        w->cmdCopyToClipboard->setText("Pause");
+        LargeDisplayReport report;
+        report.Start("Search results", "THE REPORT BUFFER IS FULL.");
+        QCOMPARE(w->cmdCopyToClipboard->text(), FromEngine(GetText(185)));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Search results"));
+        QCOMPARE(w->buffer.strBufferFullMessage, std::string("THE REPORT BUFFER IS FULL."));
+        QVERIFY(w->isVisible());
+    }
+
 private:
     QPointer<frmLargeDisplay> w;
 };
