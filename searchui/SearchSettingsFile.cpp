@@ -48,53 +48,30 @@ constexpr TextValue kQuotedTexts[] = {
 };
 
 struct NumberValue {
-    const char* name;
+    const char* name; // as shown in a refusal: "The <name> is 5, not <range>."
     int SearchSettings::*value;
     int highest; // values run from 0 to highest
+    const char* range;
 };
 
 // The numbers of lines 2 and 4 to 9, in file order.
 constexpr NumberValue kNumbers[] = {
-    {"search type", &SearchSettings::searchType, 2},
-    {"size of extract", &SearchSettings::sizeOfExtract, 8},
-    {"sort files by occurrence", &SearchSettings::sortMatches, 1},
-    {"generate report on completion of search", &SearchSettings::generateReport, 1},
-    {"include descriptions in report", &SearchSettings::displayDescriptions, 1},
-    {"include filepaths in HTML report", &SearchSettings::displayFilepaths, 1},
-    {"on quit delete the data file", &SearchSettings::onQuitDeleteDataFile, 1},
+    {"list index of the search type", &SearchSettings::searchType, 2, "0, 1 or 2"},
+    {"list index of the size of extract", &SearchSettings::sizeOfExtract, 8, "0 to 8"},
+    {"value of the check box 'sort files by occurrence'", &SearchSettings::sortMatches, 1,
+     "0 or 1"},
+    {"value of the check box 'generate report on completion of search'",
+     &SearchSettings::generateReport, 1, "0 or 1"},
+    {"value of the check box 'include descriptions in report'",
+     &SearchSettings::displayDescriptions, 1, "0 or 1"},
+    {"value of the check box 'include filepaths in HTML report'", &SearchSettings::displayFilepaths,
+     1, "0 or 1"},
+    {"value of the check box 'on quit delete the data file'", &SearchSettings::onQuitDeleteDataFile,
+     1, "0 or 1"},
 };
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-// "" when every value can be written so that it reads back in its own line; else the
-// description of the first that cannot. A double quote would end a quoted text early
-// and a line break would move every later value to the wrong line; a number outside
-// its list would stop every later read. The search words are the last line, so a
-// double quote there spoils only themselves and is kept, as typed.
-std::string CheckSearchSettingsWritable(const SearchSettings& settings) {
-    for (const TextValue& text : kQuotedTexts) {
-        const std::string& value = settings.*text.value;
-        if (value.find('"') != std::string::npos)
-            return std::string("A double quote (\") cannot be saved in a settings file; "
-                               "remove it from the ") +
-                   text.name + ".";
-        if (HasLineBreak(value))
-            return std::string("A line break cannot be saved in a settings file; remove it "
-                               "from the ") +
-                   text.name + ".";
-    }
-    if (HasLineBreak(settings.searchWords))
-        return "A line break cannot be saved in a settings file; remove it from the search "
-               "words.";
-    for (const NumberValue& number : kNumbers) {
-        const int value = settings.*number.value;
-        if (value < 0 || value > number.highest)
-            return std::string("The ") + number.name + " is " + std::to_string(value) +
-                   ", not a value from 0 to " + std::to_string(number.highest) + ".";
-    }
-    return {};
 }
 
 void AppendLine(std::string& out, std::string_view value) {
@@ -229,6 +206,32 @@ std::string_view BareName(std::string_view path) {
 
 } // namespace
 
+// A number outside its list would stop every later read; the search words are the last
+// line, so a double quote there spoils only themselves and is kept, as typed.
+std::string CheckSearchSettingsWritable(const SearchSettings& settings) {
+    for (const TextValue& text : kQuotedTexts) {
+        const std::string& value = settings.*text.value;
+        if (value.find('"') != std::string::npos)
+            return std::string("A double quote (\") cannot be saved in a settings file; "
+                               "remove it from the ") +
+                   text.name + ".";
+        if (HasLineBreak(value))
+            return std::string("A line break cannot be saved in a settings file; remove it "
+                               "from the ") +
+                   text.name + ".";
+    }
+    if (HasLineBreak(settings.searchWords))
+        return "A line break cannot be saved in a settings file; remove it from the search "
+               "words.";
+    for (const NumberValue& number : kNumbers) {
+        const int value = settings.*number.value;
+        if (value < 0 || value > number.highest)
+            return std::string("The ") + number.name + " is " + std::to_string(value) + ", not " +
+                   number.range + ".";
+    }
+    return {};
+}
+
 std::string FormatSearchSettings(const SearchSettings& settings) {
     std::string out;
     AppendQuoted(out, kSearchSettingsHeader);
@@ -305,12 +308,16 @@ SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {
             }
         }
         const std::optional<std::string_view> index = reader.Next();
-        const std::optional<std::string_view> top = index ? reader.Next() : std::nullopt;
-        const std::optional<std::string_view> title = top ? reader.Next() : std::nullopt;
-        if (!title)
+        if (!index)
             return false;
         load.fileIndexFile = TrimSpaces(*index);
+        const std::optional<std::string_view> top = reader.Next();
+        if (!top)
+            return false;
         load.fileTopFolder = TrimSpaces(*top);
+        const std::optional<std::string_view> title = reader.Next();
+        if (!title)
+            return false;
         s.indexTitle = *title;
         for (bool SearchSettings::*choice :
              {&SearchSettings::htmlReport, &SearchSettings::searchAllFiles}) {

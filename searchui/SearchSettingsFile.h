@@ -49,17 +49,25 @@ struct SearchSettings {
     std::string searchWords;      // txbSearchWords (Windows-1252)
 };
 
+// "" when every value can be written; else the description of the first that cannot:
+// a quoted text holding a double quote, any text holding a line break (either would
+// move later values to the wrong line), or a number outside its list (0-2, 0-8, 0/1).
+// The search words may hold double quotes and commas: they are the last line.
+std::string CheckSearchSettingsWritable(const SearchSettings& settings);
+
 // The sixteen lines exactly as a settings file holds them.
 std::string FormatSearchSettings(const SearchSettings& settings);
 
 // Writes the settings file at path through a new file beside it that then replaces path
 // (a failed save leaves path as it was). Returns "" or kSaveSearchSettingsError + the
-// system's description, shown under kSaveStateTitle.
+// system's description (or CheckSearchSettingsWritable's, and nothing is written),
+// shown under kSaveStateTitle.
 std::string WriteSearchSettings(const std::string& path, const SearchSettings& settings);
 
 struct SearchSettingsLoad {
     // The defaults with every value that was read before the first error (a load stops
-    // silently at a missing line or a field that is not a number where one is expected).
+    // silently at a missing line, or at a field that is not a number where one is
+    // expected or a number outside its list).
     SearchSettings settings;
     bool complete = false; // all sixteen lines were read
     // The raw (trimmed) top folder and index file of lines 11 and 10, before the checks
