@@ -4,18 +4,14 @@
 #include "shell/Lists.h"
 #include "shell/PathNames.h"
 #include "shell/ProgramTexts.h"
+#include "shell/ReplaceFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trovella {
 
@@ -67,35 +63,6 @@ void AppendQuoted(std::string& out, std::string_view value) {
     out += value;
     out += '"';
     out += kCrLf;
-}
-
-// Writes all of bytes to fd; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Creates a new file in the folder of path, under a name nobody else uses; -1 with
-// errno set.
-int CreateBeside(const std::string& path, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::string prefix =
-        FolderPart(path) + ".trvl-settings-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = prefix + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 // --- reading ---------------------------------------------------------------------
@@ -251,31 +218,8 @@ std::string FormatIndexSettings(const IndexSettings& settings) {
 std::string WriteIndexSettings(const std::string& path, const IndexSettings& settings) {
     if (std::string refused = CheckIndexSettingsWritable(settings); !refused.empty())
         return kSaveSettingsError + refused;
-    if (!IsUsablePath(path))
-        return kSaveSettingsError + SystemError(ENOENT);
-    const std::string bytes = FormatIndexSettings(settings);
-
-    std::string tempPath;
-    const int fd = CreateBeside(path, tempPath);
-    if (fd < 0)
-        return kSaveSettingsError + SystemError(errno);
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return kSaveSettingsError + SystemError(err);
-    }
+    if (std::string error = ReplaceFileWith(path, FormatIndexSettings(settings)); !error.empty())
+        return kSaveSettingsError + error;
     return {};
 }
 

@@ -4,19 +4,13 @@
 #include "shell/Lists.h"
 #include "shell/PathNames.h"
 #include "shell/ProgramTexts.h"
+#include "shell/ReplaceFile.h"
 #include "textproc/Codec1252.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trovella {
 
@@ -26,10 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kIndexFileMark = "_index.trvl";
-
-std::string SystemError(int err) {
-    return std::strerror(err);
-}
 
 // --- writing ---------------------------------------------------------------------
 
@@ -84,35 +74,6 @@ void AppendQuoted(std::string& out, std::string_view value) {
     out += value;
     out += '"';
     out += kCrLf;
-}
-
-// Writes all of bytes to fd; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Creates a new file in the folder of path, under a name nobody else uses; -1 with
-// errno set.
-int CreateBeside(const std::string& path, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::string prefix =
-        FolderPart(path) + ".trvl-settings-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = prefix + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 // --- reading ---------------------------------------------------------------------
@@ -256,31 +217,8 @@ std::string FormatSearchSettings(const SearchSettings& settings) {
 std::string WriteSearchSettings(const std::string& path, const SearchSettings& settings) {
     if (std::string refused = CheckSearchSettingsWritable(settings); !refused.empty())
         return kSaveSearchSettingsError + refused;
-    if (path.empty() || path.find('\0') != std::string::npos)
-        return kSaveSearchSettingsError + SystemError(ENOENT);
-    const std::string bytes = FormatSearchSettings(settings);
-
-    std::string tempPath;
-    const int fd = CreateBeside(path, tempPath);
-    if (fd < 0)
-        return kSaveSearchSettingsError + SystemError(errno);
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return kSaveSearchSettingsError + SystemError(err);
-    }
+    if (std::string error = ReplaceFileWith(path, FormatSearchSettings(settings)); !error.empty())
+        return kSaveSearchSettingsError + error;
     return {};
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// Saving a small file whole without ever leaving a half-written one where a good one was:
+// the bytes go to a new file beside the target, which then replaces it.
+
+#include <string>
+#include <string_view>
+
+namespace trovella {
+
+// Replaces (or creates) the file at path with bytes. An existing file keeps its
+// permission bits. Returns "" on success, else the system's description of the error;
+// then path is as it was and no new file is left behind.
+std::string ReplaceFileWith(const std::string& path, std::string_view bytes);
+
+} // namespace trovella
