@@ -178,6 +178,8 @@ void Searcher::ClickStop() {
 
 SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     SearchOutcome outcome;
+    outcome.searchType = request.type;
+    outcome.maxNumExtractsText = request.maxNumExtractsText;
     SetResults("");
     if (request.indexFile.empty()) {
         ShowNotSpecified("Index file");
@@ -198,6 +200,7 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     if (request.generateReport) {
         const MaxExtractsCheck check =
             ValidateMaxNumExtracts(request.maxNumExtractsText, request.searchButtonCaption, host_);
+        outcome.maxNumExtractsText = check.boxText;
         if (!check.valid)
             return outcome;
         outcome.maxNumExtracts = check.maxNumExtracts;
@@ -220,6 +223,7 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     const ParsedQuery query =
         ParseSearchWords(request.searchWordsText, request.type, session_.index.lexicon,
                          request.windowCaption, host_);
+    outcome.searchType = query.type;
     if (!query.ok) {
         if (query.nothingToMatch) {
             // Every stem matched nothing: no message, the no-match text instead.

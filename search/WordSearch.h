@@ -64,6 +64,12 @@ struct SearchOutcome {
     int maxNumExtracts = -1;
     // The abort request was set when the search ended: the window closes.
     bool closeWindow = false;
+    // The search type the window shows now: the requested one, or the one a rule of the
+    // search words switched to (the user then starts the search again).
+    SearchType searchType = SearchType::AllWords;
+    // What the maximum-number-of-extracts box holds after its check (trimmed, emptied
+    // after a zero); the request's text when it was not checked.
+    std::string maxNumExtractsText;
 };
 
 class Searcher {

@@ -1,0 +1,597 @@
+// The search window over a small indexed folder: its start-up state, choosing the index
+// file and the top folder, a search that lists files, refused searches and reports, the
+// clear buttons, the enabling rules of its timer, copying the results, and quitting with
+// and without deleting the data file.
+
+#include "gui/Text1252.h"
+#include "gui/Twips.h"
+#include "indexing/IndexRun.h"
+#include "searchui/frmSearchMain.h"
+#include "shell/ProgramTexts.h"
+#include "shell/Software.h"
+#include "shell/frmMain.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+using namespace trovella;
+using trovella::test::MessageRecorder;
+using trovella::test::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCrLf = "\r\n";
+
+// Answers the file and folder dialogs from a queue ("" = cancelled) and records titles.
+class DialogScript {
+public:
+    DialogScript() {
+        SetDialogAnswerer([this](DialogKind kind, const std::string& title) {
+            asked.push_back({kind, title});
+            if (answers.empty())
+                return std::string();
+            std::string answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~DialogScript() { SetDialogAnswerer(nullptr); }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    std::deque<std::string> answers;
+    std::vector<std::pair<DialogKind, std::string>> asked;
+};
+
+// A top folder of three files and the index the index run makes of it.
+struct IndexedFolder {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string indexFile = dir / "out/proj_index.trvl";
+    std::string dataFile = dir / "out/proj_data.trvl";
+
+    IndexedFolder() {
+        dir.Write("top/a.txt", "alpha beta\r\n");
+        dir.Write("top/sub/b.txt", "alpha gamma\r\n");
+        dir.Write("top/c.htm", "<html><head><title>Gamma page</title></head>"
+                               "<body>gamma delta</body></html>\r\n");
+        fs::create_directories(dir / "out");
+        IndexRunRequest request;
+        request.settings.projectName = "proj";
+        request.settings.title = "Three files";
+        request.settings.topFolder = top + "/";
+        request.settings.outputFolder = dir / "out/";
+        request.settings.includedFolders = "sub";
+        request.settings.minimumFilesize = "0";
+        request.settings.excludeSpecialLetters = 0;
+        test::ScriptedHost host;
+        RunControl control;
+        const bool completed = StartIndexRun(request, host, control).end == IndexRunEnd::Completed;
+        if (!completed)
+            qWarning("index run failed");
+    }
+};
+
+QString Q(const std::string& engineText) {
+    return FromEngine(engineText);
+}
+
+} // namespace
+
+class SearchWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string());
+        // No default settings file from an earlier run may change the defaults.
+        fs::remove(fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / GetText(310) /
+                   "trvls.usrs");
+    }
+
+    void init() {
+        messages = std::make_unique<MessageRecorder>();
+        dialogs = std::make_unique<DialogScript>();
+        launcher = std::make_unique<frmMain>();
+        launcher->endProgram = [] {};
+        QVERIFY(launcher->Startup());
+        launcher->cmdSearchModule->click();
+        w = &launcher->SearchWindow();
+        QVERIFY(w->isVisible());
+        QCoreApplication::processEvents();
+    }
+
+    void cleanup() {
+        launcher.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.reset();
+        messages.reset();
+    }
+
+    void startupState() {
+        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(5)));
+        QCOMPARE(w->size(), QSize(Px(9270), Px(8340)));
+        QVERIFY(w->blnStartupCompleted);
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 1000);
+
+        struct Control {
+            const char* name;
+            const char* caption;
+            QRect twips;
+        };
+        const std::vector<Control> controls = {
+            {"cmdIndexFile", "Index file", {105, 105, 1380, 360}},
+            {"cmdTopFolder", "Top folder", {105, 840, 1380, 360}},
+            {"cmdSearch", "Search", {105, 4305, 1516, 360}},
+            {"cmdGenerateHTML", "Report ->", {2400, 4305, 1516, 360}},
+            {"cmdSettings", "Settings -->", {5300, 4305, 1516, 360}},
+            {"cmdQuit", "Quit", {8150, 7245, 1000, 360}},
+            {"cmdClear_2", "Clear", {8475, 150, 690, 255}},
+            {"chkOnQuitDeleteDataFile", "On quit delete the data file", {6300, 3990, 2745, 240}},
+            {"optSearchSingleFile", "Search a single indexed file", {4620, 1240, 3795, 330}},
+            {"lblLeaveBlank", "Leave blank if no limit.", {7800, 3075, 990, 675}},
+            {"lblUserManual", "User manual: ", {4100, 7770, 1275, 330}},
+            // The listing button stands where the single-file box is.
+            {"cmdListIndexedFiles", "List indexed files", {1575, 1575, 1905, 360}},
+        };
+        for (const Control& c : controls) {
+            auto* widget = w->findChild<QWidget*>(c.name);
+            QVERIFY2(widget, c.name);
+            const QRect px(Px(c.twips.x()), Px(c.twips.y()), Px(c.twips.width()),
+                           Px(c.twips.height()));
+            QCOMPARE(widget->geometry(), px);
+            QString caption;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(widget))
+                caption = label->text();
+            QCOMPARE(caption, QString::fromLatin1(c.caption));
+        }
+        QCOMPARE(w->fraListIndexedFilesBy->geometry(),
+                 QRect(Px(1575) + Px(1905) + Px(300), Px(1575), Px(6820), Px(330) + Px(10)));
+        QCOMPARE(w->optAlphabetically->pos(), QPoint(Px(1400), 0));
+
+        // Defaults.
+        QCOMPARE(w->cboSearchType->count(), 3);
+        QCOMPARE(w->cboSearchType->currentText(), QStringLiteral("All words"));
+        QCOMPARE(w->cboSizeOfExtract->currentText(), QStringLiteral("5"));
+        QCOMPARE(w->cboSettings->currentText(), QStringLiteral("Save for next run"));
+        QVERIFY(w->optSearchAllFiles->isChecked());
+        QVERIFY(w->optAlphabetically->isChecked());
+        QVERIFY(w->optHTMLReport->isChecked());
+        QVERIFY(w->chkDisplayDescriptions->isChecked());
+        QVERIFY(!w->chkSortMatches->isChecked() && !w->chkOnQuitDeleteDataFile->isChecked());
+        for (QPushButton* clear : {w->cmdClear_1, w->cmdClear_2, w->cmdClear_3, w->cmdClear_4})
+            QVERIFY(clear->isHidden());
+        QVERIFY(w->txbSingleFile->isHidden() && w->cmdSpecifyFile->isHidden());
+        QVERIFY(!w->cmdListIndexedFiles->isHidden());
+        QVERIFY(w->txbFiles->isReadOnly() && w->txbIndexFile->isReadOnly());
+
+        // Nothing named yet: the focus asks for the top folder, and the timer keeps the
+        // scope options off while no index file is named.
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget*>(w->cmdTopFolder));
+        w->Timer1_Timer();
+        QVERIFY(!w->optSearchAllFiles->isEnabled() && !w->optSearchSingleFile->isEnabled());
+        QVERIFY(!w->cmdListIndexedFiles->isEnabled());
+        QVERIFY(!w->optByFolder->isEnabled());
+        QVERIFY(!w->cmdClear_0->isEnabled() && !w->cmdCopyToClipboard->isEnabled());
+        QVERIFY(w->txbIndexFile->toolTip().startsWith("Click on the 'Index file' button to "));
+        QCOMPARE(w->lblTitle_1->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(238, 192, 255));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Index file and top folder chosen with their buttons, then a search over all files.
+    void searchListsTheMatchingFiles() {
+        IndexedFolder folder;
+        dialogs->answers = {folder.indexFile, folder.top};
+        w->cmdIndexFile->click();
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(dialogs->asked.at(0).first, DialogKind::OpenFile);
+        QCOMPARE(dialogs->asked.at(0).second, GetText(65));
+        QCOMPARE(w->txbIndexFile->text(), FromPath(folder.indexFile));
+        QVERIFY(!w->cmdClear_2->isHidden());
+        QVERIFY(w->lblSearchableWords->text().endsWith(" searchable words in 3 files."));
+        QCOMPARE(w->lblTitle_1->text(), QStringLiteral("Three files"));
+        QVERIFY(w->cmdListIndexedFiles->isEnabled());
+        QVERIFY(w->session.indexLoaded);
+
+        w->cmdTopFolder->click();
+        QCOMPARE(dialogs->asked.at(1).first, DialogKind::Folder);
+        QCOMPARE(w->txbTopFolder->text(), FromPath(folder.top + "/"));
+        QVERIFY(!w->cmdClear_1->isHidden());
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cmdTopFolder)); // unchanged
+
+        w->Timer1_Timer();
+        QVERIFY(w->optSearchAllFiles->isEnabled() && w->optSearchSingleFile->isEnabled());
+        QVERIFY(w->txbIndexFile->toolTip().isEmpty());
+        QVERIFY(w->optSearchAllFiles->font().bold());
+
+        QTest::keyClicks(w->txbSearchWords, "alpha");
+        QVERIFY(!w->cmdClear_3->isHidden());
+        QTest::keyClick(w->txbSearchWords, Qt::Key_Return);
+        QVERIFY(messages->shown.empty());
+        const QString results = w->txbFiles->toPlainText();
+        QVERIFY2(results.contains(FromPath(folder.top + "/a.txt")), qPrintable(results));
+        QVERIFY(results.contains(FromPath(folder.top + "/sub/b.txt")));
+        QVERIFY(!results.contains("c.htm"));
+        QCOMPARE(w->lblNumFilesFound->text(),
+                 QStringLiteral("Number of files found with matches: 2"));
+        QCOMPARE(w->session.numFilesFound, 2);
+        QCOMPARE(w->cmdSearch->text(), QStringLiteral("Search"));
+        // Everything is usable again after the run.
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 w->cmdIndexFile, w->txbSearchWords, w->cboSearchType, w->cmdGenerateHTML,
+                 w->chkSortMatches, w->cmdListIndexedFiles, w->optSearchAllFiles})
+            QVERIFY2(widget->isEnabled(), qPrintable(widget->objectName()));
+        QVERIFY(w->cmdClear_0->isEnabled() && w->cmdCopyToClipboard->isEnabled());
+
+        // A new top folder forgets the results: the report has nothing to report.
+        dialogs->answers = {folder.top};
+        w->cmdTopFolder->click();
+        QVERIFY(w->txbFiles->toPlainText().isEmpty());
+        QVERIFY(w->lblNumFilesFound->text().isEmpty());
+        w->cmdGenerateHTML->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, "Nothing to report.  Either there are no matches" +
+                                              kCrLf + "or a search has not yet been performed.");
+        QCOMPARE(messages->shown[0].title, std::string("Report ->"));
+        QVERIFY(messages->shown[0].icon == MsgIcon::Exclamation);
+    }
+
+    // The rules of the words box send the search type to the one they allow.
+    void searchWordsRuleSwitchesTheSearchType() {
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        struct Case {
+            const char* words;
+            int typeBefore, typeAfter;
+        };
+        const std::vector<Case> cases = {{"alph*", 1, 0}, {"alpha-beta", 0, 2}};
+        for (const Case& c : cases) {
+            messages->shown.clear();
+            w->cboSearchType->setCurrentIndex(c.typeBefore);
+            w->txbSearchWords->setText(c.words);
+            w->cmdSearch->click();
+            QCOMPARE(messages->shown.size(), std::size_t{1});
+            QCOMPARE(messages->shown[0].title, ToEngine(w->windowTitle()));
+            QCOMPARE(w->cboSearchType->currentIndex(), c.typeAfter);
+            QVERIFY(w->cmdSearch->isEnabled() && w->txbSearchWords->isEnabled());
+        }
+        // Searching again with the type now shown runs.
+        messages->shown.clear();
+        w->cmdSearch->click();
+        QVERIFY(messages->shown.empty());
+        QVERIFY(w->lblNumFilesFound->text().startsWith("Number of files found with matches:"));
+    }
+
+    void refusedSearchesAndReports() {
+        IndexedFolder folder;
+        const std::string notSpecified = kCrLf + GetText(86);
+        struct Case {
+            const char* button;
+            bool index, top;
+            std::string text, title;
+        };
+        const std::vector<Case> cases = {
+            {"cmdSearch", false, true, "Please select an index file" + notSpecified,
+             "Index file not specified"},
+            {"cmdSearch", true, false, "Please select a top folder" + notSpecified,
+             "Top folder not specified"},
+            {"cmdGenerateHTML", false, false, "Please select an index file" + notSpecified,
+             "Index file not specified"},
+            {"cmdGenerateHTML", true, false, "Please select a top folder" + notSpecified,
+             "Top folder not specified"},
+            {"cmdListIndexedFiles", false, true, "Please select an index file" + notSpecified,
+             "Index file not specified"},
+        };
+        for (const Case& c : cases) {
+            messages->shown.clear();
+            w->txbIndexFile->setText(c.index ? FromPath(folder.indexFile) : QString());
+            w->txbTopFolder->setText(c.top ? FromPath(folder.top + "/") : QString());
+            w->txbSearchWords->setText("alpha");
+            auto* button = w->findChild<QPushButton*>(c.button);
+            button->setEnabled(true);
+            button->click();
+            QCOMPARE(messages->shown.size(), std::size_t{1});
+            QCOMPARE(messages->shown[0].text, c.text);
+            QCOMPARE(messages->shown[0].title, c.title);
+            QVERIFY(messages->shown[0].icon == MsgIcon::None);
+            QVERIFY(w->cmdSearch->isEnabled() && w->txbSearchWords->isEnabled());
+            QVERIFY(w->lblNumFilesFound->text().isEmpty());
+        }
+        // A search that ends in a report checks the limit of extracts first.
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->chkGenerateHTML->click();
+        w->txbMaxNumExtracts->setText(" 0 ");
+        messages->shown.clear();
+        w->cmdSearch->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("The maximum number of extracts cannot be zero."));
+        QCOMPARE(messages->shown[0].title, std::string("Search"));
+        QVERIFY(w->txbMaxNumExtracts->text().isEmpty());
+        QVERIFY(w->lblNumFilesFound->text().isEmpty());
+    }
+
+    // After a search the report button refuses while the words or the sort option changed.
+    void reportWaitsForANewSearch() {
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->txbSearchWords->setText("alpha");
+        w->cmdSearch->click();
+        QCOMPARE(w->session.numFilesFound, 2);
+
+        // Edited back to the same words: still a change.
+        w->txbSearchWords->setText("alph");
+        w->txbSearchWords->setText("alpha");
+        messages->shown.clear();
+        w->cmdGenerateHTML->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(66) + kCrLf + GetText(68));
+        QVERIFY(messages->shown[0].icon == MsgIcon::Information);
+
+        w->cmdSearch->click();
+        w->chkSortMatches->click();
+        messages->shown.clear();
+        w->cmdGenerateHTML->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, "Sorting has been requested." + kCrLf + GetText(68));
+        QCOMPARE(messages->shown[0].title, std::string("Report ->"));
+
+        // Unticked again, the report passes the checks; an invalid limit is the next.
+        w->chkSortMatches->click();
+        w->txbMaxNumExtracts->setText(" 0 ");
+        messages->shown.clear();
+        w->cmdGenerateHTML->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("The maximum number of extracts cannot be zero."));
+        QCOMPARE(messages->shown[0].title, std::string("Report"));
+        QVERIFY(w->txbMaxNumExtracts->text().isEmpty());
+    }
+
+    void clearButtons_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("results") << 0 << QStringList{"txbFiles"} << QString();
+        QTest::newRow("top folder")
+            << 1 << QStringList{"txbTopFolder", "txbFiles"} << QString("cmdTopFolder");
+        QTest::newRow("index file") << 2
+                                    << QStringList{"txbIndexFile", "txbFiles", "lblSearchableWords",
+                                                   "lblNumFilesFound", "lblTitle_1"}
+                                    << QString("cmdIndexFile");
+        QTest::newRow("search words")
+            << 3 << QStringList{"txbSearchWords"} << QString("txbSearchWords");
+        QTest::newRow("single file")
+            << 4 << QStringList{"txbSingleFile"} << QString("txbSearchWords");
+    }
+
+    void clearButtons() {
+        QFETCH(int, index);
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, focus);
+        IndexedFolder folder;
+        dialogs->answers = {folder.indexFile, folder.top, folder.top + "/a.txt"};
+        w->cmdIndexFile->click();
+        w->cmdTopFolder->click();
+        w->Timer1_Timer();
+        w->optSearchSingleFile->click();
+        w->cmdSpecifyFile->click();
+        QCOMPARE(w->txbSingleFile->text(), FromPath(folder.top + "/a.txt"));
+        w->txbSearchWords->setText("alpha");
+        w->cmdSearch->click();
+        QCOMPARE(w->lblNumFilesFound->text(), QStringLiteral("Found"));
+        w->txbFiles->setPlainText("results");
+        w->lblNumFilesFound->setText("found");
+        w->Form_Activate();
+        QVERIFY(messages->shown.empty());
+
+        QPushButton* clear = w->findChild<QPushButton*>(QString("cmdClear_%1").arg(index));
+        QVERIFY(!clear->isHidden());
+        w->cmdSearch->setFocus();
+        clear->click();
+        for (const QString& name : emptied) {
+            QWidget* widget = w->findChild<QWidget*>(name);
+            QString text;
+            if (auto* line = qobject_cast<QLineEdit*>(widget))
+                text = line->text();
+            else if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
+                text = box->toPlainText();
+            else
+                text = qobject_cast<QLabel*>(widget)->text();
+            QVERIFY2(text.isEmpty(), qPrintable(name));
+        }
+        QVERIFY(index == 0 ? !clear->isHidden() : clear->isHidden());
+        if (!focus.isEmpty())
+            QCOMPARE(w->focusWidget()->objectName(), focus);
+        // Clearing never unloads the index nor forgets the found files.
+        QVERIFY(w->session.indexLoaded);
+        QCOMPARE(w->session.numFilesFound, 1);
+        QCOMPARE(w->cmdListIndexedFiles->isEnabled(), index != 2);
+    }
+
+    void topFolderGetsOneTrailingSeparator_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("folder") << "/data"
+                                << "/data/";
+        QTest::newRow("folder with separator") << "/data/"
+                                               << "/data/";
+        QTest::newRow("cancelled") << ""
+                                   << "/before/";
+    }
+
+    void topFolderGetsOneTrailingSeparator() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        w->txbTopFolder->setText("/before/");
+        dialogs->answers = {ToPath(chosen)};
+        w->cmdTopFolder->click();
+        QCOMPARE(w->txbTopFolder->text(), shown);
+        QCOMPARE(dialogs->asked.at(0).second, GetText(64));
+    }
+
+    void singleFileOutsideTheTopFolderIsRefused() {
+        IndexedFolder folder;
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->optSearchSingleFile->click();
+        QVERIFY(!w->txbSingleFile->isHidden() && w->cmdListIndexedFiles->isHidden());
+        // Letter case counts in file names.
+        for (const std::string& outside :
+             {folder.dir / "elsewhere.txt", folder.dir / "TOP/a.txt"}) {
+            messages->shown.clear();
+            dialogs->answers = {outside};
+            w->cmdSpecifyFile->click();
+            QCOMPARE(messages->shown.size(), std::size_t{1});
+            QCOMPARE(messages->shown[0].text, GetText(72));
+            QCOMPARE(messages->shown[0].title, std::string("Specify file"));
+            QVERIFY(w->txbSingleFile->text().isEmpty());
+            QVERIFY(w->cmdClear_4->isHidden());
+        }
+        w->optSearchAllFiles->click();
+        QVERIFY(w->txbSingleFile->isHidden() && !w->cmdListIndexedFiles->isHidden());
+    }
+
+    void copyTakesTheSelectionOrEverything() {
+        w->txbFiles->setPlainText("first line\nsecond line");
+        w->Timer1_Timer();
+        QTextCursor cursor = w->txbFiles->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        w->txbFiles->setTextCursor(cursor);
+        QTest::mouseRelease(w->txbFiles->viewport(), Qt::LeftButton, {}, QPoint(200, 5));
+        // A click in the box may move the caret; the selection counts as it is now.
+        w->txbFiles->setTextCursor(cursor);
+        w->SetCopyButtonCaption();
+        QCOMPARE(w->cmdCopyToClipboard->text(), Q(GetText(32)));
+        QCOMPARE(w->cmdCopyToClipboard->width(), Px(3700));
+
+        w->cmdCopyToClipboard->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first"));
+        QVERIFY(!w->txbFiles->textCursor().hasSelection());
+        QCOMPARE(w->cmdCopyToClipboard->text(), Q(GetText(33)));
+        QCOMPARE(w->cmdCopyToClipboard->width(), Px(2400));
+        QCOMPARE(w->cmdCopyToClipboard->x(), (w->width() - Px(2400)) / 2);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cmdClear_0));
+
+        w->cmdCopyToClipboard->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first line\nsecond line"));
+        QVERIFY(messages->shown.empty());
+    }
+
+    void minimizedCaption() {
+        const QString full = w->windowTitle();
+        w->setWindowState(Qt::WindowMinimized);
+        QTRY_COMPARE(w->windowTitle(), QStringLiteral("TRVL -- Search Module"));
+        w->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(w->windowTitle(), full);
+    }
+
+    void linksOpenTheManualAndTheWebSite() {
+        test::UrlRecorder opener;
+        QTest::mouseClick(w->lblQuillonSystems, Qt::LeftButton);
+        QCOMPARE(opener.asked.size(), std::size_t{1});
+        QCOMPARE(opener.asked[0], QUrl(Q(GetText(6))));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Quitting with the deletion option: a non-empty data file is asked about, an empty
+    // one goes without a question; unticked, nothing is asked and the file stays.
+    void quitOffersToDeleteTheDataFile_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("emptyFile");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("ticked, yes") << true << false << true << true << true;
+        QTest::newRow("ticked, no") << true << false << false << true << false;
+        QTest::newRow("ticked, empty file") << true << true << false << false << true;
+        QTest::newRow("unticked") << false << false << true << false << false;
+    }
+
+    void quitOffersToDeleteTheDataFile() {
+        QFETCH(bool, ticked);
+        QFETCH(bool, emptyFile);
+        QFETCH(bool, answerYes);
+        QFETCH(bool, asked);
+        QFETCH(bool, deleted);
+        IndexedFolder folder;
+        dialogs->answers = {folder.indexFile};
+        w->cmdIndexFile->click();
+        QVERIFY(fs::file_size(folder.dataFile) > 0);
+        if (emptyFile)
+            fs::resize_file(folder.dataFile, 0);
+        if (ticked)
+            w->chkOnQuitDeleteDataFile->click();
+        messages->answer = answerYes ? MsgAnswer::Yes : MsgAnswer::No;
+        const std::string kb = std::to_string((fs::file_size(folder.dataFile) + 1023) / 1024);
+        QPointer<frmSearchMain> window = w;
+        w->cmdQuit->click();
+
+        QCOMPARE(messages->shown.size(), std::size_t{asked ? 1u : 0u});
+        if (asked) {
+            QCOMPARE(messages->shown[0].text, "The data file currently occupies " + kb +
+                                                  " KB.Do you wish to delete it?" + kCrLf +
+                                                  "(If so, it will be recreated next time you "
+                                                  "search.)");
+            QCOMPARE(messages->shown[0].title, std::string("Delete data file?"));
+            QVERIFY(messages->shown[0].icon == MsgIcon::None);
+            QVERIFY(messages->shown[0].buttons == MsgButtons::YesNo);
+        }
+        QCOMPARE(!fs::exists(folder.dataFile), deleted);
+        QVERIFY(launcher->blnQuit);
+        QVERIFY(launcher->isVisible());
+        // The window is discarded: the next opening starts afresh.
+        QTRY_VERIFY(!window);
+        QVERIFY(launcher->SearchWindow().txbIndexFile->text().isEmpty());
+    }
+
+    void closeBoxQuitsLikeQuitAndAsksOnce() {
+        IndexedFolder folder;
+        dialogs->answers = {folder.indexFile};
+        w->cmdIndexFile->click();
+        w->chkOnQuitDeleteDataFile->click();
+        messages->answer = MsgAnswer::No;
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        w->close();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY(fs::exists(folder.dataFile));
+        QVERIFY(launcher->blnQuit && launcher->isVisible());
+    }
+
+private:
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<DialogScript> dialogs;
+    std::unique_ptr<frmMain> launcher;
+    frmSearchMain* w = nullptr;
+};
+
+QTEST_MAIN(SearchWindowTest)
+#include "SearchWindowTest.moc"
