@@ -12,11 +12,13 @@
 #include "search/FileListing.h"
 #include "search/IndexLoading.h"
 #include "search/MaxExtracts.h"
+#include "searchui/SearchSettingsFile.h"
 #include "shell/DiskProc.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
 #include "shell/StrProc.h"
 #include "shell/frmMain.h"
+#include "shell/frmPopUp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -270,6 +272,8 @@ frmSearchMain::frmSearchMain()
     connect(cmdCopyToClipboard, &QPushButton::clicked, this,
             &frmSearchMain::cmdCopyToClipboard_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdSettings, &QPushButton::clicked, this, &frmSearchMain::cmdSettings_Click);
+    connect(cboSettings, &QComboBox::activated, this, &frmSearchMain::cboSettings_Click);
     connect(optSearchAllFiles, &QRadioButton::clicked, this,
             &frmSearchMain::optSearchAllFiles_Click);
     connect(optSearchSingleFile, &QRadioButton::clicked, this,
@@ -310,6 +314,8 @@ void frmSearchMain::Form_Load() {
                   address.rfind("http://", 0) == 0 ? address.substr(7) : address, address);
     lblUserManual->setText(QStringLiteral("User manual: "));
     ResetSettings();
+    if (FileExists(defaultSettingsFile_))
+        LoadSettings(defaultSettingsFile_);
 
     // The listing controls take the place of the single-file box; the scope option says
     // which of the two sets is shown.
@@ -332,6 +338,8 @@ void frmSearchMain::ResetSettings() {
     lblNumFilesFound->clear();
     lblSearchableWords->clear();
     lblTitle_1->clear();
+    if (defaultSettingsFile_.empty())
+        defaultSettingsFile_ = DefaultSearchSettingsPath();
     optSearchAllFiles->setChecked(true);
     optAlphabetically->setChecked(true);
     optHTMLReport->setChecked(true);
@@ -351,6 +359,123 @@ void frmSearchMain::ResetSettings() {
     for (QPushButton* clear : {cmdClear_1, cmdClear_2, cmdClear_3, cmdClear_4})
         clear->hide();
     ShowScopeControls();
+}
+
+void frmSearchMain::SaveSettings(const std::string& path, bool showMessage) {
+    std::string file = path;
+    if (file.empty()) {
+        file = ChooseSaveFile(this, "Specify file for settings for search module",
+                              "Settings file (*.usrs)",
+                              ProposedSettingsFileName(ToPath(txbIndexFile->text())));
+        if (file.empty())
+            return;
+    }
+    SearchSettings s;
+    s.searchType = cboSearchType->currentIndex();
+    s.maxNumExtracts = ToEngine(txbMaxNumExtracts->text());
+    s.sizeOfExtract = cboSizeOfExtract->currentIndex();
+    s.sortMatches = chkSortMatches->isChecked() ? 1 : 0;
+    s.generateReport = chkGenerateHTML->isChecked() ? 1 : 0;
+    s.displayDescriptions = chkDisplayDescriptions->isChecked() ? 1 : 0;
+    s.displayFilepaths = chkDisplayFilepaths->isChecked() ? 1 : 0;
+    s.onQuitDeleteDataFile = chkOnQuitDeleteDataFile->isChecked() ? 1 : 0;
+    s.indexFile = ToPath(txbIndexFile->text());
+    s.topFolder = ToPath(txbTopFolder->text());
+    s.indexTitle = ToEngine(lblTitle_1->text());
+    s.htmlReport = optHTMLReport->isChecked();
+    s.searchAllFiles = optSearchAllFiles->isChecked();
+    s.singleFile = ToPath(txbSingleFile->text());
+    s.searchWords = ToEngine(txbSearchWords->text());
+    if (const std::string error = WriteSearchSettings(file, s); !error.empty()) {
+        WindowHost host(this);
+        host.Message(error, kSaveStateTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
+    if (showMessage)
+        PopUp(GetText(17), 2000, 380, 2000, 3300, 4300);
+    if (cmdSearch->isEnabled())
+        cmdSearch->setFocus();
+}
+
+void frmSearchMain::LoadSettings(const std::string& path) {
+    std::string file = path;
+    if (file.empty()) {
+        file = ChooseOpenFile(this, "Specify search module settings file", "Settings file (*.usrs)",
+                              std::string());
+        if (file.empty()) {
+            update();
+            return;
+        }
+    }
+    ResetSettings();
+    const SearchSettingsLoad load = LoadSearchSettingsFile(file);
+    const SearchSettings& s = load.settings;
+    cboSearchType->setCurrentIndex(s.searchType);
+    txbMaxNumExtracts->setText(FromEngine(s.maxNumExtracts));
+    cboSizeOfExtract->setCurrentIndex(s.sizeOfExtract);
+    chkSortMatches->setChecked(s.sortMatches != 0);
+    chkGenerateHTML->setChecked(s.generateReport != 0);
+    chkDisplayDescriptions->setChecked(s.displayDescriptions != 0);
+    chkDisplayFilepaths->setChecked(s.displayFilepaths != 0);
+    chkOnQuitDeleteDataFile->setChecked(s.onQuitDeleteDataFile != 0);
+    lblTitle_1->setText(FromEngine(s.indexTitle));
+    (s.htmlReport ? optHTMLReport : optTextReport)->setChecked(true);
+    (s.searchAllFiles ? optSearchAllFiles : optSearchSingleFile)->setChecked(true);
+    txbSingleFile->setText(FromPath(s.singleFile));
+    txbSearchWords->setText(FromEngine(s.searchWords));
+    ShowScopeControls();
+    // A file that ends early leaves the folders it would have named at their defaults.
+    if (load.complete) {
+        if (load.topFolderMissing && blnStartupCompleted) {
+            WindowHost host(this);
+            host.Message(TopFolderNotFoundMessage(load.fileTopFolder), "Folder not found",
+                         MsgIcon::Exclamation, MsgButtons::Ok);
+        }
+        txbTopFolder->setText(FromPath(s.topFolder));
+        cmdClear_1->setVisible(!s.topFolder.empty());
+        txbIndexFile->setText(FromPath(s.indexFile));
+        cmdClear_2->setVisible(!s.indexFile.empty());
+        session.topFolderVerified = false;
+        cmdClear_4->setVisible(optSearchSingleFile->isChecked() &&
+                               !txbSingleFile->text().isEmpty());
+    }
+    update();
+}
+
+void frmSearchMain::cmdSettings_Click() {
+    if (defaultSettingsFile_.empty() && cboSettings->currentIndex() != 1 &&
+        cboSettings->currentIndex() != 3) {
+        WindowHost host(this);
+        host.Message(std::string(kSaveSearchSettingsError) + "the per-user data folder is unknown.",
+                     kSaveStateTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
+    switch (cboSettings->currentIndex()) {
+    case 0:
+        SaveSettings(defaultSettingsFile_, true);
+        break;
+    case 1:
+        SaveSettings(std::string(), true);
+        break;
+    case 2:
+        SaveSettings(defaultSettingsFile_, false);
+        SaveSettings(std::string(), true);
+        break;
+    case 3:
+        LoadSettings(std::string());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSearchMain::cboSettings_Click() {
+    if (!blnStartupCompleted)
+        return;
+    WindowHost host(this);
+    host.Message("Now click on the 'Settings' button to do this.", FirstWord(cmdSettings->text()),
+                 MsgIcon::None, MsgButtons::Ok);
+    GuideSearchFocus();
 }
 
 void frmSearchMain::ForgetResults() {

@@ -124,6 +124,15 @@ public:
     void ShowNotSpecified(const std::string& what);
     // The defaults of every setting; the displayed results are forgotten.
     void ResetSettings();
+    // Saves the settings to path, or to a file chosen in a dialog when path is empty;
+    // showMessage: the pop-up that confirms the save.
+    void SaveSettings(const std::string& path, bool showMessage);
+    // Loads the settings from path, or from a file chosen in a dialog when path is empty.
+    void LoadSettings(const std::string& path);
+    void cmdSettings_Click();
+    void cboSettings_Click();
+    // trvls.usrs in the per-user data folder; "" when that folder cannot be known.
+    const std::string& DefaultSettingsFile() const { return defaultSettingsFile_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +166,7 @@ private:
     void OfferDataFileDeletion();
 
     std::string fullCaption_;
+    std::string defaultSettingsFile_;
     // The index file that session.index was loaded from (or last tried).
     std::string sessionIndexFile_;
     bool closed_ = false;

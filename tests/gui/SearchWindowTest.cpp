@@ -6,10 +6,14 @@
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
 #include "indexing/IndexRun.h"
+#include "reports/frmLargeDisplay.h"
+#include "searchui/SearchSettingsFile.h"
 #include "searchui/frmSearchMain.h"
+#include "shell/DiskProc.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
 #include "shell/frmMain.h"
+#include "shell/frmPopUp.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,6 +32,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace trovella;
@@ -90,6 +95,33 @@ struct IndexedFolder {
     }
 };
 
+// While it lives, every pop-up is recorded and dismissed at once instead of waiting for
+// its timer.
+class PopUpWatcher {
+public:
+    PopUpWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* popUp = qobject_cast<frmPopUp*>(window);
+                if (popUp && popUp->isVisible()) {
+                    shown.push_back(ToEngine(popUp->lblMessage->text()));
+                    popUp->hide();
+                }
+            }
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> shown;
+
+private:
+    QTimer timer_;
+};
+
+void ClosePendingDisplay() {
+    LargeDisplay().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QString Q(const std::string& engineText) {
     return FromEngine(engineText);
 }
@@ -120,6 +152,9 @@ private slots:
     }
 
     void cleanup() {
+        ClosePendingDisplay();
+        std::error_code ec;
+        fs::remove(DefaultSettings(), ec);
         launcher.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs.reset();
@@ -586,7 +621,242 @@ private slots:
         QVERIFY(launcher->blnQuit && launcher->isVisible());
     }
 
+    void htmlReportOpensInTheBrowser() {
+        IndexedFolder folder;
+        SearchAlpha(folder);
+        const QString kept = w->txbFiles->toPlainText();
+        test::UrlRecorder opener;
+        w->cmdGenerateHTML->click();
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(opener.asked.size(), std::size_t{1});
+        const QUrl page = opener.asked[0];
+        QVERIFY(page.isLocalFile());
+        QCOMPARE(page.toLocalFile(), FromPath(GetDataFilePath("trvl.htm", GetText(310))));
+        const std::string html = test::ReadAll(ToPath(page.toLocalFile()));
+        QVERIFY(html.find("sub/b.txt") != std::string::npos);
+        QCOMPARE(w->cmdGenerateHTML->text(), QStringLiteral("Report ->"));
+        QCOMPARE(w->txbFiles->toPlainText(), kept);
+        QVERIFY(w->cmdSearch->isEnabled() && w->cmdIndexFile->isEnabled());
+        QCOMPARE(w->intMaxNumExtracts, -1);
+
+        // While a report is written the button only stops it.
+        w->cmdGenerateHTML->setText("Stop");
+        w->cmdGenerateHTML->click();
+        QVERIFY(w->reportControl.stop);
+        QCOMPARE(opener.asked.size(), std::size_t{1});
+        QVERIFY(messages->shown.empty());
+        fs::remove(ToPath(page.toLocalFile()));
+    }
+
+    // The report on completion of a search, as text in the large display window.
+    void textReportFollowsTheSearch() {
+        IndexedFolder folder;
+        w->optTextReport->click();
+        w->chkGenerateHTML->click();
+        w->txbMaxNumExtracts->setText("3");
+        SearchAlpha(folder);
+        QVERIFY(messages->shown.empty());
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QCOMPARE(display.windowTitle(), QStringLiteral("Search results"));
+        const QString text = display.txbOutput->toPlainText();
+        QVERIFY2(text.contains("a.txt") && text.contains("sub/b.txt"), qPrintable(text));
+        QCOMPARE(w->intMaxNumExtracts, 3);
+        // Extracts of size "5" and more take most of the screen's width.
+        const int screenWidth = w->screen()->geometry().width();
+        QCOMPARE(display.geometry().x(), screenWidth / 10);
+        QCOMPARE(display.width(), screenWidth - screenWidth / 5);
+    }
+
+    void listingOfIndexedFiles_data() {
+        QTest::addColumn<bool>("byFolder");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("files");
+        QTest::newRow("by folder")
+            << true << "Listing by folder of the filepaths of the 3 indexed files"
+            << "a.txt\nc.htm\n\nsub/b.txt\n\nThat's all.";
+        QTest::newRow("alphabetically")
+            << false << "Alphabetical listing of the filepaths of the 3 indexed files"
+            << "a.txt\nc.htm\nsub/b.txt\n\nThat's all.";
+    }
+
+    // The index named in the box (as the index module hands it over) is loaded first.
+    void listingOfIndexedFiles() {
+        QFETCH(bool, byFolder);
+        QFETCH(QString, caption);
+        QFETCH(QString, files);
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->GuideSearchFocus();
+        (byFolder ? w->optByFolder : w->optAlphabetically)->click();
+        w->cmdListIndexedFiles->click();
+        QVERIFY(messages->shown.empty());
+        QVERIFY(w->session.indexLoaded);
+        QVERIFY(w->txbFiles->toPlainText().isEmpty());
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QCOMPARE(display.windowTitle(), caption);
+        const QString text = display.txbOutput->toPlainText();
+        QVERIFY2(text.startsWith("The file(path)s given below are relative to the top folder "),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith("\n\n" + files), qPrintable(text));
+        QCOMPARE(display.cmdCopyToClipboard->text(), QStringLiteral("Copy to clipboard"));
+        QCOMPARE(display.buffer.lngMaxOutput, 32768);
+    }
+
+    void listingOfAnIndexThatCannotBeRead() {
+        TempDir dir;
+        w->txbIndexFile->setText(FromPath(dir / "missing_index.trvl"));
+        w->GuideSearchFocus();
+        w->cmdListIndexedFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{2});
+        QVERIFY(messages->shown[0].text.find("The index file does not exist.") == 0);
+        QCOMPARE(messages->shown[1].text, "Cannot list the files which were indexed" + kCrLf +
+                                              "because the index file could not be read.");
+        QCOMPARE(messages->shown[1].title, std::string("List indexed files"));
+        QVERIFY(!test::ShownWindow("frmLargeDisplay"));
+        QVERIFY(w->txbFiles->toPlainText().isEmpty());
+    }
+
+    // Saving with the defaults and only an index file named writes the sixteen lines.
+    void saveToFileWritesTheSettings() {
+        TempDir dir;
+        const std::string file = dir / "books.usrs";
+        w->txbIndexFile->setText("/data/Books_index.trvl");
+        w->cboSettings->setCurrentIndex(1);
+        dialogs->answers = {file};
+        PopUpWatcher popUps;
+        w->cmdSettings->click();
+        QCOMPARE(dialogs->asked.size(), std::size_t{1});
+        QCOMPARE(dialogs->asked[0].first, DialogKind::SaveFile);
+        QCOMPARE(dialogs->asked[0].second,
+                 std::string("Specify file for settings for search module"));
+        QCOMPARE(test::ReadAll(file), "\"Trovella -- Settings for Search Module\"\r\n1\r\n\"\"\r\n"
+                                      "4\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"
+                                      "\"/data/Books_index.trvl\"\r\n\"\"\r\n\"\"\r\n"
+                                      "1\r\n1\r\n\"\"\r\n\r\n");
+        QCOMPARE(popUps.shown, std::vector<std::string>{GetText(17)});
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cmdSearch));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // "Save in both ways" writes the default file quietly, then the chosen one with the
+    // pop-up; a cancelled dialog still leaves the default file written.
+    void saveInBothWays_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("file chosen") << false;
+        QTest::newRow("dialog cancelled") << true;
+    }
+
+    void saveInBothWays() {
+        QFETCH(bool, cancelled);
+        TempDir dir;
+        const std::string file = dir / "both.usrs";
+        w->txbSearchWords->setText("alpha, beta");
+        w->cboSettings->setCurrentIndex(2);
+        dialogs->answers = {cancelled ? std::string() : file};
+        PopUpWatcher popUps;
+        w->cmdSettings->click();
+        const std::string saved = test::ReadAll(DefaultSettings());
+        QVERIFY(saved.size() > 11 && saved.compare(saved.size() - 13, 13, "alpha, beta\r\n") == 0);
+        QCOMPARE(fs::exists(file), !cancelled);
+        QCOMPARE(popUps.shown.size(), std::size_t{cancelled ? 0u : 1u});
+        if (!cancelled)
+            QCOMPARE(test::ReadAll(file), saved);
+    }
+
+    void loadFromFile_data() {
+        QTest::addColumn<bool>("topFolderExists");
+        QTest::newRow("folders exist") << true;
+        QTest::newRow("top folder gone") << false;
+    }
+
+    void loadFromFile() {
+        QFETCH(bool, topFolderExists);
+        IndexedFolder folder;
+        const std::string top = topFolderExists ? folder.top + "/" : folder.dir / "gone/";
+        const std::string file = folder.dir.Write(
+            "saved.usrs", "\"Trovella -- Settings for Search Module\"\r\n2\r\n\"7\"\r\n2\r\n"
+                          "1\r\n0\r\n0\r\n1\r\n1\r\n\"" +
+                              folder.indexFile + "\"\r\n\"" + top +
+                              "\"\r\n\"Saved title\"\r\n0\r\n0\r\n\"" + folder.top +
+                              "/a.txt\"\r\nalpha, beta\r\n");
+        w->cboSettings->setCurrentIndex(3);
+        dialogs->answers = {file};
+        w->cmdSettings->click();
+        QCOMPARE(dialogs->asked.at(0).second, std::string("Specify search module settings file"));
+        QCOMPARE(w->cboSearchType->currentIndex(), 2);
+        QCOMPARE(w->txbMaxNumExtracts->text(), QStringLiteral("7"));
+        QCOMPARE(w->cboSizeOfExtract->currentText(), QStringLiteral("3"));
+        QVERIFY(w->chkSortMatches->isChecked() && !w->chkDisplayDescriptions->isChecked());
+        QVERIFY(w->chkDisplayFilepaths->isChecked() && w->chkOnQuitDeleteDataFile->isChecked());
+        QCOMPARE(w->lblTitle_1->text(), QStringLiteral("Saved title"));
+        QVERIFY(w->optTextReport->isChecked() && w->optSearchSingleFile->isChecked());
+        QVERIFY(!w->txbSingleFile->isHidden() && !w->cmdClear_4->isHidden());
+        QCOMPARE(w->txbSearchWords->text(), QStringLiteral("alpha"));
+        QCOMPARE(w->txbIndexFile->text(), FromPath(folder.indexFile));
+        QVERIFY(!w->cmdClear_2->isHidden());
+        QVERIFY(!w->session.indexLoaded);
+        if (topFolderExists) {
+            QVERIFY(messages->shown.empty());
+            QCOMPARE(w->txbTopFolder->text(), FromPath(top));
+            QVERIFY(!w->cmdClear_1->isHidden());
+        } else {
+            QCOMPARE(messages->shown.size(), std::size_t{1});
+            QCOMPARE(messages->shown[0].text, "Top folder " +
+                                                  ToEngine(FromPath(folder.dir / "gone/")) + kCrLf +
+                                                  "from last run not found.");
+            QCOMPARE(messages->shown[0].title, std::string("Folder not found"));
+            QVERIFY(w->txbTopFolder->text().isEmpty() && w->cmdClear_1->isHidden());
+        }
+    }
+
+    // At start-up the default file is read, and a vanished top folder goes without a word.
+    void startupLoadsTheDefaultFile() {
+        TempDir dir;
+        const std::string saved =
+            "\"Trovella -- Settings for Search Module\"\r\n0\r\n\"\"\r\n4\r\n0\r\n0\r\n1\r\n0\r\n"
+            "0\r\n\"\"\r\n\"" +
+            (dir / "gone/") + "\"\r\n\"\"\r\n1\r\n1\r\n\"\"\r\ngamma\r\n";
+        fs::create_directories(fs::path(DefaultSettings()).parent_path());
+        {
+            std::ofstream out(DefaultSettings(), std::ios::binary);
+            out << saved;
+        }
+        w->cmdQuit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        launcher->cmdSearchModule->click();
+        w = &launcher->SearchWindow();
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(w->txbSearchWords->text(), QStringLiteral("gamma"));
+        QCOMPARE(w->cboSearchType->currentIndex(), 0);
+        QVERIFY(w->txbTopFolder->text().isEmpty());
+        QVERIFY(w->blnStartupCompleted);
+    }
+
+    void pickingASettingsActionGivesAHint() {
+        w->cboSettings->setCurrentIndex(3);
+        QVERIFY(messages->shown.empty()); // set by code: no hint
+        emit w->cboSettings->activated(3);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("Now click on the 'Settings' button to do this."));
+        QCOMPARE(messages->shown[0].title, std::string("Settings"));
+        QVERIFY(messages->shown[0].icon == MsgIcon::None);
+    }
+
 private:
+    static std::string DefaultSettings() { return DefaultSearchSettingsPath(); }
+
+    // Names the folder's index and top folder and searches for "alpha" (two files).
+    void SearchAlpha(const IndexedFolder& folder) {
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->txbSearchWords->setText("alpha");
+        w->cmdSearch->click();
+        QCOMPARE(w->session.numFilesFound, 2);
+    }
+
     std::unique_ptr<MessageRecorder> messages;
     std::unique_ptr<DialogScript> dialogs;
     std::unique_ptr<frmMain> launcher;
