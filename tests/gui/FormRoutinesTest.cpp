@@ -105,7 +105,8 @@ private slots:
         }
         // As drawn: the label is on the colour, the text box keeps its own.
         const QImage image = form.root.grab().toImage();
-        QCOMPARE(image.pixelColor(form.label->geometry().topLeft() + QPoint(95, 2)), rgb);
+        for (QWidget* w : std::vector<QWidget*>{form.label, form.check, form.option})
+            QCOMPARE(image.pixelColor(w->geometry().topLeft() + QPoint(95, 2)), rgb);
         QCOMPARE(image.pixelColor(5, 5), rgb);
         QVERIFY(image.pixelColor(form.edit->geometry().center()) != rgb);
     }

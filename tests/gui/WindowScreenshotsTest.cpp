@@ -1,13 +1,17 @@
-// Pictures of the launcher and the large display window, written under the build folder
-// for a look by eye (they are not compared with anything).
+// Pictures of the launcher, the search window and the large display window, written under the build
+// folder for a look by eye (they are not compared with anything).
 
 #include "reports/frmLargeDisplay.h"
+#include "searchui/frmSearchMain.h"
 #include "shell/frmMain.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +61,23 @@ private slots:
         CheckWritten(Save(&display, "large-display.png"), display.size());
         QVERIFY(messages.shown.empty());
         display.close();
+    }
+
+    void searchWindow() {
+        test::MessageRecorder messages;
+        frmMain launcher;
+        QVERIFY(launcher.Startup());
+        launcher.cmdSearchModule->click();
+        frmSearchMain& search = launcher.SearchWindow();
+        search.txbIndexFile->setText("/home/ann/out/books_index.trvl");
+        search.txbTopFolder->setText("/home/ann/books/");
+        search.txbSearchWords->setText("whale ocean");
+        search.txbFiles->setPlainText("Moby Dick\n/home/ann/books/moby.htm\n");
+        search.Form_Activate();
+        search.Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        CheckWritten(Save(&search, "search-window.png"), search.size());
+        QVERIFY(messages.shown.empty());
     }
 };
 
