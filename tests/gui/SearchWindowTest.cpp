@@ -639,13 +639,62 @@ private slots:
         QVERIFY(w->cmdSearch->isEnabled() && w->cmdIndexFile->isEnabled());
         QCOMPARE(w->intMaxNumExtracts, -1);
 
-        // While a report is written the button only stops it.
+        fs::remove(ToPath(page.toLocalFile()));
+    }
+
+    // While a search or an HTML report runs, its button reads "Stop" and only stops it.
+    void stopButtonsOnlyStop() {
+        test::UrlRecorder opener;
+        w->cmdSearch->setText("Stop");
+        w->cmdSearch->click();
+        QVERIFY(w->searchControl.stop);
+        QCOMPARE(w->cmdSearch->text(), QStringLiteral("Search"));
         w->cmdGenerateHTML->setText("Stop");
         w->cmdGenerateHTML->click();
         QVERIFY(w->reportControl.stop);
-        QCOMPARE(opener.asked.size(), std::size_t{1});
+        QVERIFY(opener.asked.empty());
         QVERIFY(messages->shown.empty());
-        fs::remove(ToPath(page.toLocalFile()));
+        QVERIFY(w->txbFiles->toPlainText().isEmpty());
+    }
+
+    // Quitting from inside a running search (here from a message it shows): the search
+    // gives up, and the window goes only once the search has returned.
+    void quitDuringASearch() {
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->txbSearchWords->setText("alpha-beta");
+        QPointer<frmSearchMain> window = w;
+        bool closedInside = false;
+        SetMessageAnswerer([&](const std::string&, const std::string&, MsgIcon, MsgButtons) {
+            closedInside = window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            return MsgAnswer::Ok;
+        });
+        w->cmdSearch->click();
+        QVERIFY(closedInside);
+        QVERIFY(window); // still there for the rest of the click
+        QVERIFY(window->searchControl.abort);
+        QVERIFY(launcher->blnQuit && launcher->isVisible());
+        QTRY_VERIFY(!window);
+    }
+
+    void indexFileNameMustMarkAnIndex() {
+        TempDir dir;
+        const std::string other = dir.Write("notes.trvl", "x");
+        w->txbIndexFile->setText("/old/old_index.trvl");
+        w->cmdClear_2->show();
+        dialogs->answers = {other};
+        w->cmdIndexFile->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("Index file names must end in '_index.trvl'."));
+        QCOMPARE(messages->shown[0].title, std::string("Invalid input"));
+        QVERIFY(w->txbIndexFile->text().isEmpty());
+        QVERIFY(w->cmdClear_2->isHidden());
+        QVERIFY(!w->cmdListIndexedFiles->isEnabled());
+        QVERIFY(!w->session.indexLoaded);
     }
 
     // The report on completion of a search, as text in the large display window.
