@@ -1,0 +1,679 @@
+// The index window over tiny folder trees: its start-up state, the displays that follow
+// the top folder, the count labels, a run that writes the index and one that is refused,
+// the listings, the switch to the search module, and the settings selector with its
+// settings files, the Clear and Reset actions.
+
+#include "gui/Text1252.h"
+#include "gui/Twips.h"
+#include "indexui/IndexSettingsFile.h"
+#include "indexui/frmIndexMain.h"
+#include "reports/frmLargeDisplay.h"
+#include "searchui/frmSearchMain.h"
+#include "shell/NumberFormat.h"
+#include "shell/ProgramTexts.h"
+#include "shell/Software.h"
+#include "shell/frmMain.h"
+#include "shell/frmPopUp.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+using namespace trovella;
+using trovella::test::MessageRecorder;
+using trovella::test::ReadAll;
+using trovella::test::ShownWindow;
+using trovella::test::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the file and folder dialogs from a queue ("" = cancelled) and records titles.
+class DialogScript {
+public:
+    DialogScript() {
+        SetDialogAnswerer([this](DialogKind kind, const std::string& title) {
+            asked.push_back({kind, title});
+            if (answers.empty())
+                return std::string();
+            std::string answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~DialogScript() { SetDialogAnswerer(nullptr); }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    std::deque<std::string> answers;
+    std::vector<std::pair<DialogKind, std::string>> asked;
+};
+
+// While it lives, every pop-up is recorded and dismissed at once.
+class PopUpWatcher {
+public:
+    PopUpWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* popUp = qobject_cast<frmPopUp*>(window);
+                if (popUp && popUp->isVisible()) {
+                    shown.push_back(ToEngine(popUp->lblMessage->text()));
+                    popUp->hide();
+                }
+            }
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> shown;
+
+private:
+    QTimer timer_;
+};
+
+// A top folder of three files, one of them in a subfolder, and an output folder.
+struct SmallTree {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string out = dir / "out";
+
+    SmallTree() {
+        dir.Write("top/b.txt", "alpha beta\r\n");
+        dir.Write("top/A.txt", "gamma delta\r\n");
+        dir.Write("top/sub/c.txt", "alpha gamma\r\n");
+        fs::create_directories(out);
+    }
+};
+
+QString Q(const std::string& engineText) {
+    return FromEngine(engineText);
+}
+
+std::string Text(const QLabel* label) {
+    return ToEngine(label->text());
+}
+
+} // namespace
+
+class IndexWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string()); }
+
+    void init() {
+        std::error_code ec;
+        fs::remove(DefaultIndexSettingsPath(), ec);
+        messages = std::make_unique<MessageRecorder>();
+        dialogs = std::make_unique<DialogScript>();
+        launcher = std::make_unique<frmMain>();
+        launcher->endProgram = [] {};
+        QVERIFY(launcher->Startup());
+        OpenWindow();
+    }
+
+    void cleanup() {
+        LargeDisplay().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::error_code ec;
+        fs::remove(DefaultIndexSettingsPath(), ec);
+        launcher.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.reset();
+        messages.reset();
+    }
+
+    void startupState() {
+        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(4)));
+        QVERIFY(w->blnStartupCompleted);
+        QCOMPARE(w->lblIntro->text(), Q(GetText(19)));
+        QCOMPARE(w->txbMinimumFilesize->text(), QStringLiteral("1000"));
+        QCOMPARE(w->chkExcludeSpecialLetters->checkState(), Qt::Checked);
+        QCOMPARE(w->chkExcludeSpecialLetters->text(), Q(GetText(18)));
+        QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Unchecked);
+        QCOMPARE(w->cboSettings->count(), 4);
+        QCOMPARE(w->cboSettings->currentText(), QStringLiteral("Save for next run"));
+        QCOMPARE(w->cboClear->count(), 9);
+        QCOMPARE(w->cboClear->currentText(), QStringLiteral("What?"));
+        QCOMPARE(w->cboClear->itemText(8), QStringLiteral("Output folder"));
+        QCOMPARE(w->cmdSwitchToSearchModule->text(), QStringLiteral("Go to search modlule"));
+        QCOMPARE(w->txbProjectName->maxLength(), 17);
+        QCOMPARE(w->txbExcludedFiles->toolTip(), Q(GetText(20)));
+        QVERIFY(w->cmdListFiles_1->isHidden());
+        // Without a top folder nothing that depends on it can be used.
+        QVERIFY(!w->cmdSelectSubfolders->isEnabled());
+        QVERIFY(!w->cmdExcludeFiles->isEnabled());
+        QVERIFY(w->chkExcludeFilesInTopFolder->isHidden());
+        QVERIFY(w->lblNumSubfoldersSelected->isHidden());
+        QVERIFY(w->strIndexFile.empty());
+        // The empty label stands 40 twips above the check box whose place it takes.
+        QCOMPARE(w->lblTopFolderIsEmpty->x(), w->chkExcludeFilesInTopFolder->x());
+        QCOMPARE(w->lblTopFolderIsEmpty->y(), w->chkExcludeFilesInTopFolder->y() - Px(40));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txbProjectName));
+    }
+
+    void minimizingShowsTheShortCaption() {
+        w->setWindowState(Qt::WindowMinimized);
+        QCOMPARE(w->windowTitle(), QStringLiteral("TRVL -- Index Module"));
+        w->setWindowState(Qt::WindowNoState);
+        QCOMPARE(w->windowTitle(), Q(w->FullCaption()));
+    }
+
+    void topFolderDisplays_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("subfolders");
+        QTest::addColumn<bool>("checkShown");
+        QTest::addColumn<QString>("checkCaption");
+        QTest::addColumn<int>("countText");
+        QTest::addColumn<bool>("emptyShown");
+        QTest::newRow("1 file, 3 subfolders")
+            << 1 << 3 << true << "Exclude the single file in the top folder." << 25 << false;
+        QTest::newRow("12 files, 1 subfolder")
+            << 12 << 1 << true << "Exclude the 12 files in the top folder." << 25 << false;
+        QTest::newRow("files, no subfolder") << 2 << 0 << false << QString() << 29 << false;
+        QTest::newRow("no file, subfolders") << 0 << 2 << false << QString() << 25 << true;
+    }
+
+    void topFolderDisplays() {
+        QFETCH(int, files);
+        QFETCH(int, subfolders);
+        QFETCH(bool, checkShown);
+        QFETCH(QString, checkCaption);
+        QFETCH(int, countText);
+        QFETCH(bool, emptyShown);
+        TempDir dir;
+        fs::create_directories(dir / "top");
+        for (int i = 0; i < files; ++i)
+            dir.Write("top/f" + std::to_string(i) + ".txt", "x");
+        for (int i = 0; i < subfolders; ++i)
+            dir.Write("top/s" + std::to_string(i) + "/g.txt", "x");
+        w->lblTotalNumFiles->setText("old");
+        dialogs->answers.push_back(dir / "top");
+        w->cmdTopFolder->click();
+
+        QCOMPARE(dialogs->asked.at(0).first, DialogKind::Folder);
+        QCOMPARE(dialogs->asked.at(0).second,
+                 std::string("Specify top folder containing files and subfolders to be indexed"));
+        QCOMPARE(ToPath(w->txbTopFolder->text()), dir / "top/");
+        QCOMPARE(!w->chkExcludeFilesInTopFolder->isHidden(), checkShown);
+        if (checkShown)
+            QCOMPARE(w->chkExcludeFilesInTopFolder->text(), checkCaption);
+        QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Unchecked);
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(countText)));
+        QVERIFY(!w->lblNumSubfoldersSelected->isHidden());
+        QCOMPARE(w->cmdSelectSubfolders->isEnabled(), subfolders > 0);
+        QCOMPARE(w->cmdExcludeFiles->isEnabled(), files > 0);
+        QCOMPARE(w->lblTopFolderIsEmpty->text(), emptyShown ? Q(GetText(53)) : QString());
+        QVERIFY(w->chkIncludeSubfoldersOfSubfolders->isHidden());
+        QVERIFY(w->lblTotalNumFiles->text().isEmpty());
+
+        // A cancelled chooser changes nothing.
+        w->cmdTopFolder->click();
+        QCOMPARE(ToPath(w->txbTopFolder->text()), dir / "top/");
+    }
+
+    void includedSubfoldersDecideTheTopFolderRules() {
+        TempDir dir;
+        dir.Write("top/a.txt", "x");
+        dir.Write("other/s1/a.txt", "x");
+        fs::create_directories(dir / "top/s1");
+        fs::create_directories(dir / "top/s2");
+        fs::create_directories(dir / "other/s3");
+        w->txbTopFolder->setText(FromPath(dir / "top/"));
+        w->txbIncludedFolders->setPlainText("s1\ns2");
+        w->intNumIncludedSubFolders = 2;
+        w->chkExcludeFilesInTopFolder->setChecked(true);
+        w->AnalyseTopFolder();
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q("Two " + GetText(27)));
+        QCOMPARE(w->chkIncludeSubfoldersOfSubfolders->text(), Q(GetText(89)));
+        QVERIFY(!w->chkIncludeSubfoldersOfSubfolders->isHidden());
+        QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Checked);
+
+        // Under the new top folder only s1 exists: s2 is dropped, s1 keeps its place.
+        dialogs->answers.push_back(dir / "other/");
+        w->cmdTopFolder->click();
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral("s1"));
+        QCOMPARE(w->intNumIncludedSubFolders, 1);
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(26)));
+        QCOMPARE(w->chkIncludeSubfoldersOfSubfolders->text(), Q(GetText(88)));
+        // A new top folder unticks the exclusion of its own files.
+        QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Unchecked);
+    }
+
+    void numberInWords() {
+        const std::vector<std::pair<long long, std::string>> cases = {
+            {0, "No"},          {1, "One"},
+            {17, "Seventeen"},  {20, "Twenty"},
+            {21, "Twenty one"}, {42, "Forty two"},
+            {90, "Ninety"},     {99, "Ninety nine"},
+            {125, "125"},       {1234, GroupDigits(1234)},
+        };
+        for (const auto& [n, words] : cases)
+            QCOMPARE(frmIndexMain::NumberInWords(n), words);
+    }
+
+    void countLabels() {
+        const std::vector<std::pair<int, std::string>> subfolders = {
+            {1, GetText(26)},
+            {17, "Seventeen " + GetText(27)},
+            {21, "Twenty one " + GetText(27)},
+            {125, "125 " + GetText(27)}};
+        for (const auto& [n, text] : subfolders) {
+            w->intNumIncludedSubFolders = n;
+            w->ShowIncludedSubfolderCount();
+            QCOMPARE(Text(w->lblNumSubfoldersSelected), text);
+        }
+        const std::vector<std::pair<int, std::string>> excluded = {{0, "No files are excluded."},
+                                                                   {1, "One file is excluded."},
+                                                                   {3, "3 files are excluded."}};
+        for (const auto& [n, text] : excluded) {
+            w->intNumExcludedFiles = n;
+            w->ShowExcludedFileCount();
+            QCOMPARE(Text(w->lblNumExcludedFiles), text);
+        }
+    }
+
+    void typedExcludedFilesAreSortedAndCounted() {
+        w->txbExcludedFiles->setPlainText("z.txt\n\n  A.txt ");
+        w->txbExcludedFiles_LostFocus();
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QStringLiteral("A.txt\nz.txt"));
+        QCOMPARE(w->intNumExcludedFiles, 2);
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("2 files are excluded."));
+    }
+
+    void projectName() {
+        QTest::keyClicks(w->txbProjectName, "my files");
+        QCOMPARE(w->txbProjectName->text(), QStringLiteral("my_files"));
+        w->txbOutputFolder->setText("/out/");
+        w->CheckProjectName();
+        QCOMPARE(w->strIndexFile, std::string("/out/my_files_index.trvl"));
+        QVERIFY(messages->shown.empty());
+
+        w->txbProjectName->setText("a&b");
+        w->CheckProjectName();
+        QVERIFY(w->strIndexFile.empty());
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("The project name contains an inadmissible character: &"));
+        QCOMPARE(messages->shown[0].title, std::string("Project name"));
+        QCOMPARE(w->txbProjectName->text(), QStringLiteral("a&b"));
+
+        w->txbProjectName->setText("   ");
+        w->CheckProjectName();
+        QCOMPARE(w->txbProjectName->text(), QString());
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    void runWritesTheIndex() {
+        SmallTree tree;
+        FillProject(tree);
+        w->cmdExtractData->click();
+
+        QVERIFY2(messages->shown.empty(),
+                 messages->shown.empty() ? "" : messages->shown[0].text.c_str());
+        QVERIFY(fs::exists(tree.out + "/proj_index.trvl"));
+        QVERIFY(fs::exists(tree.out + "/proj_data.trvl"));
+        QVERIFY(Text(w->lblCurrentFile)
+                    .starts_with("Data extraction completed.   Index file is proj_index.trvl."));
+        QCOMPARE(Text(w->lblTotalNumFiles), GetText(45) + ": 3");
+        QVERIFY(w->indexCreated);
+        QCOMPARE(w->strIndexFile, tree.out + "/proj_index.trvl");
+        QVERIFY(!w->cmdListFiles_1->isHidden());
+        QVERIFY(w->cmdListFiles_1->isEnabled());
+        QCOMPARE(w->cmdExtractData->text(), QStringLiteral("Create index file"));
+        for (QWidget* input : std::initializer_list<QWidget*>{
+                 w->txbProjectName, w->cmdTopFolder, w->cmdSettings, w->cmdSwitchToSearchModule})
+            QVERIFY(input->isEnabled());
+        // The rules of the top folder hold again after the run: it has a subfolder.
+        QVERIFY(w->cmdSelectSubfolders->isEnabled());
+
+        // A second run asks before the index is overwritten; No leaves it alone.
+        messages->answer = MsgAnswer::No;
+        w->cmdExtractData->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY(messages->shown[0].text.starts_with("An index file "));
+        QCOMPARE(messages->shown[0].title, std::string("Create index file"));
+        QVERIFY(!w->cmdListFiles_1->isHidden());
+
+        // The files of the run, sorted without regard to letter case.
+        w->cmdListFiles_1->click();
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QCOMPARE(display.windowTitle(), QStringLiteral("3 files were indexed"));
+        QCOMPARE(display.txbOutput->toPlainText(),
+                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(155)));
+
+        // Choosing the top folder again forgets the run's listing.
+        dialogs->answers.push_back(tree.top);
+        w->cmdTopFolder->click();
+        QVERIFY(w->cmdListFiles_1->isHidden());
+        QVERIFY(!w->indexCreated);
+    }
+
+    void pauseAndQuitDuringARun_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("pause box, Cancel") << false;
+        QTest::newRow("quit") << true;
+    }
+
+    void pauseAndQuitDuringARun() {
+        QFETCH(bool, quit);
+        SmallTree tree;
+        for (int i = 0; i < 400; ++i)
+            tree.dir.Write("top/many/f" + std::to_string(i) + ".txt", "alpha beta gamma\r\n");
+        FillProject(tree);
+        w->txbIncludedFolders->setPlainText("sub\nmany");
+        w->intNumIncludedSubFolders = 2;
+        QPointer<frmIndexMain> window = w;
+        messages->answer = MsgAnswer::Cancel;
+        // Clicked from inside the run's first yield.
+        QTimer::singleShot(0, w, [this, quit] {
+            QCOMPARE(w->cmdExtractData->text(), Q(GetText(30)));
+            QVERIFY(!w->txbTitle->isEnabled());
+            QVERIFY(w->cmdQuit->isEnabled());
+            (quit ? w->cmdQuit : w->cmdExtractData)->click();
+        });
+        w->cmdExtractData->click();
+        QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
+        QVERIFY(!fs::exists(tree.out + "/proj_data.trvl"));
+        if (quit) {
+            QVERIFY(messages->shown.empty());
+            QVERIFY(launcher->isVisible());
+            QTRY_VERIFY(!window);
+            return;
+        }
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(31));
+        QCOMPARE(messages->shown[0].title, std::string("Paused"));
+        QVERIFY(messages->shown[0].buttons == MsgButtons::OkCancel);
+        QVERIFY(!w->indexCreated);
+        QVERIFY(!Text(w->lblCurrentFile).starts_with("Data extraction completed."));
+        QCOMPARE(w->cmdExtractData->text(), QStringLiteral("Create index file"));
+        QVERIFY(w->txbTitle->isEnabled());
+    }
+
+    void refusedRunShowsTheEnginesMessage() {
+        SmallTree tree;
+        FillProject(tree);
+        w->txbProjectName->clear();
+        w->cmdExtractData->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(28));
+        QCOMPARE(messages->shown[0].title, std::string("Create index file"));
+        QVERIFY(messages->shown[0].icon == MsgIcon::Exclamation);
+        QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
+        QVERIFY(w->cmdListFiles_1->isHidden());
+        QVERIFY(w->txbProjectName->isEnabled());
+        QCOMPARE(w->cmdExtractData->text(), QStringLiteral("Create index file"));
+    }
+
+    void listingShowsTheFilesARunWouldTake() {
+        SmallTree tree;
+        FillProject(tree);
+        w->cmdListFiles_0->click();
+        QVERIFY(messages->shown.empty());
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QCOMPARE(display.windowTitle(), QStringLiteral("3 files are to be indexed"));
+        QCOMPARE(display.txbOutput->toPlainText(),
+                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(155)));
+        QCOMPARE(display.cmdCopyToClipboard->text(), Q(GetText(185)));
+        QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
+        QVERIFY(w->cmdListFiles_0->isEnabled());
+
+        // With the top folder's own files excluded and no subfolder included nothing is left.
+        w->txbIncludedFolders->clear();
+        w->intNumIncludedSubFolders = 0;
+        w->chkExcludeFilesInTopFolder->setChecked(true);
+        w->cmdListFiles_0->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, std::string("No files are included."));
+        QCOMPARE(messages->shown[0].title, std::string("List files"));
+    }
+
+    void switchHandsTheIndexToTheSearchModule() {
+        SmallTree tree;
+        FillProject(tree);
+        w->cmdExtractData->click();
+        QVERIFY(w->indexCreated);
+        QPointer<frmIndexMain> window = w;
+        w->cmdSwitchToSearchModule->click();
+        QTRY_VERIFY(ShownWindow("frmSearchMain"));
+        frmSearchMain& search = launcher->SearchWindow();
+        QCOMPARE(ToPath(search.txbTopFolder->text()), tree.top + "/");
+        QCOMPARE(ToPath(search.txbIndexFile->text()), tree.out + "/proj_index.trvl");
+        QTRY_VERIFY(!window);
+        QVERIFY(!ShownWindow("frmIndexMain"));
+    }
+
+    void quitGoesBackToTheLauncher() {
+        QPointer<frmIndexMain> window = w;
+        w->cmdQuit->click();
+        QVERIFY(launcher->blnQuit);
+        QVERIFY(!launcher->blnIndexModuleToSearchModule);
+        QVERIFY(launcher->isVisible());
+        QTRY_VERIFY(!window);
+        // Nothing is saved on the way out.
+        QVERIFY(!fs::exists(DefaultIndexSettingsPath()));
+    }
+
+    void settingsSavedForNextRunComeBackAtStartup() {
+        SmallTree tree;
+        FillProject(tree);
+        w->txbTitle->setText("Title, with comma");
+        w->txbExcludedFiles->setPlainText("b.txt");
+        w->txbExcludedFiles_LostFocus();
+        PopUpWatcher popUps;
+        w->cmdSettings->click();
+        QVERIFY(messages->shown.empty());
+        QVERIFY(dialogs->asked.empty());
+        QTRY_COMPARE(popUps.shown.size(), std::size_t{1});
+        QCOMPARE(popUps.shown[0], GetText(17));
+        const std::string saved = ReadAll(DefaultIndexSettingsPath());
+        QVERIFY(saved.starts_with("\"Trovella -- Settings for Index Module\"\r\n\"proj\"\r\n"));
+
+        w->cmdQuit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OpenWindow();
+        QCOMPARE(w->txbProjectName->text(), QStringLiteral("proj"));
+        QCOMPARE(w->txbTitle->text(), QStringLiteral("Title, with comma"));
+        QCOMPARE(ToPath(w->txbTopFolder->text()), tree.top + "/");
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral("sub"));
+        QCOMPARE(w->intNumIncludedSubFolders, 1);
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QStringLiteral("b.txt"));
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("One file is excluded."));
+        QCOMPARE(w->txbMinimumFilesize->text(), QStringLiteral("0"));
+        QCOMPARE(w->chkExcludeSpecialLetters->checkState(), Qt::Unchecked);
+        QCOMPARE(w->strIndexFile, tree.out + "/proj_index.trvl");
+        QVERIFY(!w->chkIncludeSubfoldersOfSubfolders->isHidden());
+    }
+
+    void saveToFileAndLoadItBack() {
+        SmallTree tree;
+        FillProject(tree);
+        const std::string file = tree.dir / "mine.usri";
+        dialogs->answers.push_back(file);
+        w->cboSettings->setCurrentIndex(2); // Save in both ways
+        PopUpWatcher popUps;
+        w->cmdSettings->click();
+        QCOMPARE(dialogs->asked.size(), std::size_t{1});
+        QCOMPARE(dialogs->asked[0].first, DialogKind::SaveFile);
+        QCOMPARE(dialogs->asked[0].second,
+                 std::string("Specify file for settings for index module"));
+        QVERIFY(fs::exists(DefaultIndexSettingsPath()));
+        QCOMPARE(ReadAll(file), ReadAll(DefaultIndexSettingsPath()));
+        QCOMPARE(w->LastSettingsFile(), file);
+        QTRY_COMPARE(popUps.shown.size(), std::size_t{1});
+
+        // Cancelling the dialog of "Save in both ways" writes the default file only, silently.
+        fs::remove(DefaultIndexSettingsPath());
+        w->cmdSettings->click();
+        QVERIFY(fs::exists(DefaultIndexSettingsPath()));
+        QTest::qWait(30);
+        QCOMPARE(popUps.shown.size(), std::size_t{1});
+
+        w->cmdReset->click(); // answered Ok, which is not Yes: nothing changes
+        QCOMPARE(w->txbProjectName->text(), QStringLiteral("proj"));
+        messages->answer = MsgAnswer::Yes;
+        w->cmdReset->click();
+        QCOMPARE(messages->shown.back().text, GetText(58) + "\r\n" + GetText(59));
+        QCOMPARE(messages->shown.back().title, std::string("Reset"));
+        QCOMPARE(w->txbProjectName->text(), QString());
+        QVERIFY(w->txbTopFolder->text().isEmpty());
+
+        messages->answer = MsgAnswer::Ok;
+        dialogs->answers.push_back(file);
+        w->cboSettings->setCurrentIndex(3);
+        w->cmdSettings->click();
+        QCOMPARE(dialogs->asked.back().first, DialogKind::OpenFile);
+        QCOMPARE(dialogs->asked.back().second, std::string("Specify index module settings file"));
+        QCOMPARE(w->txbProjectName->text(), QStringLiteral("proj"));
+        QCOMPARE(ToPath(w->txbTopFolder->text()), tree.top + "/");
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(26)));
+        QCOMPARE(w->strIndexFile, tree.out + "/proj_index.trvl");
+    }
+
+    void badSettingsFiles() {
+        SmallTree tree;
+        FillProject(tree);
+        // Record 5 is no absolute path: name, title and output folder are emptied, the
+        // filepath strings read before it stay.
+        const std::string notOurs = tree.dir.Write(
+            "notours.usri", "\"h\"\r\n\"n\"\r\n\"t\"\r\n\"tmp\"\r\n\"Out\"\r\n\"\"\r\n\"\"\r\n"
+                            "\"\"\r\n\"1000\"\r\n0\r\n0\r\n1\r\n");
+        dialogs->answers.push_back(notOurs);
+        w->cboSettings->setCurrentIndex(3);
+        w->cmdSettings->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, std::string(kInvalidSettingsInput));
+        QCOMPARE(messages->shown[0].title, std::string("Load settings"));
+        QCOMPARE(w->txbProjectName->text(), QString());
+        QCOMPARE(w->txbTitle->text(), QString());
+        QCOMPARE(w->txbOutputFolder->text(), QString());
+        QCOMPARE(w->txbExcludedFilepaths->text(), QStringLiteral("tmp"));
+        QCOMPARE(ToPath(w->txbTopFolder->text()), tree.top + "/");
+
+        // A file that ends early is a read error: every setting goes back to its default.
+        const std::string shortFile = tree.dir.Write(
+            "short.usri", "\"h\"\r\n\"n\"\r\n\"t\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+                          "\"\"\r\n\"1000\"\r\n0\r\n0\r\n");
+        dialogs->answers.push_back(shortFile);
+        w->cmdSettings->click();
+        QCOMPARE(messages->shown.size(), std::size_t{2});
+        QVERIFY(messages->shown[1].text.starts_with(kLoadSettingsError));
+        QCOMPARE(messages->shown[1].title, std::string("Load config"));
+        QVERIFY(w->txbTopFolder->text().isEmpty());
+        QVERIFY(w->txbExcludedFilepaths->text().isEmpty());
+        QCOMPARE(w->txbMinimumFilesize->text(), QStringLiteral("1000"));
+        QCOMPARE(w->cboSettings->currentIndex(), 0);
+
+        // A cancelled dialog changes nothing.
+        w->txbTitle->setText("kept");
+        w->cboSettings->setCurrentIndex(3);
+        w->cmdSettings->click();
+        QCOMPARE(w->txbTitle->text(), QStringLiteral("kept"));
+        QCOMPARE(messages->shown.size(), std::size_t{2});
+    }
+
+    void clearActions() {
+        SmallTree tree;
+        FillProject(tree);
+        w->txbExcludedFiles->setPlainText("b.txt");
+        w->txbExcludedFiles_LostFocus();
+
+        w->cmdClear->click(); // "What?"
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(51));
+        QCOMPARE(messages->shown[0].title, std::string("Clear"));
+
+        w->cboClear->setCurrentIndex(5);
+        w->cmdClear->click();
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QString());
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("No files are excluded."));
+
+        w->cboClear->setCurrentIndex(1);
+        w->cmdClear->click();
+        QVERIFY(w->txbProjectName->text().isEmpty());
+        QVERIFY(w->strIndexFile.empty());
+
+        w->cboClear->setCurrentIndex(3);
+        w->cmdClear->click();
+        QVERIFY(w->txbTopFolder->text().isEmpty());
+        QVERIFY(w->txbIncludedFolders->toPlainText().isEmpty());
+        QCOMPARE(w->intNumIncludedSubFolders, 0);
+        QVERIFY(!w->cmdSelectSubfolders->isEnabled());
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    void selectorHints_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("settings") << "cboSettings" << 1
+                                  << "Now click on the 'Settings' button to do this."
+                                  << "Settings";
+        QTest::newRow("clear") << "cboClear" << 2 << "Now click on the 'Clear' button to do this."
+                               << "Clear";
+    }
+
+    void selectorHints() {
+        QFETCH(QString, selector);
+        QFETCH(int, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        auto* box = w->findChild<QComboBox*>(selector);
+        QVERIFY(box);
+        box->setCurrentIndex(entry);
+        QVERIFY(messages->shown.empty()); // a program step shows no hint
+        emit box->activated(entry);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(Q(messages->shown[0].text), text);
+        QCOMPARE(Q(messages->shown[0].title), title);
+    }
+
+private:
+    void OpenWindow() {
+        launcher->cmdIndexModule->click();
+        w = &launcher->IndexWindow();
+        QVERIFY(w->isVisible());
+        QCoreApplication::processEvents();
+    }
+
+    // A complete project over the tree: "sub" included, every file size taken.
+    void FillProject(const SmallTree& tree) {
+        dialogs->answers.push_back(tree.top);
+        w->cmdTopFolder->click();
+        dialogs->answers.push_back(tree.out);
+        w->cmdOutputFolder->click();
+        w->txbProjectName->setText("proj");
+        w->CheckProjectName();
+        w->txbTitle->setText("Small tree");
+        w->txbIncludedFolders->setPlainText("sub");
+        w->intNumIncludedSubFolders = 1;
+        w->txbMinimumFilesize->setText("0");
+        w->chkExcludeSpecialLetters->setChecked(false);
+        w->AnalyseTopFolder();
+        dialogs->asked.clear();
+    }
+
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<DialogScript> dialogs;
+    std::unique_ptr<frmMain> launcher;
+    frmIndexMain* w = nullptr;
+};
+
+QTEST_MAIN(IndexWindowTest)
+#include "IndexWindowTest.moc"
