@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace trovella {
 
 namespace {
@@ -89,6 +91,26 @@ std::string ChooseOpenFile(QWidget* parent, const std::string& title, const std:
         return DialogAnswers()(DialogKind::OpenFile, title);
     return ToPath(QFileDialog::getOpenFileName(parent, FromEngine(title), FromPath(proposed),
                                                FromEngine(filter)));
+}
+
+std::vector<std::string> ChooseOpenFiles(QWidget* parent, const std::string& title,
+                                         const std::string& filter, const std::string& start) {
+    std::vector<std::string> paths;
+    if (DialogAnswers()) {
+        const std::string answer = DialogAnswers()(DialogKind::OpenFile, title);
+        std::size_t from = 0;
+        while (from < answer.size()) {
+            const std::size_t end = std::min(answer.find('\n', from), answer.size());
+            if (end > from)
+                paths.push_back(answer.substr(from, end - from));
+            from = end + 1;
+        }
+        return paths;
+    }
+    for (const QString& path : QFileDialog::getOpenFileNames(parent, FromEngine(title),
+                                                             FromPath(start), FromEngine(filter)))
+        paths.push_back(ToPath(path));
+    return paths;
 }
 
 std::string ChooseSaveFile(QWidget* parent, const std::string& title, const std::string& filter,

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace trovella {
 
@@ -34,6 +35,10 @@ MsgAnswer ShowMessage(QWidget* parent, const std::string& text, const std::strin
 // is a Qt name filter ("Index files (*_index.trvl)").
 std::string ChooseOpenFile(QWidget* parent, const std::string& title, const std::string& filter,
                            const std::string& proposed);
+// Several files at once; none when cancelled. A test's answerer answers it as an open
+// dialog, with the paths separated by line feeds.
+std::vector<std::string> ChooseOpenFiles(QWidget* parent, const std::string& title,
+                                         const std::string& filter, const std::string& start);
 std::string ChooseSaveFile(QWidget* parent, const std::string& title, const std::string& filter,
                            const std::string& proposed);
 std::string ChooseFolder(QWidget* parent, const std::string& title, const std::string& start);

@@ -6,10 +6,15 @@
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
+#include "indexing/FileSelection.h"
 #include "indexing/FolderStatistics.h"
 #include "indexing/IndexRun.h"
+#include "indexui/ExclusionEditing.h"
 #include "indexui/IndexSettingsFile.h"
 #include "indexui/ProjectName.h"
+#include "indexui/SubfolderCaptions.h"
+#include "indexui/frmFilepathExclusions.h"
+#include "indexui/frmSelectSubfolders.h"
 #include "reports/frmLargeDisplay.h"
 #include "shell/DiskProc.h"
 #include "shell/Lists.h"
@@ -20,6 +25,7 @@
 #include "shell/Software.h"
 #include "shell/frmMain.h"
 #include "shell/frmPopUp.h"
+#include "textproc/Letters.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -304,6 +310,11 @@ frmIndexMain::frmIndexMain()
 
     connect(cmdTopFolder, &QPushButton::clicked, this, &frmIndexMain::cmdTopFolder_Click);
     connect(cmdOutputFolder, &QPushButton::clicked, this, &frmIndexMain::cmdOutputFolder_Click);
+    connect(cmdSelectSubfolders, &QPushButton::clicked, this,
+            &frmIndexMain::cmdSelectSubfolders_Click);
+    connect(cmdExcludeFiles, &QPushButton::clicked, this, &frmIndexMain::cmdExcludeFiles_Click);
+    connect(cmdExpandFilepathExclusions, &QPushButton::clicked, this,
+            &frmIndexMain::cmdExpandFilepathExclusions_Click);
     connect(cmdExtractData, &QPushButton::clicked, this, &frmIndexMain::cmdExtractData_Click);
     connect(cmdListFiles_0, &QPushButton::clicked, this, [this] { cmdListFiles_Click(0); });
     connect(cmdListFiles_1, &QPushButton::clicked, this, [this] { cmdListFiles_Click(1); });
@@ -603,6 +614,107 @@ void frmIndexMain::cmdTopFolder_Click() {
     AnalyseTopFolder();
     IndexCreatedCleared();
     lblDifferentWordsFoundSoFar->clear();
+}
+
+void frmIndexMain::cmdSelectSubfolders_Click() {
+    WindowHost host(this);
+    if (txbTopFolder->text().isEmpty()) {
+        host.Message(GetText(23), ToEngine(cmdSelectSubfolders->text()), MsgIcon::None,
+                     MsgButtons::Ok);
+        return;
+    }
+    frmSelectSubfolders dialog(this);
+    dialog.blnFolderSelectionAccepted = false;
+    dialog.strCaption = GetText(24);
+    dialog.strTopFolder = ToPath(txbTopFolder->text());
+    dialog.intMaxNumCheckboxes = 13;
+    dialog.setWindowIcon(windowIcon());
+    const QRect own = geometry();
+    const int top = own.y() + cmdSelectSubfolders->y() - Px(50);
+    const int left = own.x() + cmdSelectSubfolders->x() + Px(50);
+    dialog.setGeometry(left, top, own.width() + own.x() - left - Px(150),
+                       own.height() + own.y() - top - Px(200));
+    dialog.strFoldersPassedToSelectFoldersForm =
+        intNumIncludedSubFolders == 0 ? std::string() : JoinLines(includedSubfolderList, false);
+    dialog.Run();
+    if (dialog.blnFolderSelectionAccepted) {
+        const std::string chosen =
+            TrimTrailingControlChars(dialog.strFoldersReturnedFromSelectFoldersForm);
+        SetPathBox(txbIncludedFolders, chosen);
+        intNumIncludedSubFolders = SplitLines(chosen, includedSubfolderList, LetterFold::None);
+        AnalyseTopFolder();
+        ShowExcludedFileCount();
+    }
+    GuideFocus();
+}
+
+void frmIndexMain::cmdExcludeFiles_Click() {
+    const std::string top = ToPath(txbTopFolder->text());
+    const std::vector<std::string> chosen = ChooseOpenFiles(this, GetText(99), std::string(), top);
+    if (chosen.empty() || top.empty())
+        return;
+    WindowHost host(this);
+    const std::string title = ToEngine(cmdExcludeFiles->text());
+    // The files must lie where the run would look for them.
+    SelectionRules rules;
+    rules.topFolder = top;
+    rules.excludeFilesInTopFolder = CheckValue(chkExcludeFilesInTopFolder) == 1;
+    std::vector<std::string> subfolders;
+    subfolders.resize(static_cast<std::size_t>(
+        SplitLines(PathBoxText(txbIncludedFolders), subfolders, LetterFold::None)));
+    rules.includedSubfolders = std::move(subfolders);
+    rules.includeSubfoldersOfSubfolders = CheckValue(chkIncludeSubfoldersOfSubfolders) == 1;
+    std::vector<std::string> filepaths;
+    const int numFilepaths =
+        SplitList(ToPath(txbExcludedFilepaths->text()), ",", 0, filepaths, true);
+    for (int i = 0; i < numFilepaths; ++i)
+        if (!filepaths[static_cast<std::size_t>(i)].empty())
+            rules.excludedFilepaths.push_back(filepaths[static_cast<std::size_t>(i)]);
+    const FileSelection selection(rules);
+    const auto shown = [](const std::string& path) { return ToEngine(FromPath(path)); };
+    if (!selection.IsFolderIncluded(FolderPart(chosen[0]))) {
+        const std::string text =
+            chosen.size() == 1
+                ? GetText(40) + " " + shown(chosen[0]) + kCrLf + GetText(41)
+                : LowerCase(ReplaceAll(GetText(98), "N",
+                                       NumberInWords(static_cast<long long>(chosen.size()))));
+        host.Message(text, title, MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
+    bool extensionShown = false;
+    for (const std::string& path : chosen) {
+        const std::string extension = FileExtension(path, true);
+        if (IsExcludedExtension(extension)) {
+            if (!extensionShown)
+                host.Message(ReplaceAll(GetText(42), "ocx", extension), title, MsgIcon::Information,
+                             MsgButtons::Ok);
+            extensionShown = true;
+            continue;
+        }
+        const std::string box = std::string(TrimSpaces(PathBoxText(txbExcludedFiles)));
+        SetPathBox(txbExcludedFiles, box);
+        intNumExcludedFiles = SplitLines(box, excludedFileList, LetterFold::None);
+        // A file outside the top folder cannot be named relative to it.
+        if (path.compare(0, top.size(), top) != 0)
+            continue;
+        const std::string relative = path.substr(top.size());
+        if (IsInList(relative, excludedFileList, 0, intNumExcludedFiles, true, false)) {
+            host.Message(GetText(40) + " " + shown(path) + kCrLf + GetText(54), title,
+                         MsgIcon::Information, MsgButtons::Ok);
+            continue;
+        }
+        excludedFileList.resize(static_cast<std::size_t>(intNumExcludedFiles));
+        excludedFileList.push_back(relative);
+        ++intNumExcludedFiles;
+        SortIgnoringCase(excludedFileList, intNumExcludedFiles);
+        SetPathBox(txbExcludedFiles, JoinLines(excludedFileList, false));
+        ShowExcludedFileCount();
+    }
+}
+
+void frmIndexMain::cmdExpandFilepathExclusions_Click() {
+    frmFilepathExclusions editor(this, txbExcludedFilepaths);
+    editor.Run();
 }
 
 void frmIndexMain::cmdOutputFolder_Click() {

@@ -129,6 +129,12 @@ public:
     IndexSettings Settings() const;
 
     void cmdTopFolder_Click();
+    // The subfolder selection dialog fills the included subfolders.
+    void cmdSelectSubfolders_Click();
+    // Files chosen in a dialog join the excluded files, when they lie in an indexed folder.
+    void cmdExcludeFiles_Click();
+    // The editor of the excluded filepath strings.
+    void cmdExpandFilepathExclusions_Click();
     void cmdOutputFolder_Click();
     void cmdExtractData_Click();
     void cmdListFiles_Click(int index);

@@ -6,9 +6,12 @@
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
 #include "indexui/IndexSettingsFile.h"
+#include "indexui/frmFilepathExclusions.h"
 #include "indexui/frmIndexMain.h"
+#include "indexui/frmSelectSubfolders.h"
 #include "reports/frmLargeDisplay.h"
 #include "searchui/frmSearchMain.h"
+#include "shell/Lists.h"
 #include "shell/NumberFormat.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
@@ -24,12 +27,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <type_traits>
 
 using namespace trovella;
 using trovella::test::MessageRecorder;
@@ -96,6 +102,30 @@ struct SmallTree {
         fs::create_directories(out);
     }
 };
+
+// Runs act on the first shown dialog of type D once it is ready for the user (the
+// dialogs are modal: the click that opens one returns only when it is closed).
+template <class D> void WhenShown(std::function<void(D&)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<D*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if constexpr (std::is_same_v<D, frmSelectSubfolders>)
+                if (dialog->Busy())
+                    return;
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+            // A failed check inside act leaves the dialog open: close it, or the test hangs.
+            if (dialog->isVisible())
+                static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+    });
+    timer->start(5);
+}
 
 QString Q(const std::string& engineText) {
     return FromEngine(engineText);
@@ -615,6 +645,183 @@ private slots:
         QCOMPARE(w->intNumIncludedSubFolders, 0);
         QVERIFY(!w->cmdSelectSubfolders->isEnabled());
         QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    void subfolderDialogPagesAndTicks() {
+        TempDir dir;
+        dir.Write("top/Docs/a.txt", "abc");
+        for (int i = 0; i < 19; ++i)
+            fs::create_directories(
+                dir / ("top/s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "/deeper"));
+        dialogs->answers.push_back(dir / "top");
+        w->cmdTopFolder->click();
+        // Names passed in are ticked regardless of letter case.
+        w->txbIncludedFolders->setPlainText("docs");
+        w->intNumIncludedSubFolders = SplitLines("docs", w->includedSubfolderList);
+
+        bool checked = false;
+        WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
+            checked = true;
+            QCOMPARE(d.windowTitle(), Q(GetText(24)));
+            QCOMPARE(d.Captions().size(), std::size_t{20});
+            QCOMPARE(d.Captions()[0], std::string("Docs  (1 file and no subfolders, 3 bytes)"));
+            QCOMPARE(d.chkSubfolder.size(), std::size_t{13});
+            QVERIFY(!d.vsbScrollBar->isHidden());
+            QCOMPARE(d.vsbScrollBar->maximum(), 7);
+            QCOMPARE(d.vsbScrollBar->pageStep(), 12);
+            QVERIFY(d.chkSubfolder[0]->isChecked());
+            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("One subfolder selected."));
+            d.chkSubfolder[2]->click(); // s01
+            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("2 selected\n(of 20)."));
+            d.vsbScrollBar->setValue(7);
+            QCOMPARE(d.chkSubfolder[0]->text().left(3), QStringLiteral("s06"));
+            QVERIFY(!d.chkSubfolder[0]->isChecked());
+            d.vsbScrollBar->setValue(0);
+            QVERIFY(d.chkSubfolder[0]->isChecked());
+            QVERIFY(d.chkSubfolder[2]->isChecked());
+            d.cmdAccept->click();
+        });
+        w->cmdSelectSubfolders->click();
+        QVERIFY(checked);
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral("Docs\ns01"));
+        QCOMPARE(w->intNumIncludedSubFolders, 2);
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q("Two " + GetText(27)));
+        QVERIFY(!w->chkIncludeSubfoldersOfSubfolders->isHidden());
+
+        // Select all, then the close box: nothing is returned.
+        checked = false;
+        WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
+            checked = true;
+            d.cmdSelectDeselectAllSubfolders_1->click();
+            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("All 20 subfolders selected."));
+            d.close();
+        });
+        w->cmdSelectSubfolders->click();
+        QVERIFY(checked);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text,
+                 std::string("Please exit this window only by clicking on 'Accept' or 'Cancel'."));
+        QCOMPARE(messages->shown[0].title, std::string("Select Folders"));
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral("Docs\ns01"));
+
+        // Accepting with nothing ticked includes no subfolder.
+        WhenShown<frmSelectSubfolders>([](frmSelectSubfolders& d) {
+            QVERIFY(d.chkSubfolder[0]->isChecked());
+            d.cmdSelectDeselectAllSubfolders_0->click();
+            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("No subfolders selected."));
+            d.cmdAccept->click();
+        });
+        w->chkExcludeFilesInTopFolder->setChecked(true);
+        w->cmdSelectSubfolders->click();
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QString());
+        QCOMPARE(w->intNumIncludedSubFolders, 0);
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(25)));
+        QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Unchecked);
+    }
+
+    void subfolderDialogSmallListAndNoTopFolder() {
+        w->cmdSelectSubfolders->click(); // disabled without a top folder; the routine refuses too
+        w->cmdSelectSubfolders_Click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(23));
+        QCOMPARE(messages->shown[0].title, std::string("Include subfolders"));
+
+        TempDir dir;
+        for (const char* name : {"b", "A", "c"})
+            fs::create_directories(dir / ("top/" + std::string(name)));
+        dialogs->answers.push_back(dir / "top");
+        w->cmdTopFolder->click();
+        bool checked = false;
+        WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
+            checked = true;
+            QVERIFY(d.vsbScrollBar->isHidden());
+            QCOMPARE(d.chkSubfolder.size(), std::size_t{3});
+            QCOMPARE(d.chkSubfolder[0]->text(), QStringLiteral("A  (no files and no subfolders)"));
+            d.chkSubfolder[1]->click();
+            QCOMPARE(d.lblNumSubfolders->text(), QString());
+            d.cmdAccept->click();
+        });
+        w->cmdSelectSubfolders->click();
+        QVERIFY(checked);
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral("b"));
+        QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(26)));
+    }
+
+    void excludingChosenFiles() {
+        TempDir dir;
+        for (const char* file :
+             {"top/t.txt", "top/sub/a.txt", "top/sub/d.txt", "top/sub/b.exe", "top/sub/c.dll",
+              "top/other/x.txt", "top/other/y.txt", "top/other/z.txt"})
+            dir.Write(file, "x");
+        dialogs->answers.push_back(dir / "top");
+        w->cmdTopFolder->click();
+        w->txbIncludedFolders->setPlainText("sub");
+        w->intNumIncludedSubFolders = 1;
+        w->AnalyseTopFolder();
+        const std::string top = dir / "top/";
+
+        dialogs->answers.push_back(top + "sub/a.txt");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(dialogs->asked.back().second, GetText(99));
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QStringLiteral("sub/a.txt"));
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("One file is excluded."));
+        QVERIFY(messages->shown.empty());
+
+        // Already excluded, whatever the letter case in the box.
+        w->txbExcludedFiles->setPlainText("SUB/A.TXT");
+        dialogs->answers.push_back(top + "sub/a.txt");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].text, GetText(40) + " " + top + "sub/a.txt\r\n" + GetText(54));
+        QVERIFY(messages->shown[0].icon == MsgIcon::Information);
+        QCOMPARE(messages->shown[0].title, std::string("Exclude files"));
+
+        // Extensions that are never indexed: one message for the click; the rest is taken.
+        dialogs->answers.push_back(top + "sub/d.txt\n" + top + "sub/b.exe\n" + top + "sub/c.dll");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{2});
+        QCOMPARE(messages->shown[1].text,
+                 "Files with the extension exe are never indexed, so they need not be excluded.");
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QStringLiteral("SUB/A.TXT\nsub/d.txt"));
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("2 files are excluded."));
+
+        // Files of folders that are not indexed are refused.
+        w->chkExcludeFilesInTopFolder->setChecked(true);
+        dialogs->answers.push_back(top + "t.txt");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{3});
+        QCOMPARE(messages->shown[2].text, GetText(40) + " " + top + "t.txt\r\n" + GetText(41));
+        QVERIFY(messages->shown[2].icon == MsgIcon::Exclamation);
+        dialogs->answers.push_back(top + "other/x.txt\n" + top + "other/y.txt\n" + top +
+                                   "other/z.txt");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{4});
+        QCOMPARE(messages->shown[3].text,
+                 std::string("the three files chosen do not lie in a folder that is indexed."));
+        QCOMPARE(w->intNumExcludedFiles, 2);
+    }
+
+    void filepathExclusionEditor() {
+        w->txbExcludedFilepaths->setText("backup, /old/ ,backup,,Temp");
+        bool checked = false;
+        WhenShown<frmFilepathExclusions>([&](frmFilepathExclusions& d) {
+            checked = true;
+            QCOMPARE(d.windowTitle(), QStringLiteral("Filepath exclusions"));
+            QCOMPARE(d.txbFilepathExclusions->toPlainText(),
+                     QStringLiteral("\n/old/\nbackup\nbackup\nTemp"));
+            d.txbFilepathExclusions->appendPlainText("\\new\\");
+            d.cmdConfirm->click();
+        });
+        w->cmdExpandFilepathExclusions->click();
+        QVERIFY(checked);
+        QCOMPARE(w->txbExcludedFilepaths->text(), QStringLiteral("/new/, /old/, backup, Temp"));
+
+        WhenShown<frmFilepathExclusions>([](frmFilepathExclusions& d) {
+            d.txbFilepathExclusions->clear();
+            d.cmdCancel->click();
+        });
+        w->cmdExpandFilepathExclusions->click();
+        QCOMPARE(w->txbExcludedFilepaths->text(), QStringLiteral("/new/, /old/, backup, Temp"));
     }
 
     void selectorHints_data() {
