@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1144,7 +1145,11 @@ bool frmIndexMain::eventFilter(QObject* watched, QEvent* event) {
             txbProjectName->insert(QStringLiteral("_"));
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && blnStartupCompleted) {
+    } else if (event->type() == QEvent::FocusOut && blnStartupCompleted &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Only the user's move to another control counts, not a message box or another
+        // window taking the focus.
         if (watched == txbProjectName)
             CheckProjectName();
         else if (watched == txbExcludedFiles)

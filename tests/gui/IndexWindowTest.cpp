@@ -473,6 +473,46 @@ private slots:
         QCOMPARE(messages->shown[0].title, std::string("List files"));
     }
 
+    void closingTheListingWhileTheFoldersAreWalked() {
+        SmallTree tree;
+        for (int i = 0; i < 400; ++i)
+            tree.dir.Write("top/sub/f" + std::to_string(i) + ".txt", "alpha\r\n");
+        FillProject(tree);
+        QTimer::singleShot(0, w, [] { LargeDisplay().close(); });
+        w->cmdListFiles_0->click();
+        QVERIFY(messages->shown.empty());
+        QVERIFY(!ShownWindow("frmLargeDisplay"));
+        QVERIFY(w->cmdListFiles_0->isEnabled());
+        QVERIFY(w->txbTitle->isEnabled());
+    }
+
+    void focusGuidance() {
+        SmallTree tree;
+        FillProject(tree);
+        w->GuideFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmdListFiles_0));
+        w->txbTitle->clear();
+        w->GuideFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txbTitle));
+        w->txbTitle->setText("Small tree");
+        w->cmdExtractData->click();
+        // After a run that created the index, its listing; then the way to search it.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmdListFiles_1));
+        w->GuideFocus();
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(w->cmdSwitchToSearchModule));
+    }
+
+    void linksOpenTheirAddresses() {
+        trovella::test::UrlRecorder urls;
+        QTest::mouseClick(w->lblQuillonSystems, Qt::LeftButton);
+        QCOMPARE(urls.asked.size(), std::size_t{1});
+        QCOMPARE(urls.asked[0].toString(), Q(GetText(6)));
+        emit w->lblUserManualURL->linkActivated(QStringLiteral("#"));
+        QCOMPARE(urls.asked.size(), std::size_t{2});
+        QVERIFY(urls.asked[1].toString().endsWith(Q(GetText(2))));
+    }
+
     void switchHandsTheIndexToTheSearchModule() {
         SmallTree tree;
         FillProject(tree);
