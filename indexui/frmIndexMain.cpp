@@ -237,19 +237,19 @@ frmIndexMain::frmIndexMain()
       txbProjectName(TextBox(this, "txbProjectName", false, 1680, 740, 2400, 330)),
       lblSearchDomain(Label(this, "lblSearchDomain", "Title:", 4320, 780, 700, 300)),
       txbTitle(TextBox(this, "txbTitle", false, 5040, 740, 4440, 330)),
-      cmdTopFolder(Button(this, "cmdTopFolder", "Top folder", 120, 1200, 1500, 360)),
-      txbTopFolder(TextBox(this, "txbTopFolder", true, 1680, 1200, 7800, 360)),
+      cmdTopFolder(Button(this, "cmdTopFolder", "Top folder", 120, 1200, 1620, 360)),
+      txbTopFolder(TextBox(this, "txbTopFolder", true, 1800, 1200, 7680, 360)),
       chkExcludeFilesInTopFolder(
-          Check(this, "chkExcludeFilesInTopFolder", "", 1680, 1650, 7800, 300)),
-      lblTopFolderIsEmpty(Label(this, "lblTopFolderIsEmpty", "", 1680, 1610, 7800, 300)),
+          Check(this, "chkExcludeFilesInTopFolder", "", 1800, 1650, 7680, 300)),
+      lblTopFolderIsEmpty(Label(this, "lblTopFolderIsEmpty", "", 1800, 1610, 7680, 300)),
       cmdSelectSubfolders(
-          Button(this, "cmdSelectSubfolders", "Include subfolders", 120, 2040, 1500, 360)),
-      txbIncludedFolders(ListBox(this, "txbIncludedFolders", true, 1680, 2040, 4560, 960)),
+          Button(this, "cmdSelectSubfolders", "Include subfolders", 120, 2040, 1620, 360)),
+      txbIncludedFolders(ListBox(this, "txbIncludedFolders", true, 1800, 2040, 4440, 960)),
       lblNumSubfoldersSelected(Label(this, "lblNumSubfoldersSelected", "", 6360, 2040, 3120, 600)),
       chkIncludeSubfoldersOfSubfolders(
-          Check(this, "chkIncludeSubfoldersOfSubfolders", "", 1680, 3060, 7800, 300)),
-      cmdExcludeFiles(Button(this, "cmdExcludeFiles", "Exclude files", 120, 3480, 1500, 360)),
-      txbExcludedFiles(ListBox(this, "txbExcludedFiles", false, 1680, 3480, 4560, 960)),
+          Check(this, "chkIncludeSubfoldersOfSubfolders", "", 1800, 3060, 7680, 300)),
+      cmdExcludeFiles(Button(this, "cmdExcludeFiles", "Exclude files", 120, 3480, 1620, 360)),
+      txbExcludedFiles(ListBox(this, "txbExcludedFiles", false, 1800, 3480, 4440, 960)),
       lblNumExcludedFiles(Label(this, "lblNumExcludedFiles", "", 6360, 3480, 3120, 600)),
       lblExcludeFilepathsContaining(Label(this, "lblExcludeFilepathsContaining",
                                           "Exclude filepaths containing:", 120, 4580, 2700, 300)),
@@ -260,8 +260,8 @@ frmIndexMain::frmIndexMain()
                            5000, 3600, 300)),
       txbMinimumFilesize(TextBox(this, "txbMinimumFilesize", false, 3780, 4960, 900, 330)),
       chkExcludeSpecialLetters(Check(this, "chkExcludeSpecialLetters", "", 4900, 5000, 4580, 300)),
-      cmdOutputFolder(Button(this, "cmdOutputFolder", "Output folder", 120, 5420, 1500, 360)),
-      txbOutputFolder(TextBox(this, "txbOutputFolder", true, 1680, 5420, 7800, 360)),
+      cmdOutputFolder(Button(this, "cmdOutputFolder", "Output folder", 120, 5420, 1620, 360)),
+      txbOutputFolder(TextBox(this, "txbOutputFolder", true, 1800, 5420, 7680, 360)),
       cmdReset(Button(this, "cmdReset", "Reset", 120, 5960, 1000, 360)),
       cboClear(DropDown(this, "cboClear", 2440, 5960, 1960, 360)),
       cmdClear(Button(this, "cmdClear", "Clear -->", 1260, 5960, 1100, 360)),
@@ -351,6 +351,8 @@ void frmIndexMain::Form_Load() {
         txbExcludedFiles_LostFocus();
     lblTopFolderIsEmpty->move(chkExcludeFilesInTopFolder->x(),
                               chkExcludeFilesInTopFolder->y() - Px(40));
+    // The two share one place and are never shown together; the box must stay clickable.
+    chkExcludeFilesInTopFolder->raise();
     SetBackColor(this, Software().backColour);
     blnStartupCompleted = true;
 }

@@ -280,7 +280,8 @@ void frmSelectSubfolders::LayOutSubfolderDialog() {
     cmdAccept->move(cmdCancel->x() - cmdAccept->width() - Px(150), top);
     const int labelLeft =
         cmdSelectDeselectAllSubfolders_0->x() + cmdSelectDeselectAllSubfolders_0->width() + Px(150);
-    const int labelWidth = width() - 4 * Px(kButtonWidth) - Px(600);
+    // The label fills the gap between "Deselect all" and Accept, 150 twips from each.
+    const int labelWidth = cmdAccept->x() - Px(150) - labelLeft;
     lblNumSubfolders->setGeometry(labelLeft,
                                   (picSubfolders->y() + picSubfolders->height() + top) / 2,
                                   std::max(0, labelWidth), Px(kButtonHeight) + Px(120));
