@@ -238,8 +238,12 @@ private slots:
                  std::string("Specify top folder containing files and subfolders to be indexed"));
         QCOMPARE(ToPath(w->txbTopFolder->text()), dir / "top/");
         QCOMPARE(!w->chkExcludeFilesInTopFolder->isHidden(), checkShown);
-        if (checkShown)
+        if (checkShown) {
             QCOMPARE(w->chkExcludeFilesInTopFolder->text(), checkCaption);
+            // Not covered by the empty-folder label that shares its place.
+            QCOMPARE(w->childAt(w->chkExcludeFilesInTopFolder->geometry().center()),
+                     static_cast<QWidget*>(w->chkExcludeFilesInTopFolder));
+        }
         QCOMPARE(w->chkExcludeFilesInTopFolder->checkState(), Qt::Unchecked);
         QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(countText)));
         QVERIFY(!w->lblNumSubfoldersSelected->isHidden());
@@ -568,6 +572,19 @@ private slots:
         QCOMPARE(w->chkExcludeSpecialLetters->checkState(), Qt::Unchecked);
         QCOMPARE(w->strIndexFile, tree.out + "/proj_index.trvl");
         QVERIFY(!w->chkIncludeSubfoldersOfSubfolders->isHidden());
+    }
+
+    void unreadableDefaultSettingsAreSilentAtStartup() {
+        w->cmdQuit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempDir dir;
+        fs::copy_file(dir.Write("short.usri", "\"h\"\r\n\"name\"\r\n"), DefaultIndexSettingsPath(),
+                      fs::copy_options::overwrite_existing);
+        OpenWindow();
+        QVERIFY(messages->shown.empty());
+        QCOMPARE(w->txbProjectName->text(), QString());
+        QCOMPARE(w->txbMinimumFilesize->text(), QStringLiteral("1000"));
+        QVERIFY(w->blnStartupCompleted);
     }
 
     void saveToFileAndLoadItBack() {
