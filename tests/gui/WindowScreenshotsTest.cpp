@@ -1,6 +1,7 @@
-// Pictures of the launcher, the search window and the large display window, written under the build
-// folder for a look by eye (they are not compared with anything).
+// Pictures of the launcher, the two module windows and the large display window, written under the
+// build folder for a look by eye (they are not compared with anything).
 
+#include "indexui/frmIndexMain.h"
 #include "reports/frmLargeDisplay.h"
 #include "searchui/frmSearchMain.h"
 #include "shell/frmMain.h"
@@ -77,6 +78,20 @@ private slots:
         search.Timer1_Timer();
         QVERIFY(QTest::qWaitForWindowExposed(&search));
         CheckWritten(Save(&search, "search-window.png"), search.size());
+        QVERIFY(messages.shown.empty());
+    }
+
+    void indexWindow() {
+        test::MessageRecorder messages;
+        frmMain launcher;
+        QVERIFY(launcher.Startup());
+        launcher.cmdIndexModule->click();
+        frmIndexMain& index = launcher.IndexWindow();
+        index.txbProjectName->setText("books");
+        index.txbTitle->setText("My books");
+        index.Form_Activate();
+        QVERIFY(QTest::qWaitForWindowExposed(&index));
+        CheckWritten(Save(&index, "index-window.png"), index.size());
         QVERIFY(messages.shown.empty());
     }
 };
