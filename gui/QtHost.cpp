@@ -2,6 +2,7 @@
 
 #include "gui/Text1252.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -144,7 +145,12 @@ MsgAnswer QtHost::Message(const std::string& text, const std::string& title, Msg
 void QtHost::SetLabel(std::string_view control, const std::string& text) {
     if (!window_)
         return;
-    const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+    // Element N of a control array, "lblTitle(1)", is the control named "lblTitle_1".
+    QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+    if (name.endsWith(QChar(')')) && name.contains(QChar('('))) {
+        name.chop(1);
+        name.replace(QChar('('), QChar('_'));
+    }
     QWidget* widget =
         window_->objectName() == name ? window_.data() : window_->findChild<QWidget*>(name);
     if (auto* label = qobject_cast<QLabel*>(widget))
@@ -155,6 +161,8 @@ void QtHost::SetLabel(std::string_view control, const std::string& text) {
         box->setPlainText(ForTextBox(text));
     else if (auto* rich = qobject_cast<QTextEdit*>(widget))
         rich->setPlainText(ForTextBox(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(FromEngine(text)); // a caption the engine changes ("Search"/"Stop")
     else
         return;
     widget->repaint();

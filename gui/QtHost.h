@@ -48,7 +48,8 @@ void YieldToWindows();
 
 class QtHost : public Host {
 public:
-    // Labels named in SetLabel are looked up among window's children.
+    // Controls named in SetLabel are looked up among window's children: labels, text
+    // boxes and button captions; "name(N)" is element N of an array, named "name_N".
     explicit QtHost(QWidget* window) : window_(window) {}
 
     void Yield() override { YieldToWindows(); }

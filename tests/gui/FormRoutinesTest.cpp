@@ -123,6 +123,24 @@ private slots:
             QVERIFY(w->isEnabled());
     }
 
+    void hostSetsLabelsArrayElementsAndCaptions() {
+        QWidget root;
+        auto* title = new QLabel(&root);
+        title->setObjectName("lblTitle_1");
+        auto* search = new QPushButton("Search", &root);
+        search->setObjectName("cmdSearch");
+        auto* results = new QPlainTextEdit(&root);
+        results->setObjectName("txbFiles");
+        QtHost host(&root);
+        host.SetLabel("lblTitle(1)", "Caf\xE9 notes");
+        host.SetLabel("cmdSearch", "Stop");
+        host.SetLabel("txbFiles", "one\r\ntwo");
+        host.SetLabel("noSuchControl", "ignored");
+        QCOMPARE(title->text(), QStringLiteral("Caf\u00E9 notes"));
+        QCOMPARE(search->text(), QStringLiteral("Stop"));
+        QCOMPARE(results->toPlainText(), QStringLiteral("one\ntwo"));
+    }
+
     void launchBrowser() {
         TempDir dir;
         const std::string page = dir.Write("Report.XYZ", "<html></html>");
