@@ -97,6 +97,9 @@ public:
     // blnQuit while a launcher exists).
     RunControl indexControl;
 
+    // The window has been closed; it is discarded once the long operation still running
+    // in it has returned, and the launcher opens a new one meanwhile.
+    bool Closed() const { return closed_; }
     // The caption set at load, shown again when the window comes back from minimized.
     const std::string& FullCaption() const { return fullCaption_; }
     // trvli.usri in the per-user data folder; "" when that folder cannot be known.

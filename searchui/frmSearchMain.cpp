@@ -641,6 +641,11 @@ void frmSearchMain::ShowNotSpecified(const std::string& what) {
 }
 
 void frmSearchMain::cmdIndexFile_Click() {
+    // A load or listing is still running in this window (its load yields while the data
+    // file is built): a second load in its yields would leave the session and the box at
+    // odds.
+    if (busy_ > 0)
+        return;
     const std::string chosen =
         ChooseOpenFile(this, GetText(65), "TRVL index files (*.trvl)", std::string());
     if (chosen.empty())
@@ -667,6 +672,10 @@ void frmSearchMain::cmdIndexFile_Click() {
     sessionIndexFile_ = name;
     if (closed_)
         return;
+    // The box changed during the load (settings loaded, box cleared): the next search or
+    // listing loads what it names.
+    if (TrimBlanks(ToPath(txbIndexFile->text())) != name)
+        session.indexLoaded = false;
     cmdListIndexedFiles->setEnabled(session.indexLoaded);
     session.topFolderVerified = false;
     if (session.indexLoaded && optSearchSingleFile->isChecked() &&
@@ -891,7 +900,15 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
         load.searchButtonCaption = ToEngine(cmdSearch->text());
         session.indexLoaded = LoadIndex(load, host, session.index);
         sessionIndexFile_ = load.indexFile;
+        // A window closed during the load shows nothing more.
+        if (closed_)
+            return;
         txbFiles->clear();
+        if (TrimBlanks(ToPath(txbIndexFile->text())) != load.indexFile) {
+            // Another index was named during the load: list nothing from this one.
+            session.indexLoaded = false;
+            return;
+        }
         if (!session.indexLoaded) {
             ShowCannotListIndexedFiles(host);
             return;

@@ -100,6 +100,9 @@ public:
     // closed while a report was being written.
     RunControl reportControl;
 
+    // The window has been closed; it is discarded once the long operation still running
+    // in it has returned, and the launcher opens a new one meanwhile.
+    bool Closed() const { return closed_; }
     // The caption set at load, shown again when the window comes back from minimized.
     const std::string& FullCaption() const { return fullCaption_; }
 

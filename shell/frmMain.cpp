@@ -115,14 +115,16 @@ void frmMain::SetMainCaption() {
     setWindowTitle(FromEngine(MainCaption()));
 }
 
+// A module window closed while a long operation (a paused listing, say) still runs in it
+// goes once that has returned; it is not shown again meanwhile.
 frmIndexMain& frmMain::IndexWindow() {
-    if (!index_)
+    if (!index_ || index_->Closed())
         index_ = new frmIndexMain();
     return *index_;
 }
 
 frmSearchMain& frmMain::SearchWindow() {
-    if (!search_)
+    if (!search_ || search_->Closed())
         search_ = new frmSearchMain();
     return *search_;
 }

@@ -680,6 +680,31 @@ private slots:
         QTRY_VERIFY(!window);
     }
 
+    // The launcher asked for the search module again before the closed window's search
+    // has returned: a new window opens, and the closed one still goes on its own.
+    void reopeningWhileTheClosedWindowStillRuns() {
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->txbSearchWords->setText("alpha-beta");
+        QPointer<frmSearchMain> closing = w;
+        QPointer<frmSearchMain> reopened;
+        SetMessageAnswerer([&](const std::string&, const std::string&, MsgIcon, MsgButtons) {
+            if (!reopened) {
+                closing->close();
+                launcher->cmdSearchModule->click();
+                reopened = &launcher->SearchWindow();
+            }
+            return MsgAnswer::Ok;
+        });
+        w->cmdSearch->click();
+        QVERIFY(reopened && reopened != closing);
+        QVERIFY(reopened->isVisible() && !reopened->Closed());
+        QTRY_VERIFY(!closing);
+        QVERIFY(reopened);
+        QCOMPARE(&launcher->SearchWindow(), reopened.data());
+    }
+
     void indexFileNameMustMarkAnIndex() {
         TempDir dir;
         const std::string other = dir.Write("notes.trvl", "x");
@@ -765,6 +790,43 @@ private slots:
         QCOMPARE(messages->shown[1].title, std::string("List indexed files"));
         QVERIFY(!test::ShownWindow("frmLargeDisplay"));
         QVERIFY(w->txbFiles->toPlainText().isEmpty());
+    }
+
+    // A load that builds the data file lets window events run. Quitting then shows no
+    // listing afterwards; a second index-file click is not nested in the first load.
+    void eventsDuringALoad_data() {
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("quit while the listing loads") << true;
+        QTest::newRow("index file clicked again while it loads") << false;
+    }
+
+    void eventsDuringALoad() {
+        QFETCH(bool, listing);
+        IndexedFolder folder;
+        fs::remove(folder.dataFile); // the load must build it again and yields first
+        QPointer<frmSearchMain> window = w;
+        if (listing) {
+            w->txbIndexFile->setText(FromPath(folder.indexFile));
+            w->GuideSearchFocus();
+        } else {
+            dialogs->answers = {folder.indexFile, folder.indexFile};
+        }
+        QTest::qWait(20); // so that the load's first yield lets events run
+        if (listing)
+            QTimer::singleShot(0, w, [window] { window->close(); });
+        else
+            QTimer::singleShot(0, w, [window] { window->cmdIndexFile->click(); });
+        (listing ? w->cmdListIndexedFiles : w->cmdIndexFile)->click();
+        QVERIFY(messages->shown.empty());
+        if (listing) {
+            QVERIFY(!test::ShownWindow("frmLargeDisplay"));
+            QTRY_VERIFY(!window);
+            return;
+        }
+        QCOMPARE(dialogs->asked.size(), std::size_t{1});
+        QVERIFY(w->session.indexLoaded);
+        QCOMPARE(ToPath(w->txbIndexFile->text()), folder.indexFile);
+        QVERIFY(fs::exists(folder.dataFile));
     }
 
     // Saving with the defaults and only an index file named writes the sixteen lines.
