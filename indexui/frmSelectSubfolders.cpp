@@ -164,11 +164,11 @@ void frmSelectSubfolders::Form_Activate() {
             ticks_[i] = intPermissionDeniedImplies;
     if (!strFoldersPassedToSelectFoldersForm.empty()) {
         std::vector<std::string> passed;
-        const int count =
-            SplitLines(strFoldersPassedToSelectFoldersForm, passed, LetterFold::Lower);
+        // Folder names on Linux differ by letter case: "Docs" is not "docs".
+        const int count = SplitLines(strFoldersPassedToSelectFoldersForm, passed, LetterFold::None);
         passed.resize(count);
         for (int i = 0; i < n; ++i) {
-            const std::string name = LowerCase(SubfolderNameOfCaption(captions_[i]));
+            const std::string name = SubfolderNameOfCaption(captions_[i]);
             if (std::find(passed.begin(), passed.end(), name) != passed.end())
                 ticks_[i] = 1;
         }

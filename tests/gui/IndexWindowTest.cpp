@@ -712,9 +712,9 @@ private slots:
                 dir / ("top/s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "/deeper"));
         dialogs->answers.push_back(dir / "top");
         w->cmdTopFolder->click();
-        // Names passed in are ticked regardless of letter case.
-        w->txbIncludedFolders->setPlainText("docs");
-        w->intNumIncludedSubFolders = SplitLines("docs", w->includedSubfolderList);
+        // Names passed in are ticked by their exact bytes: on Linux "S01" is not "s01".
+        w->txbIncludedFolders->setPlainText("Docs\nS01");
+        w->intNumIncludedSubFolders = SplitLines("Docs\r\nS01", w->includedSubfolderList);
 
         bool checked = false;
         WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
