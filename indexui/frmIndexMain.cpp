@@ -1,5 +1,6 @@
 #include "indexui/frmIndexMain.h"
 
+#include "gui/Controls.h"
 #include "gui/DesktopLaunch.h"
 #include "gui/FormRoutines.h"
 #include "gui/ManualLink.h"
@@ -55,35 +56,12 @@ constexpr const char* kCreateIndexFileCaption = "Create index file";
 constexpr const char* kFileListBufferFull = "THE FILE LIST BUFFER IS FULL.";
 constexpr int kFileListMaxOutput = 32768;
 
-const QColor kDarkBlue(0, 0, 192);
-
-template <class W> W* Place(W* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
-    return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top,
+// The index window's labels take Tahoma like its buttons.
+QLabel* TahomaLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
                     int width, int height) {
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top,
-                         width, height);
-    button->setFont(WindowFont("Tahoma", 8));
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-              int height) {
-    auto* label =
-        Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
+    QLabel* label = Label(parent, name, caption, left, top, width, height);
     label->setFont(WindowFont("Tahoma", 8));
     return label;
-}
-
-QLineEdit* TextBox(QWidget* parent, const char* name, bool readOnly, int left, int top, int width,
-                   int height) {
-    auto* box = Place(new QLineEdit(parent), name, left, top, width, height);
-    box->setReadOnly(readOnly);
-    return box;
 }
 
 QPlainTextEdit* ListBox(QWidget* parent, const char* name, bool readOnly, int left, int top,
@@ -94,16 +72,6 @@ QPlainTextEdit* ListBox(QWidget* parent, const char* name, bool readOnly, int le
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-    return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, left, top, width,
-                 height);
-}
-
-QComboBox* DropDown(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    return Place(new QComboBox(parent), name, left, top, width, height);
 }
 
 void Refill(QComboBox* box, std::initializer_list<const char*> items) {
@@ -201,13 +169,6 @@ public:
             window_->runStarting_ = false;
             window_->IndexCreatedCleared();
         }
-        const QString name =
-            QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-        if (auto* button = window_->findChild<QPushButton*>(name)) {
-            button->setText(FromEngine(text));
-            button->repaint();
-            return;
-        }
         QtHost::SetLabel(control, text);
     }
 
@@ -232,32 +193,34 @@ private:
 };
 
 frmIndexMain::frmIndexMain()
-    : lblIntro(Label(this, "lblIntro", "", 120, 90, 9360, 600)),
-      lblProjectName(Label(this, "lblProjectName", "Project name:", 120, 780, 1500, 300)),
+    : lblIntro(TahomaLabel(this, "lblIntro", "", 120, 90, 9360, 600)),
+      lblProjectName(TahomaLabel(this, "lblProjectName", "Project name:", 120, 780, 1500, 300)),
       txbProjectName(TextBox(this, "txbProjectName", false, 1680, 740, 2400, 330)),
-      lblSearchDomain(Label(this, "lblSearchDomain", "Title:", 4320, 780, 700, 300)),
+      lblSearchDomain(TahomaLabel(this, "lblSearchDomain", "Title:", 4320, 780, 700, 300)),
       txbTitle(TextBox(this, "txbTitle", false, 5040, 740, 4440, 330)),
       cmdTopFolder(Button(this, "cmdTopFolder", "Top folder", 120, 1200, 1620, 360)),
       txbTopFolder(TextBox(this, "txbTopFolder", true, 1800, 1200, 7680, 360)),
       chkExcludeFilesInTopFolder(
           Check(this, "chkExcludeFilesInTopFolder", "", 1800, 1650, 7680, 300)),
-      lblTopFolderIsEmpty(Label(this, "lblTopFolderIsEmpty", "", 1800, 1610, 7680, 300)),
+      lblTopFolderIsEmpty(TahomaLabel(this, "lblTopFolderIsEmpty", "", 1800, 1610, 7680, 300)),
       cmdSelectSubfolders(
           Button(this, "cmdSelectSubfolders", "Include subfolders", 120, 2040, 1620, 360)),
       txbIncludedFolders(ListBox(this, "txbIncludedFolders", true, 1800, 2040, 4440, 960)),
-      lblNumSubfoldersSelected(Label(this, "lblNumSubfoldersSelected", "", 6360, 2040, 3120, 600)),
+      lblNumSubfoldersSelected(
+          TahomaLabel(this, "lblNumSubfoldersSelected", "", 6360, 2040, 3120, 600)),
       chkIncludeSubfoldersOfSubfolders(
           Check(this, "chkIncludeSubfoldersOfSubfolders", "", 1800, 3060, 7680, 300)),
       cmdExcludeFiles(Button(this, "cmdExcludeFiles", "Exclude files", 120, 3480, 1620, 360)),
       txbExcludedFiles(ListBox(this, "txbExcludedFiles", false, 1800, 3480, 4440, 960)),
-      lblNumExcludedFiles(Label(this, "lblNumExcludedFiles", "", 6360, 3480, 3120, 600)),
-      lblExcludeFilepathsContaining(Label(this, "lblExcludeFilepathsContaining",
-                                          "Exclude filepaths containing:", 120, 4580, 2700, 300)),
+      lblNumExcludedFiles(TahomaLabel(this, "lblNumExcludedFiles", "", 6360, 3480, 3120, 600)),
+      lblExcludeFilepathsContaining(TahomaLabel(this, "lblExcludeFilepathsContaining",
+                                                "Exclude filepaths containing:", 120, 4580, 2700,
+                                                300)),
       txbExcludedFilepaths(TextBox(this, "txbExcludedFilepaths", false, 2880, 4540, 5400, 330)),
       cmdExpandFilepathExclusions(
           Button(this, "cmdExpandFilepathExclusions", "Expand", 8400, 4530, 1080, 350)),
-      lblMinFilesize(Label(this, "lblMinFilesize", "Minimum filesize (bytes) for inclusion:", 120,
-                           5000, 3600, 300)),
+      lblMinFilesize(TahomaLabel(this, "lblMinFilesize",
+                                 "Minimum filesize (bytes) for inclusion:", 120, 5000, 3600, 300)),
       txbMinimumFilesize(TextBox(this, "txbMinimumFilesize", false, 3780, 4960, 900, 330)),
       chkExcludeSpecialLetters(Check(this, "chkExcludeSpecialLetters", "", 4900, 5000, 4580, 300)),
       cmdOutputFolder(Button(this, "cmdOutputFolder", "Output folder", 120, 5420, 1620, 360)),
@@ -272,18 +235,19 @@ frmIndexMain::frmIndexMain()
           Button(this, "cmdListFiles_1", "List files which were indexed", 1740, 6500, 2700, 360)),
       cmdExtractData(
           Button(this, "cmdExtractData", kCreateIndexFileCaption, 4560, 6500, 2000, 360)),
-      lblTotalNumFiles(Label(this, "lblTotalNumFiles", "", 120, 6980, 4600, 300)),
-      lblTotalFileSize(Label(this, "lblTotalFileSize", "", 4800, 6980, 4680, 300)),
-      lblNowProcessingFile(Label(this, "lblNowProcessingFile", "", 120, 7280, 9360, 300)),
-      lblCurrentFile(Label(this, "lblCurrentFile", "", 120, 7580, 9360, 480)),
+      lblTotalNumFiles(TahomaLabel(this, "lblTotalNumFiles", "", 120, 6980, 4600, 300)),
+      lblTotalFileSize(TahomaLabel(this, "lblTotalFileSize", "", 4800, 6980, 4680, 300)),
+      lblNowProcessingFile(TahomaLabel(this, "lblNowProcessingFile", "", 120, 7280, 9360, 300)),
+      lblCurrentFile(TahomaLabel(this, "lblCurrentFile", "", 120, 7580, 9360, 480)),
       lblDifferentWordsFoundSoFar(
-          Label(this, "lblDifferentWordsFoundSoFar", "", 120, 8060, 9360, 300)),
+          TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8060, 9360, 300)),
       cmdSwitchToSearchModule(
           Button(this, "cmdSwitchToSearchModule", "Go to search modlule", 6680, 6500, 1900, 360)),
       cmdQuit(Button(this, "cmdQuit", "Quit", 8680, 6500, 800, 360)),
-      lblUserManual(Label(this, "lblUserManual", "", 3000, 8400, 1700, 300)),
-      lblUserManualURL(Label(this, "lblUserManualURL", "", 4700, 8400, 4780, 300)),
-      lblQuillonSystems(Label(this, "lblQuillonSystems", "Quillon Systems", 120, 8400, 2000, 300)) {
+      lblUserManual(TahomaLabel(this, "lblUserManual", "", 3000, 8400, 1700, 300)),
+      lblUserManualURL(TahomaLabel(this, "lblUserManualURL", "", 4700, 8400, 4780, 300)),
+      lblQuillonSystems(
+          TahomaLabel(this, "lblQuillonSystems", "Quillon Systems", 120, 8400, 2000, 300)) {
     setObjectName("frmIndexMain");
     setFixedSize(Px(kClientWidth), Px(kClientHeight));
     setFont(WindowFont("Arial", 8));

@@ -1,5 +1,6 @@
 #include "searchui/frmSearchMain.h"
 
+#include "gui/Controls.h"
 #include "gui/DesktopLaunch.h"
 #include "gui/FormRoutines.h"
 #include "gui/ManualLink.h"
@@ -53,64 +54,11 @@ constexpr const char* kStopCaption = "Stop";
 constexpr const char* kFileListBufferFull = "THE FILE LIST BUFFER IS FULL.";
 constexpr int kFileListMaxOutput = 32768;
 
-const QColor kDarkRed(192, 0, 0);
-const QColor kDarkBlue(0, 0, 192);
-
-template <class W> W* Place(W* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
-    return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top,
-                    int width, int height) {
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top,
-                         width, height);
-    button->setFont(WindowFont("Tahoma", 8));
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-              int height) {
-    return Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
-}
-
-QLineEdit* TextBox(QWidget* parent, const char* name, bool readOnly, int left, int top, int width,
-                   int height) {
-    auto* box = Place(new QLineEdit(parent), name, left, top, width, height);
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-QRadioButton* Option(QWidget* parent, const char* name, const char* caption, int left, int top,
-                     int width, int height) {
-    auto* option = Place(new QRadioButton(QString::fromLatin1(caption), parent), name, left, top,
-                         width, height);
-    option->setFont(WindowFont("Tahoma", 8));
-    return option;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-    return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, left, top, width,
-                 height);
-}
-
-QComboBox* DropDown(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    return Place(new QComboBox(parent), name, left, top, width, height);
-}
-
 QFrame* Frame(QWidget* parent, const char* name) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setFrameShape(QFrame::NoFrame);
     return frame;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
 }
 
 void Refill(QComboBox* box, std::initializer_list<const char*> items, int selected) {
@@ -136,29 +84,11 @@ std::string FirstWord(const QString& caption) {
 
 } // namespace
 
-// The engine's host for this window: labels and boxes are found by their control names,
-// "lblTitle(1)" is element 1 of the title labels, and buttons take captions too.
+// The engine's host for this window (QtHost finds its labels, boxes and button captions,
+// "lblTitle(1)" as lblTitle_1).
 class frmSearchMain::WindowHost : public QtHost {
 public:
-    explicit WindowHost(frmSearchMain* window) : QtHost(window), window_(window) {}
-
-    void SetLabel(std::string_view control, const std::string& text) override {
-        if (control == "lblTitle(1)")
-            control = "lblTitle_1";
-        if (!window_)
-            return;
-        const QString name =
-            QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-        if (auto* button = window_->findChild<QPushButton*>(name)) {
-            button->setText(FromEngine(text));
-            button->repaint();
-            return;
-        }
-        QtHost::SetLabel(control, text);
-    }
-
-private:
-    QPointer<frmSearchMain> window_;
+    explicit WindowHost(frmSearchMain* window) : QtHost(window) {}
 };
 
 // Marks a long operation of the window; a window closed meanwhile is discarded when the
