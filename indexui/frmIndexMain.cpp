@@ -176,22 +176,6 @@ private:
     QPointer<frmIndexMain> window_;
 };
 
-// Marks a long operation of the window; a window closed meanwhile is discarded when the
-// last one returns, never under the feet of one still running.
-class frmIndexMain::Busy {
-public:
-    explicit Busy(frmIndexMain* window) : window_(window) { ++window_->busy_; }
-    ~Busy() {
-        if (--window_->busy_ == 0 && window_->discardWhenIdle_)
-            window_->deleteLater();
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    frmIndexMain* window_;
-};
-
 frmIndexMain::frmIndexMain()
     : lblIntro(TahomaLabel(this, "lblIntro", "", 120, 90, 9360, 600)),
       lblProjectName(TahomaLabel(this, "lblProjectName", "Project name:", 120, 780, 1500, 300)),
@@ -715,9 +699,9 @@ void frmIndexMain::cmdExtractData_Click() {
             indexControl.stop = true;
         return;
     }
-    if (busy_ > 0)
+    if (life_.Busy())
         return;
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     // The quit request is cleared at the start of every run.
     if (frmMain* launcher = frmMain::Instance())
         launcher->blnQuit = false;
@@ -761,7 +745,7 @@ void frmIndexMain::cmdExtractData_Click() {
 }
 
 void frmIndexMain::cmdListFiles_Click(int index) {
-    if (busy_ > 0)
+    if (life_.Busy())
         return;
     WindowHost host(this);
     QPushButton* button = index == 0 ? cmdListFiles_0 : cmdListFiles_1;
@@ -779,7 +763,7 @@ void frmIndexMain::cmdListFiles_Click(int index) {
     }
     if (index == 1 && fileList.empty())
         return;
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     QPointer<frmLargeDisplay> display = &LargeDisplay();
     if (display->windowState() & Qt::WindowMinimized)
         display->setWindowState(display->windowState() & ~Qt::WindowMinimized);
@@ -1075,18 +1059,12 @@ void frmIndexMain::closeEvent(QCloseEvent* event) {
     indexControl.abort = true;
     if (frmMain* launcher = frmMain::Instance())
         launcher->ModuleClosed();
-    if (busy_ > 0)
-        discardWhenIdle_ = true;
-    else
-        deleteLater();
+    life_.Discard();
 }
 
 void frmIndexMain::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
-        if (windowState() & Qt::WindowMinimized)
-            setWindowTitle(QString::fromLatin1(kMinimizedCaption));
-        else if (!(windowState() & Qt::WindowMaximized))
-            setWindowTitle(FromEngine(fullCaption_));
+        FollowWindowState(this, kMinimizedCaption, fullCaption_);
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Form_Activate();
     }
@@ -1095,12 +1073,7 @@ void frmIndexMain::changeEvent(QEvent* event) {
 
 void frmIndexMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Not every desktop activates a window that is shown; the focus guidance must not
-    // wait for that.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            Form_Activate();
-    });
+    ActivateWhenShown(this, [this] { Form_Activate(); });
 }
 
 bool frmIndexMain::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,8 @@
 #include "indexing/IndexSettings.h"
 #include "shell/Host.h"
 
+#include "gui/WindowLife.h"
+
 #include <QWidget>
 
 #include <string>
@@ -161,7 +163,6 @@ protected:
 
 private:
     class WindowHost;
-    class Busy;
 
     void Form_Load();
     void ApplySettings(const IndexSettings& s);
@@ -180,8 +181,7 @@ private:
     bool listingMode_ = false;
     bool checkingName_ = false;
     bool closed_ = false;
-    int busy_ = 0;
-    bool discardWhenIdle_ = false;
+    WindowLife life_{this};
 };
 
 } // namespace trovella

@@ -91,22 +91,6 @@ public:
     explicit WindowHost(frmSearchMain* window) : QtHost(window) {}
 };
 
-// Marks a long operation of the window; a window closed meanwhile is discarded when the
-// last one returns, never under the feet of one still running.
-class frmSearchMain::Busy {
-public:
-    explicit Busy(frmSearchMain* window) : window_(window) { ++window_->busy_; }
-    ~Busy() {
-        if (--window_->busy_ == 0 && window_->discardWhenIdle_)
-            window_->deleteLater();
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    frmSearchMain* window_;
-};
-
 frmSearchMain::frmSearchMain()
     : cmdIndexFile(Button(this, "cmdIndexFile", "Index file", 105, 105, 1380, 360)),
       txbIndexFile(TextBox(this, "txbIndexFile", true, 1575, 105, 6820, 360)),
@@ -574,13 +558,13 @@ void frmSearchMain::cmdIndexFile_Click() {
     // A load or listing is still running in this window (its load yields while the data
     // file is built): a second load in its yields would leave the session and the box at
     // odds.
-    if (busy_ > 0)
+    if (life_.Busy())
         return;
     const std::string chosen =
         ChooseOpenFile(this, GetText(65), "TRVL index files (*.trvl)", std::string());
     if (chosen.empty())
         return;
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     WindowHost host(this);
     txbFiles->clear();
     lblNumFilesFound->clear();
@@ -706,9 +690,9 @@ void frmSearchMain::cmdSearch_Click() {
         Searcher(session, host, searchControl).ClickStop();
         return;
     }
-    if (busy_ > 0)
+    if (life_.Busy())
         return; // Enter in the words box while another run holds the window
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     searchControl.stop = false;
     searchControl.abort = closed_;
     const SearchRequest request = Request();
@@ -732,7 +716,7 @@ void frmSearchMain::cmdGenerateHTML_Click() {
         reportControl.stop = true;
         return;
     }
-    if (busy_ > 0)
+    if (life_.Busy())
         return; // a text report or a load is still running
     WindowHost host(this);
     const std::string title = ToEngine(cmdGenerateHTML->text());
@@ -775,7 +759,7 @@ void frmSearchMain::StartReport(int maxNumExtracts) {
         WriteTextReport(request, maxNumExtracts);
         return;
     }
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     WindowHost host(this);
     reportControl.stop = false;
     reportControl.abort = closed_;
@@ -795,7 +779,7 @@ void frmSearchMain::StartReport(int maxNumExtracts) {
 }
 
 void frmSearchMain::WriteTextReport(const SearchRequest& request, int maxNumExtracts) {
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     WindowHost host(this);
     frmLargeDisplay& display = LargeDisplay();
     if (display.windowState() & Qt::WindowMinimized)
@@ -822,7 +806,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
         ShowNotSpecified("Index file");
         return;
     }
-    Busy busy(this);
+    WindowLife::Operation busy(life_);
     if (!session.indexLoaded) {
         host.SetLabel("txbFiles", "Now reading index file ...");
         IndexLoadRequest load;
@@ -945,18 +929,12 @@ void frmSearchMain::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     if (frmMain* launcher = frmMain::Instance())
         launcher->ModuleClosed();
-    if (busy_ > 0)
-        discardWhenIdle_ = true;
-    else
-        deleteLater();
+    life_.Discard();
 }
 
 void frmSearchMain::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
-        if (windowState() & Qt::WindowMinimized)
-            setWindowTitle(QString::fromLatin1(kMinimizedCaption));
-        else if (!(windowState() & Qt::WindowMaximized))
-            setWindowTitle(FromEngine(fullCaption_));
+        FollowWindowState(this, kMinimizedCaption, fullCaption_);
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Form_Activate();
     }
@@ -965,12 +943,7 @@ void frmSearchMain::changeEvent(QEvent* event) {
 
 void frmSearchMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Not every desktop activates a window that is shown; the focus guidance must not
-    // wait for that.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            Form_Activate();
-    });
+    ActivateWhenShown(this, [this] { Form_Activate(); });
 }
 
 bool frmSearchMain::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,8 @@
 #include "search/WordSearch.h"
 #include "shell/Host.h"
 
+#include "gui/WindowLife.h"
+
 #include <QWidget>
 
 #include <initializer_list>
@@ -145,7 +147,6 @@ protected:
 
 private:
     class WindowHost;
-    class Busy;
 
     void Form_Load();
     void txbTopFolder_Change();
@@ -173,10 +174,7 @@ private:
     // The index file that session.index was loaded from (or last tried).
     std::string sessionIndexFile_;
     bool closed_ = false;
-    // Long operations running in this window's handlers, and whether the window closed
-    // meanwhile (it is discarded once the last of them has returned).
-    int busy_ = 0;
-    bool discardWhenIdle_ = false;
+    WindowLife life_{this};
 };
 
 } // namespace trovella
