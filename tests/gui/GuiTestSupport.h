@@ -6,13 +6,18 @@
 #include "gui/DesktopLaunch.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "shell/frmPopUp.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QtTest>
 
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Engine texts in failure reports (Windows-1252 shown as such).
@@ -73,5 +78,48 @@ inline QWidget* ShownWindow(const char* objectName) {
             return w;
     return nullptr;
 }
+
+// Answers the file and folder dialogs from a queue ("" = cancelled) and records titles.
+class DialogScript {
+public:
+    DialogScript() {
+        SetDialogAnswerer([this](DialogKind kind, const std::string& title) {
+            asked.push_back({kind, title});
+            if (answers.empty())
+                return std::string();
+            std::string answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~DialogScript() { SetDialogAnswerer(nullptr); }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    std::deque<std::string> answers;
+    std::vector<std::pair<DialogKind, std::string>> asked;
+};
+
+// While it lives, every pop-up is recorded and dismissed at once instead of waiting for
+// its timer.
+class PopUpWatcher {
+public:
+    PopUpWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* popUp = qobject_cast<frmPopUp*>(window);
+                if (popUp && popUp->isVisible()) {
+                    shown.push_back(ToEngine(popUp->lblMessage->text()));
+                    popUp->hide();
+                }
+            }
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> shown;
+
+private:
+    QTimer timer_;
+};
 
 } // namespace trovella::test

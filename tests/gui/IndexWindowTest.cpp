@@ -38,7 +38,9 @@
 #include <type_traits>
 
 using namespace trovella;
+using trovella::test::DialogScript;
 using trovella::test::MessageRecorder;
+using trovella::test::PopUpWatcher;
 using trovella::test::ReadAll;
 using trovella::test::ShownWindow;
 using trovella::test::TempDir;
@@ -46,48 +48,6 @@ using trovella::test::TempDir;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers the file and folder dialogs from a queue ("" = cancelled) and records titles.
-class DialogScript {
-public:
-    DialogScript() {
-        SetDialogAnswerer([this](DialogKind kind, const std::string& title) {
-            asked.push_back({kind, title});
-            if (answers.empty())
-                return std::string();
-            std::string answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    ~DialogScript() { SetDialogAnswerer(nullptr); }
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
-
-    std::deque<std::string> answers;
-    std::vector<std::pair<DialogKind, std::string>> asked;
-};
-
-// While it lives, every pop-up is recorded and dismissed at once.
-class PopUpWatcher {
-public:
-    PopUpWatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* popUp = qobject_cast<frmPopUp*>(window);
-                if (popUp && popUp->isVisible()) {
-                    shown.push_back(ToEngine(popUp->lblMessage->text()));
-                    popUp->hide();
-                }
-            }
-        });
-        timer_.start(5);
-    }
-    std::vector<std::string> shown;
-
-private:
-    QTimer timer_;
-};
 
 // A top folder of three files, one of them in a subfolder, and an output folder.
 struct SmallTree {

@@ -36,7 +36,9 @@
 #include <memory>
 
 using namespace trovella;
+using trovella::test::DialogScript;
 using trovella::test::MessageRecorder;
+using trovella::test::PopUpWatcher;
 using trovella::test::TempDir;
 
 namespace {
@@ -44,27 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCrLf = "\r\n";
-
-// Answers the file and folder dialogs from a queue ("" = cancelled) and records titles.
-class DialogScript {
-public:
-    DialogScript() {
-        SetDialogAnswerer([this](DialogKind kind, const std::string& title) {
-            asked.push_back({kind, title});
-            if (answers.empty())
-                return std::string();
-            std::string answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    ~DialogScript() { SetDialogAnswerer(nullptr); }
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
-
-    std::deque<std::string> answers;
-    std::vector<std::pair<DialogKind, std::string>> asked;
-};
 
 // A top folder of three files and the index the index run makes of it.
 struct IndexedFolder {
@@ -93,28 +74,6 @@ struct IndexedFolder {
         if (!completed)
             qWarning("index run failed");
     }
-};
-
-// While it lives, every pop-up is recorded and dismissed at once instead of waiting for
-// its timer.
-class PopUpWatcher {
-public:
-    PopUpWatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* popUp = qobject_cast<frmPopUp*>(window);
-                if (popUp && popUp->isVisible()) {
-                    shown.push_back(ToEngine(popUp->lblMessage->text()));
-                    popUp->hide();
-                }
-            }
-        });
-        timer_.start(5);
-    }
-    std::vector<std::string> shown;
-
-private:
-    QTimer timer_;
 };
 
 void ClosePendingDisplay() {
