@@ -795,7 +795,18 @@ void frmSearchMain::WriteTextReport(const SearchRequest& request, int maxNumExtr
     display.setGeometry(left, own.y() + Px(400), width, own.height() - Px(600));
     display.txbOutput->setFont(WindowFont("Arial", 10));
     display.setWindowIcon(windowIcon());
-    LargeDisplayReport sink;
+    // The report ends when its window is hidden, and also once this window has closed,
+    // as the HTML report does.
+    class Sink : public LargeDisplayReport {
+    public:
+        explicit Sink(const frmSearchMain* owner) : owner_(owner) {}
+        bool IsVisible() const override {
+            return !owner_->closed_ && LargeDisplayReport::IsVisible();
+        }
+
+    private:
+        const frmSearchMain* owner_;
+    } sink(this);
     const SearchResults results = session.results;
     ShowTextReport(request, results, maxNumExtracts, sink, host);
 }

@@ -701,6 +701,29 @@ private slots:
         QCOMPARE(display.width(), screenWidth - screenWidth / 5);
     }
 
+    // Closing the search window ends a text report that is being written, as it ends an
+    // HTML report: the large display window keeps what was written so far.
+    void closingTheWindowEndsATextReport() {
+        IndexedFolder folder;
+        w->optTextReport->click();
+        SearchAlpha(folder);
+        QPointer<frmSearchMain> window = w;
+        // Closed as soon as the report writes its first text.
+        bool closed = false;
+        QObject::connect(LargeDisplay().txbOutput, &QPlainTextEdit::textChanged, window.data(),
+                         [&] {
+                             if (!closed && !LargeDisplay().txbOutput->toPlainText().isEmpty())
+                                 closed = window->close();
+                         });
+        window->cmdGenerateHTML->click();
+        QVERIFY(closed);
+        const QString text = LargeDisplay().txbOutput->toPlainText();
+        QVERIFY2(!text.contains("All occurrences are displayed."), qPrintable(text));
+        QVERIFY(launcher->blnQuit && launcher->isVisible());
+        QTRY_VERIFY(!window);
+        w = nullptr;
+    }
+
     void listingOfIndexedFiles_data() {
         QTest::addColumn<bool>("byFolder");
         QTest::addColumn<QString>("caption");
