@@ -5,6 +5,7 @@
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
+#include "gui/WindowLife.h"
 #include "indexui/frmIndexMain.h"
 #include "searchui/frmSearchMain.h"
 #include "shell/ProgramFolder.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace trovella {
 
@@ -191,12 +191,8 @@ void frmMain::changeEvent(QEvent* event) {
 
 void frmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Not every desktop activates a window that reappears; the hand-over must not wait
-    // for that.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            Form_Activate();
-    });
+    // The hand-over to the search module must not wait for the desktop to activate us.
+    ActivateWhenShown(this, [this] { Form_Activate(); });
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
