@@ -14,7 +14,9 @@
 #include <string.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -53,7 +55,7 @@ int32_t Write(FILE* f, const unsigned char* data, size_t size) {
     return WriteError(errno);
 }
 
-// True when path names the file that f has open: truncating it would destroy the source
+// True when path names the file that f has open: writing it would destroy the source
 // before a byte of it was read.
 bool SameFile(FILE* f, const char* path) {
 #if defined(_WIN32)
@@ -68,10 +70,121 @@ bool SameFile(FILE* f, const char* path) {
 #endif
 }
 
+#if defined(_WIN32)
+FILE* OpenSource(const char* src, int32_t& error) {
+    FILE* in = fopen(src, "rb");
+    error = in ? 0 : SQUEEZE_ERR_OPEN_SOURCE;
+    return in;
+}
+#else
+// Opens the source without blocking, so that a FIFO or a device put in a file's place
+// cannot hang the caller, and takes regular files only (a folder reads as a read error,
+// as it always did).
+FILE* OpenSource(const char* src, int32_t& error) {
+    error = SQUEEZE_ERR_OPEN_SOURCE;
+    const int fd = open(src, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* in = fdopen(fd, "rb");
+    if (in == nullptr)
+        close(fd);
+    else
+        error = 0;
+    return in;
+}
+#endif
+
+// Where the output goes: a new file beside its final place, created exclusively (never
+// through an existing name or a link) and renamed over it only when complete, so that
+// a failure leaves no partial result and never touches a good file. A character device
+// (/dev/null, a terminal) is written directly: it holds no file to keep.
+struct Output {
+    FILE* file = nullptr;
+    char tempPath[PATH_MAX + 32] = "";
+    bool direct = false;
+};
+
+#if defined(_WIN32)
+bool CreateOutput(const char* target, Output& out) {
+    out.direct = true;
+    out.file = fopen(target, "wb");
+    return out.file != nullptr;
+}
+int32_t RenameOver(const char* from, const char* to) {
+    remove(to);
+    return rename(from, to);
+}
+#else
+int32_t RenameOver(const char* from, const char* to) {
+    return rename(from, to);
+}
+
+bool CreateOutput(const char* target, Output& out) {
+    struct stat st;
+    if (stat(target, &st) == 0 && S_ISCHR(st.st_mode)) {
+        const int fd = open(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        out.direct = true;
+        out.file = fd < 0 ? nullptr : fdopen(fd, "wb");
+        if (out.file == nullptr && fd >= 0)
+            close(fd);
+        return out.file != nullptr;
+    }
+    if (lstat(target, &st) == 0 && S_ISDIR(st.st_mode))
+        return false;
+    const char* slash = strrchr(target, '/');
+    const size_t folderLength = slash ? static_cast<size_t>(slash - target) + 1 : 0;
+    if (folderLength > PATH_MAX)
+        return false;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        snprintf(out.tempPath, sizeof out.tempPath, "%.*s.squeeze-%ld-%u.tmp",
+                 static_cast<int>(folderLength), target, static_cast<long>(getpid()), counter++);
+        const int fd = open(out.tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            // A replaced file keeps its permission bits.
+            if (stat(target, &st) == 0 && S_ISREG(st.st_mode))
+                fchmod(fd, st.st_mode & 07777);
+            out.file = fdopen(fd, "wb");
+            if (out.file == nullptr) {
+                close(fd);
+                unlink(out.tempPath);
+            }
+            return out.file != nullptr;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+#endif
+
+// Closes the output; on success the new file takes its final place, else it is removed.
+int32_t FinishOutput(Output& out, int32_t result, const char* target, int32_t renameError) {
+    errno = 0;
+    if (fclose(out.file) != 0 && result == 0)
+        result = WriteError(errno);
+    if (out.direct)
+        return result;
+    if (result == 0 && RenameOver(out.tempPath, target) != 0)
+        result = renameError;
+    if (result != 0)
+        remove(out.tempPath);
+    return result;
+}
+
 using BlockStep = int32_t (*)(FILE* in, FILE* out, int64_t& written, bool& done);
 
-// Opens both files, runs step until it reports done or an error, closes, and replaces
-// the source when asked. Shared by cf and dcf.
+// Opens both files, runs step until it reports done or an error, closes, and puts the
+// output in its place: dst, or src itself when asked to replace it (the source is
+// never removed before its replacement is complete). Shared by cf and dcf.
 int32_t Run(const char* src, const char* dst, int32_t replace, BlockStep step) {
     if (gReady != SQUEEZE_READY || gBuffers == nullptr)
         return SQUEEZE_ERR_NOT_READY;
@@ -79,38 +192,42 @@ int32_t Run(const char* src, const char* dst, int32_t replace, BlockStep step) {
         return SQUEEZE_ERR_SOURCE_EMPTY;
     if (dst == nullptr || *dst == '\0')
         return SQUEEZE_ERR_DEST_EMPTY;
-    FILE* in = fopen(src, "rb");
+    int32_t result = 0;
+    FILE* in = OpenSource(src, result);
     if (in == nullptr)
-        return SQUEEZE_ERR_OPEN_SOURCE;
-    FILE* out = SameFile(in, dst) ? nullptr : fopen(dst, "wb");
-    if (out == nullptr) {
+        return result;
+    if (SameFile(in, dst)) {
         fclose(in);
         return SQUEEZE_ERR_CREATE_DEST;
     }
+    const bool replacing = replace == 1;
+    Output out;
+    if (!CreateOutput(replacing ? src : dst, out)) {
+        fclose(in);
+        return replacing ? SQUEEZE_ERR_DELETE_SOURCE : SQUEEZE_ERR_CREATE_DEST;
+    }
     setvbuf(in, gBuffers->inBuffer, _IOFBF, kStdioBuffer);
-    setvbuf(out, gBuffers->outBuffer, _IOFBF, kStdioBuffer);
+    setvbuf(out.file, gBuffers->outBuffer, _IOFBF, kStdioBuffer);
     int64_t written = 0;
     bool done = false;
-    int32_t result = 0;
     while (result == 0 && !done) {
-        result = step(in, out, written, done);
+        result = step(in, out.file, written, done);
         // The result is a 32-bit count; a larger output cannot be reported.
         if (result == 0 && written > INT32_MAX)
             result = SQUEEZE_ERR_WRITE;
     }
     fclose(in);
-    errno = 0;
-    if (fclose(out) != 0 && result == 0)
-        result = WriteError(errno);
-    if (result != 0)
-        return result;
-    if (replace == 1 && written >= 1) {
-        if (remove(src) != 0)
-            return SQUEEZE_ERR_DELETE_SOURCE;
-        if (rename(dst, src) != 0)
-            return SQUEEZE_ERR_RENAME;
+    if (replacing && result == 0 && written == 0) {
+        // An empty result replaces nothing: the source stays and dst is made empty.
+        FinishOutput(out, SQUEEZE_ERR_WRITE, src, SQUEEZE_ERR_RENAME);
+        Output empty;
+        if (!CreateOutput(dst, empty))
+            return SQUEEZE_ERR_CREATE_DEST;
+        return FinishOutput(empty, 0, dst, SQUEEZE_ERR_CREATE_DEST);
     }
-    return static_cast<int32_t>(written);
+    result = FinishOutput(out, result, replacing ? src : dst,
+                          replacing ? SQUEEZE_ERR_RENAME : SQUEEZE_ERR_CREATE_DEST);
+    return result != 0 ? result : static_cast<int32_t>(written);
 }
 
 int32_t CompressStep(FILE* in, FILE* out, int64_t& written, bool& done) {

@@ -41,9 +41,16 @@ SQUEEZE_API int32_t alb(void);
 /* Compresses src into dst. Bytes written (>= 0), or a negative error code. With
  * replace exactly 1 and at least one byte written, dst then replaces src.
  *
- * dst is created or truncated. On an error both files are closed and a partly written
- * dst stays. A dst that is the same file as src is refused with
- * SQUEEZE_ERR_CREATE_DEST before it is truncated. SQUEEZE_ERR_DISK_FULL is a write
+ * The output is written to a new file beside its final place (dst, or src when
+ * replacing), created exclusively, and renamed over that place only when complete: a
+ * link there is replaced, not followed; an existing file keeps its permission bits;
+ * on an error nothing is left and the files that were there stay as they were. A
+ * character device as dst is written directly. With replace, src is never removed
+ * before its replacement is complete and dst is not created (a temporary file beside
+ * src that cannot be created is SQUEEZE_ERR_DELETE_SOURCE, a failed rename over src
+ * SQUEEZE_ERR_RENAME). A src that is no regular file (a FIFO, a device) is refused with
+ * SQUEEZE_ERR_OPEN_SOURCE without blocking. A dst that is the same file as src is
+ * refused with SQUEEZE_ERR_CREATE_DEST. SQUEEZE_ERR_DISK_FULL is a write
  * that failed for lack of space (or quota); any other failed write, including a failed
  * final flush, is SQUEEZE_ERR_WRITE, as is a result too large for 32 bits. */
 SQUEEZE_API int32_t cf(const char* src, const char* dst, int32_t replace);
@@ -55,7 +62,7 @@ SQUEEZE_API int32_t cf(const char* src, const char* dst, int32_t replace);
  *                            a first code that is no single byte, a code beyond the
  *                            next one to be defined, more than SQUEEZE_BLOCK_SIZE
  *                            decoded bytes, or no end code within the block's data.
- * The blocks before a bad one stay written. */
+ * Nothing is left of a failed run. */
 SQUEEZE_API int32_t dcf(const char* src, const char* dst, int32_t replace);
 /* Wipes and frees the buffers; does nothing when they are not allocated. Returns 0. */
 SQUEEZE_API int32_t dalb(void);

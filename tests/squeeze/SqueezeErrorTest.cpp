@@ -104,7 +104,21 @@ TEST_F(SqueezeErrors, WriteFailures) {
         return api->cf(src.c_str(), dst.c_str(), 0);
     });
     EXPECT_EQ(r, -7);
-    EXPECT_EQ(fs::file_size(dst), 1000u); // a partly written destination stays
+    EXPECT_FALSE(fs::exists(dst));                               // no partial destination,
+    for (const auto& entry : fs::directory_iterator(dir.path())) // nor a temporary file
+        EXPECT_EQ(entry.path().extension(), "") << entry.path();
+    // A good destination that was there stays as it was.
+    const std::string good = File("good", "keep me");
+    EXPECT_EQ(InChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{};
+                  getrlimit(RLIMIT_FSIZE, &limit);
+                  limit.rlim_cur = 1000;
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  return api->cf(src.c_str(), good.c_str(), 0);
+              }),
+              -7);
+    EXPECT_EQ(ReadAll(good), "keep me");
 }
 
 // A folder that the user may not write to. Root may write anywhere, so the child runs
@@ -126,16 +140,17 @@ TEST_F(SqueezeErrors, ReadOnlyDestinationFolder) {
     EXPECT_EQ(r, -4);
 }
 
-// The source cannot be deleted: a file of the proc file system.
-TEST_F(SqueezeErrors, ReplaceCannotDeleteSource) {
+// The source cannot be replaced: no file can be created beside it in the proc file
+// system. It stays, and no destination is made.
+TEST_F(SqueezeErrors, ReplaceCannotCreateBesideSource) {
     const std::string dst = dir / "d";
-    const int32_t r = api->cf("/proc/self/cmdline", dst.c_str(), 1);
-    EXPECT_EQ(r, -9);
-    EXPECT_TRUE(fs::exists(dst));
+    EXPECT_EQ(api->cf("/proc/self/cmdline", dst.c_str(), 1), -9);
+    EXPECT_FALSE(fs::exists(dst));
 }
 
-// The destination cannot be renamed to the source's name: they are on two file systems.
-TEST_F(SqueezeErrors, ReplaceCannotRename) {
+// Replacing works across file systems: the new file is made beside the source, so the
+// source is never removed before its replacement is complete.
+TEST_F(SqueezeErrors, ReplaceAcrossFileSystems) {
     struct stat shm {
     }, tmp{};
     if (stat("/dev/shm", &shm) != 0 || stat(dir.path().c_str(), &tmp) != 0 ||
@@ -147,10 +162,34 @@ TEST_F(SqueezeErrors, ReplaceCannotRename) {
     std::fputs("some text to move", f);
     std::fclose(f);
     const std::string dst = dir / "d";
-    EXPECT_EQ(api->cf(src.c_str(), dst.c_str(), 1), -10);
-    EXPECT_FALSE(fs::exists(src)); // deleted before the rename failed
-    EXPECT_TRUE(fs::exists(dst));
+    EXPECT_EQ(api->cf(src.c_str(), dst.c_str(), 1), 21);
+    EXPECT_EQ(ReadAll(src), Header(-17) + "some text to move");
+    EXPECT_FALSE(fs::exists(dst));
     fs::remove(src);
+}
+
+// A link at the destination's place is replaced, never written through (a dangling one
+// creates no target); a FIFO as the source is refused at once instead of hanging.
+TEST_F(SqueezeErrors, LinksAndSpecialFiles) {
+    const std::string src = File("src", "text"), victim = File("victim", "important");
+    const std::string link = dir / "link", dangling = dir / "dangling";
+    fs::create_symlink(victim, link);
+    fs::create_symlink(dir / "nowhere", dangling);
+    EXPECT_EQ(api->cf(src.c_str(), link.c_str(), 0), 8);
+    EXPECT_EQ(api->cf(src.c_str(), dangling.c_str(), 0), 8);
+    EXPECT_EQ(ReadAll(victim), "important");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(link), Header(-4) + "text");
+    // Replacing a source that is a link replaces the link, not its target.
+    EXPECT_EQ(api->dcf(link.c_str(), (dir / "t").c_str(), 1), 4);
+    EXPECT_EQ(ReadAll(link), "text");
+
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(api->cf(fifo.c_str(), (dir / "out").c_str(), 0), -3);
+    EXPECT_EQ(api->dcf(fifo.c_str(), (dir / "out").c_str(), 0), -3);
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 #endif
 
@@ -193,10 +232,10 @@ TEST_F(SqueezeErrors, BadCompressedInput) {
         std::string plain;
         EXPECT_EQ(Decompress(c.packed, plain), c.expected);
     }
-    // The blocks before the bad one stay written.
+    // Nothing is left of a failed run, not even the blocks before the bad one.
     std::string plain;
     EXPECT_EQ(Decompress(good + Header(12) + "abcd", plain), -14);
-    EXPECT_EQ(plain, "abc");
+    EXPECT_FALSE(fs::exists(dir / "plain"));
 }
 
 TEST_F(SqueezeErrors, ReplaceTakesTheSourceName) {
@@ -225,8 +264,8 @@ TEST_F(SqueezeErrors, ReplaceTakesTheSourceName) {
     EXPECT_EQ(fs::file_size(tmp), 0u);
 }
 
-// The destination is created or truncated, readable and writable by its owner.
-TEST_F(SqueezeErrors, DestinationIsTruncated) {
+// The destination is created or replaced, readable and writable by its owner.
+TEST_F(SqueezeErrors, DestinationIsReplaced) {
     const std::string src = File("src", "x"), dst = File("dst", std::string(5000, 'z'));
     EXPECT_EQ(api->cf(src.c_str(), dst.c_str(), 0), 5);
     EXPECT_EQ(ReadAll(dst), Header(-1) + "x");
