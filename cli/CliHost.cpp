@@ -1,33 +1,15 @@
 #include "cli/CliHost.h"
 
-#include "textproc/Codec1252.h"
+#include "cli/TerminalText.h"
 
 #include <cstdio>
 
-#if defined(_WIN32)
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
-
 namespace trovella {
-
-std::string ToTerminal(const std::string& text1252) {
-    std::string out = Utf8From1252(text1252);
-    for (size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p))
-        out.erase(p, 1);
-    return out;
-}
-
-bool StderrIsTerminal() {
-    return isatty(2) != 0;
-}
 
 MsgAnswer CliHost::Message(const std::string& text, const std::string&, MsgIcon,
                            MsgButtons buttons) {
     EndProgress();
-    std::fputs((ToTerminal(text) + "\n").c_str(), stderr);
+    std::fputs((Shown1252(stderr, text) + "\n").c_str(), stderr);
     const bool no = defaultAnswer_ == MsgAnswer::No || defaultAnswer_ == MsgAnswer::Cancel;
     switch (buttons) {
     case MsgButtons::Ok:
@@ -43,9 +25,9 @@ void CliHost::SetLabel(std::string_view control, const std::string& text) {
     if (!progressBar_)
         return;
     if (control == "lblCurrentFile")
-        currentFile_ = ToTerminal(text);
+        currentFile_ = Shown1252(stderr, text);
     else if (control == "lblDifferentWordsFoundSoFar" && !text.empty())
-        words_ = ToTerminal(text);
+        words_ = Shown1252(stderr, text);
 }
 
 void CliHost::Progress(long long done, long long total) {

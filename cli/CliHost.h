@@ -1,5 +1,6 @@
 #pragma once
-// The command line's host: message texts go to standard error as worded; questions
+// The command line's host: message texts go to standard error as worded (shown as
+// TerminalText.h describes); questions
 // take the answer given by an option; on a terminal an optional progress bar.
 
 #include "shell/Host.h"
@@ -36,11 +37,5 @@ private:
     std::string currentFile_, words_;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
-
-// Engine text (Windows-1252) for a terminal that expects UTF-8, with CR LF as LF.
-std::string ToTerminal(const std::string& text1252);
-
-// Whether standard error is a terminal.
-bool StderrIsTerminal();
 
 } // namespace trovella

@@ -1,6 +1,7 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/TerminalText.h"
 
 #include "indexing/IndexRun.h"
 #include "shell/ProgramTexts.h"
@@ -18,7 +19,7 @@ public:
     void Show() override {}
     void Hide() override {}
     void OutputLine(const std::string& text) override {
-        std::printf("%s\n", ToTerminal(text).c_str());
+        std::printf("%s\n", Shown1252(stdout, text).c_str());
     }
     bool IsVisible() const override { return true; }
 };
@@ -28,15 +29,15 @@ public:
 int Prepare(const char* command, const Args& args, IndexOptions& options) {
     const std::string error = ParseIndexOptions(args, options);
     if (!error.empty() || !options.positional.empty()) {
-        std::fprintf(stderr, "trvl: %s\nusage: trvl %s %s\n",
-                     error.empty() ? ("unexpected argument " + options.positional[0]).c_str()
-                                   : ToTerminal(error).c_str(),
+        const std::string problem =
+            error.empty() ? "unexpected argument " + options.positional[0] : error;
+        std::fprintf(stderr, "trvl: %s\nusage: trvl %s %s\n", ShownName(stderr, problem).c_str(),
                      command, IndexOptionsSynopsis());
         return 2;
     }
     const std::string texts = LoadProgramTexts("trvl.dat");
     if (!texts.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", ToTerminal(texts).c_str());
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts).c_str());
         return 2;
     }
     return 0;
@@ -49,14 +50,14 @@ int Index(const Args& args) {
     if (int status = Prepare("index", args, options))
         return status;
     CliHost host(options.yes ? MsgAnswer::Yes : MsgAnswer::No,
-                 !options.quiet && StderrIsTerminal());
+                 !options.quiet && IsTerminal(stderr));
     RunControl control;
     IndexRunRequest request;
     request.settings = options.settings;
     const IndexRunOutcome out = StartIndexRun(request, host, control);
     host.EndProgress();
     if (!out.resultLine.empty())
-        std::printf("%s\n", ToTerminal(out.resultLine).c_str());
+        std::printf("%s\n", Shown1252(stdout, out.resultLine).c_str());
     return out.end == IndexRunEnd::Completed ? 0 : 1;
 }
 
@@ -79,8 +80,8 @@ int ListFiles(const Args& args) {
     SortAscending(files, 0, static_cast<std::int64_t>(files.size()) - 1, 0, true);
     std::printf("\n");
     for (const std::string& f : files)
-        std::printf("%s\n", f.c_str());
-    std::printf("\n%s\n", ToTerminal(GetText(155)).c_str());
+        std::printf("%s\n", ShownName(stdout, f).c_str());
+    std::printf("\n%s\n", Shown1252(stdout, GetText(155)).c_str());
     return 0;
 }
 

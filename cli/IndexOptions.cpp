@@ -54,7 +54,7 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
     if (!o.settingsFile.empty()) {
         IndexSettingsLoad load = LoadIndexSettingsFile(o.settingsFile, o.settings);
         if (load.outcome != SettingsLoadOutcome::Ok)
-            return load.title + ": " + load.message;
+            return Utf8From1252(load.title + ": " + load.message);
         o.settings = load.settings;
     }
 

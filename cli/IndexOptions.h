@@ -16,7 +16,8 @@ struct IndexOptions {
     std::vector<std::string> positional;
 };
 
-// Parses args into options. Returns "" or a usage error text. Loading the settings file
+// Parses args into options. Returns "" or a usage error text (in the arguments'
+// encoding, UTF-8: it names them as given). Loading the settings file
 // named by --settings is done here too (its values come first, the options override
 // them); a settings file that cannot be loaded gives its message as the error.
 std::string ParseIndexOptions(const Args& args, IndexOptions& options);

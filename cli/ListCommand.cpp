@@ -1,5 +1,6 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 
 #include "search/FileListing.h"
 #include "search/IndexLoading.h"
@@ -36,15 +37,15 @@ int List(const Args& args) {
     }
     const FileListing listing = ListIndexedFiles(index, order);
     if (!listing.message.empty()) {
-        std::printf("%s\n", ToTerminal(listing.message).c_str());
+        std::printf("%s\n", Shown1252(stdout, listing.message).c_str());
         return 0;
     }
     // Paths are printed as stored (the file system's encoding); the texts are 1252.
-    std::printf("%s\n\n%s\n\n", ToTerminal(listing.caption).c_str(),
-                ToTerminal(listing.notice).c_str());
+    std::printf("%s\n\n%s\n\n", Shown1252(stdout, listing.caption).c_str(),
+                Shown1252(stdout, listing.notice).c_str());
     for (const std::string& line : ListingLines(listing))
-        std::printf("%s\n", line.c_str());
-    std::printf("\n%s\n", ToTerminal(listing.closing).c_str());
+        std::printf("%s\n", ShownName(stdout, line).c_str());
+    std::printf("\n%s\n", Shown1252(stdout, listing.closing).c_str());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/TerminalText.h"
 
 #include "reports/HtmlReport.h"
 #include "reports/TextReport.h"
@@ -21,7 +22,7 @@ constexpr const char* kUsage =
     "                   [--filepaths] [--report html[=FILE]|text] [--] WORDS...\n";
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "trvl: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "trvl: %s\n%s", ShownName(stderr, problem).c_str(), kUsage);
     return 2;
 }
 
@@ -153,7 +154,7 @@ int Search(const Args& args) {
         return Usage(problem);
     const std::string texts = LoadProgramTexts("trvl.dat");
     if (!texts.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", ToTerminal(texts).c_str());
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts).c_str());
         return 2;
     }
     CliHost host(MsgAnswer::Yes, false);
@@ -163,10 +164,10 @@ int Search(const Args& args) {
     const SearchOutcome outcome = searcher.ClickSearch(request);
     if (outcome.end != SearchEnd::Finished)
         return 2;
-    std::string out = ToTerminal(session.resultsText);
+    std::string out = Shown1252(stdout, session.resultsText);
     if (!out.empty() && out.back() != '\n')
         out += '\n';
-    out += ToTerminal(session.numFilesFoundText) + "\n";
+    out += Shown1252(stdout, session.numFilesFoundText) + "\n";
     std::fputs(out.c_str(), stdout);
     if (outcome.reportDue && request.htmlReport) {
         HtmlReportOptions options;
@@ -176,11 +177,11 @@ int Search(const Args& args) {
             request, session.results, outcome.maxNumExtracts, host, control, options);
         if (report.path.empty())
             return 2;
-        std::printf("%s\n", report.path.c_str());
+        std::printf("%s\n", ShownName(stdout, report.path).c_str());
     } else if (outcome.reportDue) {
         StringReportDisplay display;
         ShowTextReport(request, session.results, outcome.maxNumExtracts, display, host);
-        std::fputs(("\n" + ToTerminal(display.text)).c_str(), stdout);
+        std::fputs(("\n" + Shown1252(stdout, display.text)).c_str(), stdout);
     }
     return session.numFilesFound > 0 ? 0 : 1;
 }

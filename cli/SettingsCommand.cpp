@@ -1,6 +1,6 @@
-#include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/TerminalText.h"
 
 #include "indexui/IndexSettingsFile.h"
 
@@ -20,13 +20,13 @@ int Settings(const Args& args) {
     if (!error.empty() || options.positional.size() != 1) {
         std::fprintf(stderr, "trvl: %s\nusage: trvl settings write FILE.usri %s\n",
                      error.empty() ? "settings write needs one file name"
-                                   : ToTerminal(error).c_str(),
+                                   : ShownName(stderr, error).c_str(),
                      IndexOptionsSynopsis());
         return 2;
     }
     const std::string failure = WriteIndexSettings(options.positional[0], options.settings);
     if (!failure.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", ToTerminal(failure).c_str());
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, failure).c_str());
         return 1;
     }
     return 0;

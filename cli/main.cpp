@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/TerminalText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         }
         return c.run(trovella::cli::Args(argv + 2, argv + argc));
     }
-    std::fprintf(stderr, "trvl: unknown command '%s'\n\n", argv[1]);
+    std::fprintf(stderr, "trvl: unknown command '%s'\n\n",
+                 trovella::ShownName(stderr, argv[1]).c_str());
     PrintHelp(stderr);
     return 2;
 }

@@ -3,6 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 
 #include "indexui/IndexSettingsFile.h"
 #include "shell/ProgramTexts.h"
@@ -144,7 +145,7 @@ TEST(IndexCommands, ListFiles) {
     ASSERT_EQ(o.status, 0) << o.err;
     ASSERT_EQ(LoadProgramTexts("trvl.dat"), "");
     EXPECT_EQ(o.out, "1. B.txt\n2. a.txt\n3. sub/c.txt\n\na.txt\nB.txt\nsub/c.txt\n\n" +
-                         ToTerminal(GetText(155)) + "\n");
+                         ShownText(GetText(155), TextEncoding::Windows1252, false) + "\n");
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(fs::is_empty(t.out));
 
@@ -152,7 +153,7 @@ TEST(IndexCommands, ListFiles) {
                          "--exclude-file", "B.txt"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, ToTerminal(GetText(91)) + ".\n");
+    EXPECT_EQ(o.err, ShownText(GetText(91), TextEncoding::Windows1252, false) + ".\n");
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// How trvl writes names and texts to its output streams.
+//
+// Engine texts are Windows-1252 with CR LF line breaks; they are written as UTF-8 with
+// LF. Names (paths, and the arguments echoed in usage errors) are bytes in the file
+// system's own encoding and are written as they are.
+//
+// On a terminal a control character inside a name or text would be taken as a command
+// (an escape sequence recolours the screen, a CR overwrites the line), and bytes that
+// are no UTF-8 show as garbage; there they are written visibly instead:
+//   \t \n \r          tab, line feed (one that is no line break of the text), CR
+//   \xHH              any other C0 control, DEL, and each byte that is no UTF-8
+//   \u00HH            a C1 control (U+0080 to U+009F), which some terminals obey too
+// A backslash stays as it is: names written with "\" (as on Windows) keep their look.
+// Output that goes to a pipe or file keeps every byte, so that scripts read the names
+// exactly as the file system holds them.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace trovella {
+
+enum class TextEncoding {
+    Windows1252, // engine text
+    Native,      // a path or an argument: the file system's bytes
+};
+
+// text as trvl writes it; terminal: whether it goes to a terminal.
+std::string ShownText(std::string_view text, TextEncoding encoding, bool terminal);
+
+// Whether stream is a terminal.
+bool IsTerminal(std::FILE* stream);
+
+// ShownText for what is written to stream.
+inline std::string Shown1252(std::FILE* stream, std::string_view text) {
+    return ShownText(text, TextEncoding::Windows1252, IsTerminal(stream));
+}
+inline std::string ShownName(std::FILE* stream, std::string_view name) {
+    return ShownText(name, TextEncoding::Native, IsTerminal(stream));
+}
+
+} // namespace trovella
