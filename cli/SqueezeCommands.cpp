@@ -1,12 +1,59 @@
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 
 #include "shell/SqueezeBinding.h"
+#include "squeeze/squeeze.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace trovella::cli {
 
 namespace {
+
+// What a negative result of cf or dcf means, naming the file it concerns. With replace
+// the output goes to a new file beside the source, which then takes its place.
+std::string Failure(int32_t code, const std::string& src, const std::string& dst, bool compress,
+                    bool replace) {
+    const std::string source = "the source file " + ShownName(stderr, src);
+    const std::string output =
+        replace ? "the replacement of " + source : "the destination file " + ShownName(stderr, dst);
+    switch (code) {
+    case SQUEEZE_ERR_SOURCE_EMPTY:
+        return "no source file is named";
+    case SQUEEZE_ERR_DEST_EMPTY:
+        return "no destination file is named";
+    case SQUEEZE_ERR_OPEN_SOURCE:
+        return "cannot open " + source;
+    case SQUEEZE_ERR_CREATE_DEST: {
+        // The library refuses a destination that is the source, before it truncates it.
+        std::error_code ec;
+        if (std::filesystem::equivalent(src, dst, ec))
+            return "the destination file " + ShownName(stderr, dst) + " is the source file";
+        return "cannot create the destination file " + ShownName(stderr, dst);
+    }
+    case SQUEEZE_ERR_READ:
+        return "cannot read " + source;
+    case SQUEEZE_ERR_DISK_FULL:
+        return "the disk is full: cannot write " + output;
+    case SQUEEZE_ERR_WRITE:
+        return "cannot write " + output;
+    case SQUEEZE_ERR_NOT_READY:
+        return "the compression buffers are not ready";
+    case SQUEEZE_ERR_DELETE_SOURCE:
+        return "cannot create " + output;
+    case SQUEEZE_ERR_RENAME:
+        return "cannot put the compressed file in the place of " + source;
+    case SQUEEZE_ERR_CORRUPT:
+        return source + " is corrupt: it holds a block that squeeze cannot have written";
+    case SQUEEZE_ERR_NO_DATA:
+        return source + " holds a block header without data";
+    case SQUEEZE_ERR_SHORT_BLOCK:
+        return source + " ends inside a block: it is cut short";
+    default:
+        return std::string(compress ? "cannot compress " : "cannot restore ") + source;
+    }
+}
 
 // SRC DST [--replace]: runs one cf or dcf between alb and dalb, prints its result.
 int RunCodec(const Args& args, bool compress) {
@@ -26,7 +73,7 @@ int RunCodec(const Args& args, bool compress) {
     std::string error;
     const SqueezeApi* api = BindSqueeze(error);
     if (!api) {
-        std::fprintf(stderr, "trvl: %s\n", error.c_str());
+        std::fprintf(stderr, "trvl: %s\n", ShownName(stderr, error).c_str());
         return 2;
     }
     if (api->alb() == 0) {
@@ -36,8 +83,14 @@ int RunCodec(const Args& args, bool compress) {
     const int32_t r = compress ? api->cf(paths[0].c_str(), paths[1].c_str(), replace ? 1 : 0)
                                : api->dcf(paths[0].c_str(), paths[1].c_str(), 0);
     api->dalb();
-    std::printf("%d\n", static_cast<int>(r));
-    return r < 0 ? 1 : 0;
+    if (r < 0) {
+        std::fprintf(stderr, "trvl: %s (result %d).\n",
+                     Failure(r, paths[0], paths[1], compress, replace).c_str(),
+                     static_cast<int>(r));
+        return 1;
+    }
+    std::printf("%d\n", static_cast<int>(r)); // the size written
+    return 0;
 }
 
 } // namespace

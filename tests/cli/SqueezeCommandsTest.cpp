@@ -44,16 +44,51 @@ TEST(SqueezeCommands, RoundTripAndReplace) {
     EXPECT_EQ(ReadAll(src), compressed);
 }
 
-TEST(SqueezeCommands, NegativeCodeExitsWithOneAndIsPrinted) {
+TEST(SqueezeCommands, FailureIsASentenceNamingTheFileAndItsCode) {
     TempDir dir;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Squeeze({dir / "missing.txt", dir / "out.sq"}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-3\n");
-
-    dir.Write("cut.sq", std::string("\x10\x00\x00\x00\x01\x02", 6)); // header says 16 bytes
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Unsqueeze({dir / "cut.sq", dir / "out.txt"}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-14\n");
+    const std::string text = dir.Write("text.txt", "some text\r\n");
+    const std::string cut = dir.Write("cut.sq", std::string("\x10\x00\x00\x00\x01\x02", 6));
+    const std::string noData = dir.Write("nodata.sq", std::string("\x00\x00\x00\x00", 4));
+    const std::string corrupt = dir.Write("corrupt.sq", std::string("\x00\x60\x00\x00", 4));
+    const std::string missing = dir / "missing.txt";
+    const std::string noFolder = dir / "no/such/folder/out";
+    const struct {
+        int (*command)(const Args&);
+        Args args;
+        std::string err;
+    } cases[] = {
+        {Squeeze,
+         {missing, dir / "out.sq"},
+         "trvl: cannot open the source file " + missing + " (result -3).\n"},
+        {Squeeze,
+         {text, noFolder},
+         "trvl: cannot create the destination file " + noFolder + " (result -4).\n"},
+        {Squeeze,
+         {text, text},
+         "trvl: the destination file " + text + " is the source file (result -4).\n"},
+        {Squeeze,
+         {dir.path().string(), dir / "out.sq"},
+         "trvl: cannot read the source file " + dir.path().string() + " (result -5).\n"},
+        {Unsqueeze,
+         {cut, dir / "out.txt"},
+         "trvl: the source file " + cut + " ends inside a block: it is cut short (result -14).\n"},
+        {Unsqueeze,
+         {noData, dir / "out.txt"},
+         "trvl: the source file " + noData + " holds a block header without data (result -13).\n"},
+        {Unsqueeze,
+         {corrupt, dir / "out.txt"},
+         "trvl: the source file " + corrupt +
+             " is corrupt: it holds a block that squeeze cannot have written (result -11).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.command(c.args), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    }
+    EXPECT_EQ(ReadAll(text), "some text\r\n");
 }
 
 } // namespace
