@@ -13,10 +13,10 @@ bool IsInList(std::string_view text, const std::vector<std::string>& list, int f
               bool sorted, bool caseSensitive) {
     if (text.empty() || count <= 0 || first < 0)
         return false;
-    const auto sortKey = [caseSensitive](std::string_view s) {
-        std::string folded = FoldToAscii(s);
-        return caseSensitive ? folded : LowerCase(folded);
-    };
+    // The list's order ignores letter case however the entries are compared: an exact
+    // search that ended at the first entry sorting after text in byte order would stop
+    // at "a.txt" before reaching "B.txt".
+    const auto sortKey = [](std::string_view s) { return LowerCase(FoldToAscii(s)); };
     const std::string key = sorted ? sortKey(text) : std::string();
     const std::string lowerText = caseSensitive ? std::string() : LowerCase(text);
     const std::size_t end =

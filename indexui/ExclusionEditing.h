@@ -11,8 +11,9 @@ namespace trovella {
 
 // Whether text is one of list[first..first+count-1] (ignoring letter case unless
 // caseSensitive). With sorted, the list is taken as sorted by its accent-folded,
-// lower-cased text, and the search ends at the first entry that sorts after text; an
-// entry of accented letters may then be missed. False for an empty text or count 0.
+// lower-cased text (in both modes), and the search ends at the first entry that sorts
+// after text; an entry of accented letters may then be missed. False for an empty text
+// or count 0.
 bool IsInList(std::string_view text, const std::vector<std::string>& list, int first, int count,
               bool sorted, bool caseSensitive);
 

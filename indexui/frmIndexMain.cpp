@@ -649,7 +649,10 @@ void frmIndexMain::cmdExcludeFiles_Click() {
         if (path.compare(0, top.size(), top) != 0)
             continue;
         const std::string relative = path.substr(top.size());
-        if (IsInList(relative, excludedFileList, 0, intNumExcludedFiles, true, false)) {
+        // The run looks excluded files up by their exact paths: "a.txt" is not "A.txt". The
+        // box may not be sorted yet, and paths need not be in Windows-1252, whose folding
+        // the sorted search relies on: the whole list is searched.
+        if (IsInList(relative, excludedFileList, 0, intNumExcludedFiles, false, true)) {
             host.Message(GetText(40) + " " + shown(path) + kCrLf + GetText(54), title,
                          MsgIcon::Information, MsgButtons::Ok);
             continue;

@@ -784,14 +784,24 @@ private slots:
         QCOMPARE(Text(w->lblNumExcludedFiles), std::string("One file is excluded."));
         QVERIFY(messages->shown.empty());
 
-        // Already excluded, whatever the letter case in the box.
-        w->txbExcludedFiles->setPlainText("SUB/A.TXT");
+        // Already excluded: the same path exactly.
+        w->txbExcludedFiles->setPlainText("sub/a.txt\nsub/D.txt");
         dialogs->answers.push_back(top + "sub/a.txt");
         w->cmdExcludeFiles->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QCOMPARE(messages->shown[0].text, GetText(40) + " " + top + "sub/a.txt\r\n" + GetText(54));
         QVERIFY(messages->shown[0].icon == MsgIcon::Information);
         QCOMPARE(messages->shown[0].title, std::string("Exclude files"));
+
+        // A path that differs only in letter case names another file: the run looks files
+        // up by their exact paths.
+        w->txbExcludedFiles->setPlainText("SUB/A.TXT");
+        dialogs->answers.push_back(top + "sub/a.txt");
+        w->cmdExcludeFiles->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(w->txbExcludedFiles->toPlainText(), QStringLiteral("SUB/A.TXT\nsub/a.txt"));
+        QCOMPARE(Text(w->lblNumExcludedFiles), std::string("2 files are excluded."));
+        w->txbExcludedFiles->setPlainText("SUB/A.TXT");
 
         // Extensions that are never indexed: one message for the click; the rest is taken.
         dialogs->answers.push_back(top + "sub/d.txt\n" + top + "sub/b.exe\n" + top + "sub/c.dll");

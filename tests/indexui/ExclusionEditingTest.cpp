@@ -31,6 +31,14 @@ TEST(ExclusionEditing, IsInList) {
     const std::vector<std::string> unsorted = {"z.txt", "a.txt"};
     EXPECT_TRUE(IsInList("A.txt", unsorted, 0, 2, false, false));
     EXPECT_FALSE(IsInList("A.txt", unsorted, 0, 2, true, false));
+
+    // An exact search keeps to the list's order, which ignores letter case: "B.txt" sorts
+    // after "a.txt" there although 'B' comes before 'a' in byte order.
+    const std::vector<std::string> mixed = {"a.txt", "B.txt", "b.txt", "C.txt"};
+    for (const char* text : {"B.txt", "b.txt", "C.txt"})
+        EXPECT_TRUE(IsInList(text, mixed, 0, 4, true, true)) << text;
+    EXPECT_FALSE(IsInList("A.txt", mixed, 0, 4, true, true));
+    EXPECT_FALSE(IsInList("c.txt", mixed, 0, 4, true, true));
 }
 
 TEST(ExclusionEditing, FilepathStringsThroughTheEditor) {
