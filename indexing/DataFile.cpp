@@ -138,7 +138,10 @@ std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCu
     if (rowWidth != 0 && wordCount > (UINT64_MAX - 4) / rowWidth)
         return "The data file would be too large";
     std::string error;
-    std::unique_ptr<OutputFile> file = fs.Create(path, error);
+    // Built beside its place and renamed over it when complete: a search never writes
+    // through a link, and a failure leaves no half-built data file.
+    TemporaryFile temporary(fs, TemporaryPathBeside(path));
+    std::unique_ptr<OutputFile> file = fs.Create(temporary.Path(), error);
     if (!file)
         return error;
     const std::uint64_t matrixSize = wordCount * rowWidth;
@@ -162,8 +165,8 @@ std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCu
     std::string closeError = file->Close();
     if (error.empty())
         error = closeError;
-    if (!error.empty())
-        fs.Remove(path);
+    if (error.empty())
+        error = temporary.MoveTo(path);
     return error;
 }
 

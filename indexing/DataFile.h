@@ -83,9 +83,10 @@ DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
 
 // Rebuilds the data file at path from the occurrence rows of an index text: rows is
 // positioned at section 6 (after ReadLexicon), wordCount and rowWidth come from the
-// lexicon and the file list, textLength is the whole text's length (the stamp). On any
-// error (a bad row, a write error) the file is deleted and the error's description
-// returned; "" on success.
+// lexicon and the file list, textLength is the whole text's length (the stamp). The file
+// is written beside path under a temporary name and renamed over path when complete; on
+// any error (a bad row, a write error) it is deleted, path is left as it was, and the
+// error's description returned; "" on success.
 std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
                             std::uint64_t wordCount, std::uint32_t rowWidth,
                             std::uint64_t textLength);

@@ -10,6 +10,7 @@
 #include "shell/DiskProc.h"
 #include "shell/Lists.h"
 #include "shell/NumberFormat.h"
+#include "shell/OutputLock.h"
 #include "shell/PathNames.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
@@ -87,10 +88,12 @@ private:
     bool ProcessIndexedFile(const std::string& path, std::int64_t size);
     void WriteError(const std::string& description, MsgIcon icon);
     void Finish();
-    void DeleteOutputFiles() {
-        fs_.Remove(out_.indexFilePath);
-        fs_.Remove(out_.dataFilePath);
+    void DiscardNewFiles() {
+        writer_.reset();
+        textFile_.reset();
+        dataFile_.reset();
     }
+    bool PutNewFilesInPlace();
 
     const IndexRunRequest& request_;
     Host& host_;
@@ -107,6 +110,10 @@ private:
     std::unordered_map<std::string, int> accepted_;
 
     Lexicon lexicon_;
+    // The new files are written under temporary names beside their places and take them
+    // only once both are complete, so a failed or stopped run leaves the files that were
+    // there (and no file that looks like a result).
+    std::unique_ptr<TemporaryFile> textFile_, dataFile_;
     std::unique_ptr<IndexTextWriter> writer_;
     std::unique_ptr<WordExtractor> extractor_;
     std::uint32_t fileNumber_ = 0;
@@ -307,12 +314,11 @@ void Run::IndexingPass() {
     EnsureTrailingSeparator(folder);
     out_.indexFilePath = folder + s.projectName + "_index.trvl";
     out_.dataFilePath = folder + s.projectName + "_data.trvl";
-    DeleteFileForce(out_.indexFilePath, true, true, true);
-    DeleteFileForce(out_.dataFilePath, true, true, true);
-
     std::string error;
-    std::unique_ptr<OutputFile> file = fs_.Create(out_.indexFilePath, error);
+    textFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.indexFilePath));
+    std::unique_ptr<OutputFile> file = fs_.Create(textFile_->Path(), error);
     if (!file) {
+        textFile_.reset();
         WriteError(error + "\r\n" + Shown(out_.indexFilePath), MsgIcon::Critical);
         return;
     }
@@ -389,8 +395,7 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
 void Run::Finish() {
     out_.distinctWords = lexicon_.DistinctWordCount();
     if (control_.abort) {
-        writer_.reset();
-        DeleteOutputFiles();
+        DiscardNewFiles();
         out_.end = IndexRunEnd::Aborted;
         return;
     }
@@ -406,7 +411,8 @@ void Run::Finish() {
     if (!control_.stop) {
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
-        const std::string error = WriteDataFile(fs_, out_.dataFilePath, lexicon_, rowWidth);
+        dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
+        const std::string error = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
         if (!error.empty())
             WriteError(error, MsgIcon::Critical);
     }
@@ -416,7 +422,7 @@ void Run::Finish() {
     std::string result;
     if (control_.stop) {
         result = "Data extraction stopped.";
-        DeleteOutputFiles();
+        DiscardNewFiles();
         out_.end = IndexRunEnd::Stopped;
     } else {
         std::string error;
@@ -429,24 +435,30 @@ void Run::Finish() {
             // read: report it as the failure it is.
             Message("The compression buffers cannot be allocated.", MsgIcon::Critical, title_);
         } else {
-            const std::string& p = out_.indexFilePath;
-            const std::string temporary = p.substr(0, p.size() - 3) + "trvlc";
-            r = squeeze->cf(p.c_str(), temporary.c_str(), 1);
+            // The text is compressed in place: its temporary file then holds the index.
+            const std::string& text = textFile_->Path();
+            r = squeeze->cf(text.c_str(), (text + "c").c_str(), 1);
             squeeze->dalb();
-            if (r < 0) // a failed cf leaves its partly written copy behind
-                DeleteFileForce(temporary, true, true, true);
         }
         if (r < 0) {
             result = "Compression error when creating index file.";
             out_.end = IndexRunEnd::CompressionFailed;
+            DiscardNewFiles();
         } else {
-            result = "Data extraction completed.";
-            out_.end = IndexRunEnd::Completed;
-            out_.indexCreated = true;
             if (textLength > 0) {
-                const std::string stamp = AppendTrailer(fs_, out_.dataFilePath, textLength);
-                if (!stamp.empty()) // the search module rebuilds an unstamped data file
+                const std::string stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
+                if (!stamp.empty()) { // the search module rebuilds a missing data file
                     Message(stamp, MsgIcon::Exclamation, GetText(48));
+                    dataFile_.reset();
+                }
+            }
+            if (PutNewFilesInPlace()) {
+                result = "Data extraction completed.";
+                out_.end = IndexRunEnd::Completed;
+                out_.indexCreated = true;
+            } else {
+                result = "Data extraction stopped.";
+                out_.end = IndexRunEnd::Stopped;
             }
         }
     }
@@ -462,6 +474,26 @@ void Run::Finish() {
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";
     out_.resultLine = result + "  " + time;
     Label("lblCurrentFile", out_.resultLine);
+}
+
+bool Run::PutNewFilesInPlace() {
+    // An old data file never stays beside a new index: its stamp could match by chance.
+    // Without one the search module builds it from the index.
+    std::string error = fs_.Remove(out_.dataFilePath);
+    if (error.empty())
+        error = textFile_->MoveTo(out_.indexFilePath);
+    if (!error.empty()) {
+        Message(error + "\r\n" + Shown(out_.indexFilePath), MsgIcon::Critical, GetText(48));
+        DiscardNewFiles();
+        return false;
+    }
+    if (dataFile_) {
+        error = dataFile_->MoveTo(out_.dataFilePath);
+        if (!error.empty())
+            Message(error + "\r\n" + Shown(out_.dataFilePath), MsgIcon::Exclamation, GetText(48));
+    }
+    DiscardNewFiles();
+    return true;
 }
 
 IndexRunOutcome NotStarted(const IndexSettings& settings) {
@@ -499,6 +531,15 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
     }
     if (stored.empty())
         stored = request.storedIndexFilePath;
+    // Held from the question to the end of the run: a second run on the same files would
+    // interleave its writes with this one's and leave a broken index.
+    OutputLock lock;
+    if (!stored.empty() && lock.TryLock(stored) == OutputLock::Result::Busy) {
+        host.Message("Another index run is writing " + Shown(stored) +
+                         " now.  Wait until it has finished, then try again.",
+                     kCreateIndexFile, MsgIcon::Exclamation, MsgButtons::Ok);
+        return NotStarted(s);
+    }
     if (!stored.empty() && FileExists(stored) &&
         host.Message("An index file " + Shown(stored) + " exists.  Overwrite this?",
                      kCreateIndexFile, MsgIcon::None, MsgButtons::YesNoCancel) != MsgAnswer::Yes)

@@ -1,6 +1,7 @@
 #include "indexing/OutputFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -73,11 +74,16 @@ private:
 class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
-        return Open(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+        return Open(path, O_WRONLY | O_CREAT | O_EXCL, error);
     }
     std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
                                               std::string& error) override {
-        return Open(path, O_WRONLY | O_APPEND, error);
+        return Open(path, O_WRONLY | O_APPEND | O_NOFOLLOW, error);
+    }
+    std::string Rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return SystemError(errno);
+        return "";
     }
     std::string Remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)

@@ -6,15 +6,13 @@
 #include "shell/DiskProc.h"
 #include "shell/NumberFormat.h"
 #include "shell/ProgramTexts.h"
+#include "shell/ReplaceFile.h"
 #include "textproc/Entities.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <unistd.h>
 
 namespace trovella {
 
@@ -125,11 +123,6 @@ private:
     std::string buffer_;
     std::string error_;
 };
-
-std::string TempPathBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-}
 
 const std::string& At(const std::vector<std::string>& list, std::size_t i) {
     static const std::string empty;
@@ -327,7 +320,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     };
 
     std::string error;
-    const std::string tempPath = reportPath.empty() ? "" : TempPathBeside(reportPath);
+    const std::string tempPath = reportPath.empty() ? "" : TemporaryPathBeside(reportPath);
     std::unique_ptr<OutputFile> file = reportPath.empty() ? nullptr : fs.Create(tempPath, error);
     if (!file)
         return fail(error.empty() ? std::strerror(ENOENT) : error, "");
@@ -402,8 +395,8 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
 
     if (error = page.Finish(); !error.empty())
         return fail(error, tempPath);
-    if (std::rename(tempPath.c_str(), reportPath.c_str()) != 0)
-        return fail(std::strerror(errno), tempPath);
+    if (std::string e = fs.Rename(tempPath, reportPath); !e.empty())
+        return fail(e, tempPath);
 
     host.SetLabel("txbFiles", options.keptFilesText);
     control.stop = false;

@@ -5,11 +5,15 @@
 #include "search/IndexTextPrefix.h"
 #include "shell/DiskProc.h"
 #include "shell/NumberFormat.h"
+#include "shell/OutputLock.h"
+#include "shell/PathNames.h"
+#include "shell/ReplaceFile.h"
 #include "shell/SqueezeBinding.h"
 #include "textproc/Codec1252.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -80,13 +84,41 @@ void ShowLoaded(const LoadedIndex& index, Host& host) {
 // Builds the data file from the occurrence rows at rows (the results box shows the
 // progress line while it runs); "" or the error's description.
 std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
-                           Host& host) {
+                           const std::string& lockedFile, Host& host) {
+    // The lock of the index run that writes these files: the data file is never built
+    // while a run replaces the index, nor by two searches at once.
+    OutputLock lock;
+    if (lock.TryLock(lockedFile) == OutputLock::Result::Busy)
+        return "Another run of the program is writing this index or its data file now.  Try "
+               "again when it has finished.";
     host.SetLabel("txbFiles", std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
     const std::string error =
         RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
     host.SetLabel("txbFiles", error);
     return error;
+}
+
+// Whether new files can be made in the folder of path.
+bool FolderTakesNewFiles(const std::string& path) {
+    const std::string folder = FolderPart(path);
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Where the data file of an index in a read-only folder (a CD, a shared folder) is kept:
+// in the user's cache folder, under a name that tells indexes of the same name in
+// different folders apart.
+std::string CachedDataFilePathFor(const std::string& indexFile) {
+    std::error_code ec;
+    std::string folder = std::filesystem::absolute(FolderPart(indexFile), ec).string();
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a of the folder's path
+    for (unsigned char c : folder)
+        hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    const std::string data = DataFilePathFor(indexFile);
+    return GetCacheFilePath(std::string(hex) + "-" + data.substr(FileNameStart(data)),
+                            kTextCopyFolder);
 }
 
 } // namespace
@@ -120,7 +152,9 @@ std::string TextCopyPathFor(const std::string& indexFile) {
         std::filesystem::create_directories(folder, ec);
         path = (folder / name).string();
     }
-    return path;
+    // Two searches of indexes of the same name, or two searches of one index, at the same
+    // time must not share a copy.
+    return TemporaryPathBeside(path);
 }
 
 bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t& need) {
@@ -186,15 +220,22 @@ std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& r
     std::uint64_t need = 0;
     if (!DataFileNeed(index.rowWidth, index.numWords, need))
         return "Overflow";
-    switch (CheckDataFile(index.dataFile, need - 4, index.textLength)) {
-    case DataFileState::Matches:
-        return ""; // reused: the rows of the text are never looked at
-    case DataFileState::Empty:
-        DeleteFileForce(index.dataFile, true, true, true);
-        break;
-    case DataFileState::Missing:
-    case DataFileState::Mismatch:
-        break;
+    std::string lockedFile = request.indexFile;
+    for (int place = 0; place < 2; ++place) {
+        switch (CheckDataFile(index.dataFile, need - 4, index.textLength)) {
+        case DataFileState::Matches:
+            return ""; // reused: the rows of the text are never looked at
+        case DataFileState::Empty:
+            DeleteFileForce(index.dataFile, true, true, true);
+            break;
+        case DataFileState::Missing:
+        case DataFileState::Mismatch:
+            break;
+        }
+        if (place == 1 || request.indexFile.empty() || FolderTakesNewFiles(index.dataFile))
+            break;
+        index.dataFile = CachedDataFilePathFor(request.indexFile);
+        lockedFile = index.dataFile;
     }
 
     double freeBytes = 0, totalBytes = 0;
@@ -214,7 +255,7 @@ std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& r
     std::string_view skipped;
     while (rows.Offset() < contents.rowsOffset && rows.NextLine(skipped)) {
     }
-    if (std::string e = CreateDataFile(fs, rows, index, host); !e.empty())
+    if (std::string e = CreateDataFile(fs, rows, index, lockedFile, host); !e.empty())
         return "Error when creating data file: " + e;
     return "";
 }
@@ -238,7 +279,13 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     }
     LoadedIndex loaded;
     loaded.dataFile = DataFilePathFor(indexFile);
-    if (LoadWithoutRows(indexFile, loaded)) {
+    bool fast = LoadWithoutRows(indexFile, loaded);
+    if (!fast && !FolderTakesNewFiles(indexFile)) {
+        loaded = LoadedIndex{};
+        loaded.dataFile = CachedDataFilePathFor(indexFile);
+        fast = LoadWithoutRows(indexFile, loaded);
+    }
+    if (fast) {
         ShowLoaded(loaded, host);
         index = std::move(loaded);
         return true;
@@ -255,7 +302,6 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     const std::int32_t code = squeeze->dcf(indexFile.c_str(), textCopy.c_str(), 0);
     squeeze->dalb();
     if (code < 0) {
-        // A failed decompression leaves the blocks before the bad one behind.
         DeleteFileForce(textCopy, true, true, true);
         host.Message("Error when reading the index file:" + std::to_string(code) + kCrLf +
                          "Probably the index file is incomplete or corrupted." + kCrLf +

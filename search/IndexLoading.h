@@ -39,7 +39,7 @@ bool CheckIndexFileName(std::string_view path, Host& host);
 // name, followed by "_data.trvl". "" when IsIndexFileName(indexFile) is false.
 std::string DataFilePathFor(const std::string& indexFile);
 
-// Where the index text is decompressed to: the index file's name with "d" appended, in
+// Where the index text is decompressed to: a name used by no other process or call, in
 // the folder "Quillon Systems" of the user's data folder (created when missing; the
 // system's temporary folder when the user has no data folder).
 std::string TextCopyPathFor(const std::string& indexFile);

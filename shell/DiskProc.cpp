@@ -114,21 +114,17 @@ bool DeleteFileForce(const std::string& path, bool /*clearHidden*/, bool clearRe
 }
 
 std::string GetSpecialFolderPath(SpecialFolder folder) {
-    switch (folder) {
-    case SpecialFolder::UserData: {
-        std::string base = Env("XDG_DATA_HOME");
-        if (!base.empty() && fs::path(base).is_absolute()) {
-            while (base.size() > 1 && base.back() == '/')
-                base.pop_back();
-            return base;
-        }
-        const std::string home = Env("HOME");
-        if (!home.empty())
-            return JoinPath(JoinPath(home, ".local"), "share");
+    const bool cache = folder == SpecialFolder::UserCache;
+    std::string base = Env(cache ? "XDG_CACHE_HOME" : "XDG_DATA_HOME");
+    if (!base.empty() && fs::path(base).is_absolute()) {
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        return base;
+    }
+    const std::string home = Env("HOME");
+    if (home.empty())
         return {};
-    }
-    }
-    return {};
+    return cache ? JoinPath(home, ".cache") : JoinPath(JoinPath(home, ".local"), "share");
 }
 
 std::string FirstFixedDrive() {
@@ -143,8 +139,11 @@ std::string FirstFixedDrive() {
     return home;
 }
 
-std::string GetDataFilePath(const std::string& fileName, const std::string& folderName) {
-    std::string base = GetSpecialFolderPath(SpecialFolder::UserData);
+namespace {
+
+std::string FilePathIn(SpecialFolder special, const std::string& fileName,
+                       const std::string& folderName) {
+    std::string base = GetSpecialFolderPath(special);
     if (base.empty())
         base = FirstFixedDrive();
     if (base.empty())
@@ -155,6 +154,16 @@ std::string GetDataFilePath(const std::string& fileName, const std::string& fold
         fs::create_directories(folder, ignored);
     }
     return JoinPath(folder, fileName);
+}
+
+} // namespace
+
+std::string GetDataFilePath(const std::string& fileName, const std::string& folderName) {
+    return FilePathIn(SpecialFolder::UserData, fileName, folderName);
+}
+
+std::string GetCacheFilePath(const std::string& fileName, const std::string& folderName) {
+    return FilePathIn(SpecialFolder::UserCache, fileName, folderName);
 }
 
 int GetDriveInfo(const std::string& path, int& driveType, std::uint64_t& serial) {

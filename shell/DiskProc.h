@@ -25,11 +25,13 @@ bool DeleteFileForce(const std::string& path, bool clearHidden, bool clearReadOn
                      bool clearSystem);
 
 enum class SpecialFolder {
-    UserData, // per-user application data: $XDG_DATA_HOME, else $HOME/.local/share
+    UserData,  // per-user application data: $XDG_DATA_HOME, else $HOME/.local/share
+    UserCache, // per-user files that can be made again: $XDG_CACHE_HOME, else $HOME/.cache
 };
 
 // The path of a special folder, without a trailing separator; "" when the
-// environment does not give it (an XDG_DATA_HOME that is not absolute is ignored).
+// environment does not give it (an XDG_DATA_HOME or XDG_CACHE_HOME that is not
+// absolute is ignored).
 std::string GetSpecialFolderPath(SpecialFolder folder);
 
 // The full path of fileName in the program's own folder folderName under the user's
@@ -38,6 +40,8 @@ std::string GetSpecialFolderPath(SpecialFolder folder);
 // so that the caller's open fails and names the path. "" when neither a data folder
 // nor a home folder is known.
 std::string GetDataFilePath(const std::string& fileName, const std::string& folderName);
+// The same under the user's cache folder (files the program can make again).
+std::string GetCacheFilePath(const std::string& fileName, const std::string& folderName);
 
 // Drive types.
 inline constexpr int kDriveUnknown = 0;

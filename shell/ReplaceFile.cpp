@@ -30,10 +30,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Creates a new file in the folder of path, under a name nobody else uses; -1 with
 // errno set.
 int CreateBeside(const std::string& path, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::string prefix = FolderPart(path) + ".trvl-save-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = prefix + std::to_string(counter++) + ".tmp";
+        tempPath = TemporaryPathBeside(path);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -42,6 +40,12 @@ int CreateBeside(const std::string& path, std::string& tempPath) {
 }
 
 } // namespace
+
+std::string TemporaryPathBeside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return FolderPart(target) + ".trvl-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + ".tmp";
+}
 
 std::string ReplaceFileWith(const std::string& path, std::string_view bytes) {
     if (path.empty() || path.find('\0') != std::string::npos)

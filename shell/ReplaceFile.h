@@ -7,6 +7,10 @@
 
 namespace trovella {
 
+// A name in the folder of target for a new file that is to take target's place once it
+// is complete. No other process, nor another call in this one, gets the same name.
+std::string TemporaryPathBeside(const std::string& target);
+
 // Replaces (or creates) the file at path with bytes. An existing file keeps its
 // permission bits. Returns "" on success, else the system's description of the error;
 // then path is as it was and no new file is left behind.

@@ -29,6 +29,7 @@ public:
         error = "not here";
         return nullptr;
     }
+    std::string Rename(const std::string&, const std::string&) override { return ""; }
     std::string Remove(const std::string&) override { return ""; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "indexing/IndexRun.h"
 
+#include "shell/OutputLock.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
 #include "shell/SqueezeBinding.h"
@@ -665,16 +666,19 @@ TEST(IndexRun, StopAndAbort) {
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             p.Write(name, std::string(name, 1) + "word\r\nmore words\r\n");
         RunControl control;
-        bool indexExisted = false;
+        bool indexExisted = false, filesBeingWritten = false;
         TriggerHost host(c.when, [&] {
+            // The new files are written under temporary names until they are complete.
             indexExisted = fs::exists(p.IndexPath());
+            filesBeingWritten = p.OutputNames().size() > 1; // the lock and the text
             (c.abort ? control.abort : control.stop) = true;
         });
         const IndexRunOutcome out = StartIndexRun(p.Request(), host, control);
         EXPECT_TRUE(host.fired);
         EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(out.resultLine, c.result);
-        EXPECT_EQ(indexExisted, c.when == IndexingStarted);
+        EXPECT_FALSE(indexExisted);
+        EXPECT_EQ(filesBeingWritten, c.when == IndexingStarted);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_TRUE(p.OutputNames().empty());
         EXPECT_FALSE(out.indexCreated);
@@ -754,8 +758,10 @@ public:
     int writes = 0;
     std::string failedPath;
     bool failedAppend = false;
+    std::vector<std::string> created;
 
     std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+        created.push_back(path);
         if (failCreate) {
             error = "Permission denied";
             return nullptr;
@@ -765,6 +771,9 @@ public:
     std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
                                               std::string& error) override {
         return Wrap(RealFileSystem().OpenForAppend(path, error), path, true);
+    }
+    std::string Rename(const std::string& from, const std::string& to) override {
+        return RealFileSystem().Rename(from, to);
     }
     std::string Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
 
@@ -804,6 +813,12 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
     Project p;
     p.Write("a.txt", "apple pear\r\n");
     p.Write("b.txt", "banana pear pear\r\n");
+    // The index of an earlier run: a failed run leaves it as it was.
+    p.Write("c.txt", "cherry\r\n");
+    ScriptedHost first;
+    ASSERT_EQ(p.Start(first).end, IndexRunEnd::Completed);
+    const std::string oldIndex = ReadAll(p.IndexPath()), oldData = ReadAll(p.DataPath());
+    fs::remove(p.top + "/c.txt");
     std::set<std::string> failedFiles;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
@@ -818,25 +833,32 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
         if (files.failedPath.empty()) { // every write went through
             EXPECT_EQ(out.end, IndexRunEnd::Completed);
             EXPECT_TRUE(host.messages.empty());
+            EXPECT_NE(ReadAll(p.IndexPath()), oldIndex);
             break;
         }
-        failedFiles.insert(fs::path(files.failedPath).filename().string() +
+        ASSERT_FALSE(files.created.empty());
+        failedFiles.insert(std::string(files.failedPath == files.created[0] ? "text" : "data") +
                            (files.failedAppend ? " (stamp)" : ""));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].title, GetText(48));
         if (files.failedAppend) {
-            // The stamp: the index is good, the data file is rebuilt by the search.
+            // The stamp: the index is good; the search module builds the data file.
             EXPECT_EQ(out.end, IndexRunEnd::Completed);
-            EXPECT_EQ(fs::file_size(p.DataPath()), 3u * 2u);
+            EXPECT_EQ(p.OutputNames(), std::vector<std::string>{"proj_index.trvl"});
+            std::ofstream(p.IndexPath(), std::ios::binary) << oldIndex;
+            std::ofstream(p.DataPath(), std::ios::binary) << oldData;
             continue;
         }
         EXPECT_EQ(out.end, IndexRunEnd::Stopped);
         EXPECT_EQ(out.resultLine, kStopped);
-        EXPECT_TRUE(p.OutputNames().empty());
+        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+        EXPECT_EQ(ReadAll(p.IndexPath()), oldIndex);
+        EXPECT_EQ(ReadAll(p.DataPath()), oldData);
     }
-    EXPECT_EQ(failedFiles, (std::set<std::string>{"proj_data.trvl", "proj_data.trvl (stamp)",
-                                                  "proj_index.trvl"}));
+    EXPECT_EQ(failedFiles, (std::set<std::string>{"data", "data (stamp)", "text"}));
 
+    fs::remove(p.IndexPath());
+    fs::remove(p.DataPath());
     FailingFileSystem refusing;
     refusing.failCreate = true;
     IndexRunRequest r = p.Request();
@@ -850,6 +872,40 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
     EXPECT_EQ(host.messages[0].title, GetText(48));
     EXPECT_EQ(out.resultLine, kStopped);
     EXPECT_TRUE(p.OutputNames().empty());
+}
+
+// Links at the places of the index and data files are replaced, never written through
+// (a dangling one creates no target); a second run on the same files is refused at once
+// while the first holds them.
+TEST(IndexRun, LinksAreReplacedAndConcurrentRunsRefused) {
+    Project p;
+    p.Write("a.txt", "apple\r\n");
+    const std::string victim = p.dir.Write("victim.txt", "important");
+    fs::create_symlink(victim, p.IndexPath());
+    fs::create_symlink(p.dir / "nowhere", p.DataPath());
+    ScriptedHost host;
+    host.answers.push_back(MsgAnswer::Yes); // overwrite the "index" that the link shows
+    ASSERT_EQ(p.Start(host).end, IndexRunEnd::Completed);
+    EXPECT_EQ(ReadAll(victim), "important");
+    EXPECT_FALSE(fs::exists(p.dir / "nowhere"));
+    EXPECT_FALSE(fs::is_symlink(p.IndexPath()));
+    EXPECT_FALSE(fs::is_symlink(p.DataPath()));
+    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+
+    OutputLock other; // as another process's run would hold it
+    ASSERT_EQ(other.TryLock(p.IndexPath()), OutputLock::Result::Locked);
+    const std::string before = ReadAll(p.IndexPath());
+    ScriptedHost refused;
+    EXPECT_EQ(p.Start(refused).end, IndexRunEnd::NotStarted);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0].text, "Another index run is writing " + p.IndexPath() +
+                                            " now.  Wait until it has finished, then try again.");
+    EXPECT_EQ(ReadAll(p.IndexPath()), before);
+    other.Unlock();
+    ScriptedHost again;
+    again.answers.push_back(MsgAnswer::Yes);
+    EXPECT_EQ(p.Start(again).end, IndexRunEnd::Completed);
+    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
 }
 
 // A small tmpfs as the output folder: the disk runs full while the lexicon, the rows,
@@ -917,8 +973,8 @@ TEST(IndexRun, FullDisk) {
             EXPECT_EQ(host.messages[0].title, GetText(48));
             EXPECT_TRUE(left.empty());
         } else {
-            // The index stays a text, the data file unstamped; no temporary is left.
-            EXPECT_EQ(left, (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+            // No text that looks like an index, no unstamped data file, no temporary.
+            EXPECT_TRUE(left.empty());
         }
     }
 }

@@ -37,6 +37,15 @@ public:
         error.clear();
         return std::make_unique<File>(*this, path, it->second.size(), true);
     }
+    std::string Rename(const std::string& from, const std::string& to) override {
+        auto it = files.find(from);
+        if (it == files.end())
+            return "No such file or directory";
+        std::string bytes = std::move(it->second);
+        files.erase(it);
+        files[to] = std::move(bytes);
+        return "";
+    }
     std::string Remove(const std::string& path) override {
         files.erase(path);
         return "";

@@ -429,6 +429,9 @@ public:
                                               std::string& error) override {
         return RealFileSystem().OpenForAppend(path, error);
     }
+    std::string Rename(const std::string& from, const std::string& to) override {
+        return RealFileSystem().Rename(from, to);
+    }
     std::string Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
     std::vector<std::string> created;
 

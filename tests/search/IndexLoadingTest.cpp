@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace trovella {
 namespace {
@@ -66,8 +68,55 @@ TEST(IndexFileNames, ContainmentInTheFileNameOnly) {
         }
     }
     SearchIndexFolder folder;
-    EXPECT_EQ(TextCopyPathFor("/o/proj_index.trvl"),
-              folder.dir / "xdg/Quillon Systems/proj_index.trvld");
+    // Unique per call: two searches of indexes of one name never share a copy.
+    const std::string copy = TextCopyPathFor("/o/proj_index.trvl");
+    EXPECT_EQ(fs::path(copy).parent_path(), folder.dir / "xdg/Quillon Systems");
+    EXPECT_NE(TextCopyPathFor("/o/proj_index.trvl"), copy);
+}
+
+// The data file is built under a temporary name and renamed: a link at its place is
+// replaced, never written through. Beside an index in a read-only folder (a CD, a shared
+// folder) it is built in the user's cache folder instead, and found there next time.
+TEST(IndexLoading, DataFileNeverThroughALinkAndInTheCacheBesideAReadOnlyIndex) {
+    SearchIndexFolder folder;
+    const test::BuiltIndex built = test::BuildIndex({{"a.txt", {"alpha", "beta"}}}, "T");
+    IndexLoadRequest request;
+    request.indexFile = folder.WriteIndex("proj_index.trvl", built.text);
+    const std::string victim = folder.dir.Write("victim.txt", "important");
+    const std::string data = folder.Path("proj_data.trvl");
+    fs::create_symlink(victim, data);
+    ScriptedHost host;
+    LoadedIndex index;
+    ASSERT_TRUE(LoadIndex(request, host, index));
+    EXPECT_EQ(ReadAll(victim), "important");
+    EXPECT_FALSE(fs::is_symlink(data));
+    EXPECT_EQ(ReadAll(data), built.data);
+    EXPECT_EQ(folder.TextCopiesLeft(), 0u);
+    EXPECT_EQ(fs::directory_iterator(folder.dir / "out")->path().filename().string()[0], 'p');
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount needs root";
+    fs::remove(data);
+    const std::string out = folder.dir / "out";
+    if (mount(out.c_str(), out.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    if (mount(nullptr, out.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        umount(out.c_str());
+        GTEST_SKIP() << "cannot remount read-only here";
+    }
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ScriptedHost readOnly;
+        LoadedIndex cached;
+        EXPECT_TRUE(LoadIndex(request, readOnly, cached));
+        EXPECT_TRUE(readOnly.messages.empty());
+        EXPECT_EQ(fs::path(cached.dataFile).parent_path(), folder.dir / "cache/Quillon Systems");
+        EXPECT_EQ(ReadAll(cached.dataFile), built.data);
+        // The second load finds the data file there: nothing is built again.
+        EXPECT_EQ(Label(readOnly, "txbFiles").empty() && load == 1, load == 1);
+    }
+    umount(out.c_str());
+    EXPECT_FALSE(fs::exists(data));
 }
 
 TEST(IndexLoading, LoadsFilesLexiconAndBuildsTheDataFile) {

@@ -29,13 +29,20 @@ public:
     SearchIndexFolder() {
         if (const char* old = std::getenv("XDG_DATA_HOME"))
             savedXdg_ = old;
+        if (const char* old = std::getenv("XDG_CACHE_HOME"))
+            savedCache_ = old;
         setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     }
     ~SearchIndexFolder() {
         if (savedXdg_)
             setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
+        if (savedCache_)
+            setenv("XDG_CACHE_HOME", savedCache_->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
     }
 
     // Compresses text into out/<name> and returns its path.
@@ -70,7 +77,7 @@ public:
     TempDir dir;
 
 private:
-    std::optional<std::string> savedXdg_;
+    std::optional<std::string> savedXdg_, savedCache_;
 };
 
 } // namespace trovella::test
