@@ -40,6 +40,12 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts).c_str());
         return 2;
     }
+    // The walk passes over these without a word; say so before it starts.
+    for (const std::string& linked : LinkedSubfolders(options.settings))
+        std::fprintf(stderr,
+                     "trvl: the subfolder %s is skipped: it is a symbolic link or lies below "
+                     "one, and the walk does not follow links\n",
+                     ShownName(stderr, linked).c_str());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/IndexOptions.h"
 
 #include "indexui/IndexSettingsFile.h"
+#include "shell/Lists.h"
 #include "textproc/Codec1252.h"
 
 #include <filesystem>
@@ -21,7 +22,58 @@ void AppendLine(std::string& box, const std::string& line, bool& replaced) {
     box += line;
 }
 
+// Why an included subfolder names no folder below the top folder, or "". The run would
+// read a leading separator as nothing and never meet a ".." while it walks the tree, so
+// such a folder would be left out without a word.
+std::string OutsideTopFolder(const std::string& subfolder) {
+    const std::string shown = "the subfolder '" + subfolder + "'";
+    if (subfolder[0] == '/' || subfolder[0] == '\\' ||
+        (subfolder.size() > 1 && subfolder[1] == ':'))
+        return shown + " is an absolute path; give it relative to the top folder";
+    for (std::size_t start = 0; start <= subfolder.size();) {
+        const std::size_t end = std::min(subfolder.find_first_of("/\\", start), subfolder.size());
+        if (subfolder.compare(start, end - start, "..") == 0)
+            return shown + " leads out of the top folder";
+        start = end + 1;
+    }
+    return {};
+}
+
 } // namespace
+
+std::vector<std::string> IncludedSubfolders(const IndexSettings& settings) {
+    std::vector<std::string> list;
+    list.resize(static_cast<std::size_t>(SplitLines(settings.includedFolders, list)));
+    return list;
+}
+
+std::vector<std::string> LinkedSubfolders(const IndexSettings& settings) {
+    std::vector<std::string> linked;
+    if (settings.topFolder.empty())
+        return linked;
+    for (const std::string& subfolder : IncludedSubfolders(settings)) {
+        // Each step down from the top folder (as lstat sees it): a link anywhere on the
+        // way keeps the walk out of the folder.
+        std::filesystem::path path = settings.topFolder;
+        for (std::size_t start = 0; start < subfolder.size();) {
+            const std::size_t end =
+                std::min(subfolder.find_first_of("/\\", start), subfolder.size());
+            if (end > start) {
+                path /= subfolder.substr(start, end - start);
+                std::error_code ec;
+                const auto status = std::filesystem::symlink_status(path, ec);
+                if (ec)
+                    break; // missing: there is nothing the walk could pass over
+                if (std::filesystem::is_symlink(status)) {
+                    linked.push_back(subfolder);
+                    break;
+                }
+            }
+            start = end + 1;
+        }
+    }
+    return linked;
+}
 
 std::string AsChosenFolder(const std::string& folder) {
     if (folder.empty())
@@ -101,6 +153,11 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
          }},
         {"--min-size",
          [&](const std::string& v) {
+             // The run would take the leading number of anything else: "12x" as 12, "-5"
+             // as no minimum.
+             if (!IsMinimumFilesize(v))
+                 return "--min-size takes a whole number of bytes from 0 to " +
+                        std::to_string(kMaxMinimumFilesize) + ", not '" + v + "'";
              s.minimumFilesize = v;
              return std::string();
          }},
@@ -137,6 +194,10 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             return "unknown option " + a;
         }
     }
+    // The settings file's subfolders too: the folder chooser never gives such a name.
+    for (const std::string& subfolder : IncludedSubfolders(s))
+        if (std::string outside = OutsideTopFolder(subfolder); !outside.empty())
+            return outside;
     return std::string();
 }
 

@@ -16,11 +16,21 @@ struct IndexOptions {
     std::vector<std::string> positional;
 };
 
-// Parses args into options. Returns "" or a usage error text (in the arguments'
+// Parses args into options. A minimum size that is not a whole number of bytes, and an
+// included subfolder (given or from the settings file) that is an absolute path or holds
+// a ".." component, are usage errors. Returns "" or a usage error text (in the arguments'
 // encoding, UTF-8: it names them as given). Loading the settings file
 // named by --settings is done here too (its values come first, the options override
 // them); a settings file that cannot be loaded gives its message as the error.
 std::string ParseIndexOptions(const Args& args, IndexOptions& options);
+
+// The included subfolders of settings, one entry each, as the run splits them.
+std::vector<std::string> IncludedSubfolders(const IndexSettings& settings);
+
+// The included subfolders that are symbolic links, or lie below one, under the top
+// folder: the walk does not follow links (a link could lead out of the tree or round in
+// a loop), so a run leaves them out.
+std::vector<std::string> LinkedSubfolders(const IndexSettings& settings);
 
 // The option synopsis, for usage texts.
 const char* IndexOptionsSynopsis();

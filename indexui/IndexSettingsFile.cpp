@@ -58,6 +58,13 @@ bool IsCheckValue(int v) {
     return v >= 0 && v <= 2;
 }
 
+// A minimum file size as a settings file may hold it: blank means no minimum (the
+// window saves an emptied box so), and spaces around the number are the box's own.
+bool IsStorableMinimumFilesize(std::string_view text) {
+    const std::string_view number = TrimSpaces(text);
+    return number.empty() || IsMinimumFilesize(number);
+}
+
 void AppendQuoted(std::string& out, std::string_view value) {
     out += '"';
     out += value;
@@ -190,12 +197,28 @@ int DropMissing(const std::string& topFolder, std::vector<std::string>& list, in
 
 } // namespace
 
+bool IsMinimumFilesize(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+    if (text.size() > 10)
+        return false;
+    std::int64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    return value <= kMaxMinimumFilesize;
+}
+
 std::string CheckIndexSettingsWritable(const IndexSettings& settings) {
     for (const TextRecord& record : kTextRecords)
         if ((settings.*record.value).find('"') != std::string::npos)
             return std::string("A double quote (\") cannot be saved in a settings file; "
                                "remove it from the ") +
                    record.name + ".";
+    if (!IsStorableMinimumFilesize(settings.minimumFilesize))
+        return "The minimum file size " + settings.minimumFilesize +
+               " is not a whole number of bytes from 0 to " + std::to_string(kMaxMinimumFilesize) +
+               ".";
     for (const CheckRecord& record : kCheckRecords)
         if (!IsCheckValue(settings.*record.value))
             return std::string("The value of the check box '") + record.name + "' is " +
@@ -255,6 +278,12 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
     for (int k = 5; k < 12; ++k)
         if (!(records[k] = reader.Next()))
             return ReadError(kInputPastEndOfFile);
+    // The run would take the leading number of anything else ("12x" as 12, "-5" as no
+    // minimum) and select files by a size the file does not say.
+    if (!IsStorableMinimumFilesize(*records[8]))
+        return ReadError("Invalid minimum file size in record 9: not a whole number of bytes "
+                         "from 0 to " +
+                         std::to_string(kMaxMinimumFilesize) + ".");
     for (int k = 0; k < 3; ++k) {
         const std::optional<int> value = CheckValue(*records[9 + k]);
         if (!value)

@@ -19,6 +19,7 @@
 
 #include "indexing/IndexSettings.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,17 @@ inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
 // A file larger than this is no settings file; it is refused before it is read.
 inline constexpr std::size_t kMaxIndexSettingsFileSize = 16u << 20;
 
+// The largest minimum file size: the run holds it in 32 bits.
+inline constexpr std::int64_t kMaxMinimumFilesize = 2147483647;
+
+// Whether text is a minimum file size a run takes as it stands: digits only, a whole
+// number of bytes from 0 to kMaxMinimumFilesize.
+bool IsMinimumFilesize(std::string_view text);
+
 // "" when every value can be written; else the description of the first that cannot:
 // a text holding a double quote (it would end its record early and shift every later
-// record) or a check-box value other than 0, 1 and 2.
+// record), a minimum file size that a reader would refuse, or a check-box value other
+// than 0, 1 and 2.
 std::string CheckIndexSettingsWritable(const IndexSettings& settings);
 
 // The twelve records exactly as a settings file holds them. The values must pass
@@ -84,8 +93,9 @@ struct IndexSettingsLoad {
 // - with no top folder, the excluded files and included subfolders are emptied; else
 //   their non-blank lines are trimmed and only those that exist under the top folder
 //   (files and folders respectively) are kept, joined with CR LF;
-// - the minimum file size is kept as it stands; check boxes take 0, 1 or 2 (the
-//   record's leading number; anything else is a read error).
+// - the minimum file size is kept as it stands: blank (no minimum) or, spaces around
+//   it aside, IsMinimumFilesize (anything else is a read error); check boxes take 0, 1
+//   or 2 (the record's leading number; anything else is a read error).
 // The ReadError message is kLoadSettingsError + the system's description (or
 // kInputPastEndOfFile, or what else was wrong).
 IndexSettingsLoad LoadIndexSettingsFile(const std::string& path, const IndexSettings& current);

@@ -48,6 +48,14 @@ struct Tree {
         return {"--name", "proj", "--title",    "T", "--top",  top,
                 "--out",  out,    "--min-size", "0", "--quiet"};
     }
+    // A settings file of this tree with the given minimum-size record and subfolders.
+    std::string Usri(const std::string& name, const std::string& minimumSize,
+                     const std::string& subfolders = "") const {
+        return dir.Write(name, "\"Trovella -- Settings for Index Module\"\r\n\"proj\"\r\n"
+                               "\"T\"\r\n\"\"\r\n\"" +
+                                   out + "/\"\r\n\"" + top + "/\"\r\n\"\"\r\n\"" + subfolders +
+                                   "\"\r\n" + minimumSize + "\r\n0\r\n0\r\n1\r\n");
+    }
 };
 
 TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
@@ -95,6 +103,41 @@ TEST(IndexCommands, BadUsageExitsWithTwo) {
         {Settings, {"write"}, "trvl: settings write needs one file name\n"},
         {Settings, {"write", t.dir / "a.usri", "--bogus"}, "trvl: unknown option --bogus\n"},
         {Index, {"--settings", t.dir / "missing.usri"}, "trvl: Load config: "},
+        // A minimum size is a whole number of bytes within 32 bits; the run would take
+        // the leading number of anything else.
+        {Index,
+         {"--min-size", "abc"},
+         "trvl: --min-size takes a whole number of bytes from 0 to 2147483647, not 'abc'\n"},
+        {ListFiles, {"--min-size", "-5"}, "trvl: --min-size takes a whole number of bytes"},
+        {Index, {"--min-size", "1e9"}, "trvl: --min-size takes a whole number of bytes"},
+        {Index, {"--min-size", "12x"}, "trvl: --min-size takes a whole number of bytes"},
+        {Index, {"--min-size", ""}, "trvl: --min-size takes a whole number of bytes"},
+        {Index, {"--min-size", "2147483648"}, "trvl: --min-size takes a whole number of bytes"},
+        {Settings,
+         {"write", t.dir / "a.usri", "--min-size", "1.5"},
+         "trvl: --min-size takes a whole number of bytes"},
+        {Index,
+         {"--settings", t.Usri("size.usri", "\"12x\""), "--quiet"},
+         "trvl: Load config: Error when attempting to load settings: Invalid minimum file size "
+         "in record 9"},
+        // A subfolder lies below the top folder.
+        {Index,
+         {"--top", t.top, "--subfolder", "../out"},
+         "trvl: the subfolder '../out' leads out of the top folder\n"},
+        {ListFiles,
+         {"--top", t.top, "--subfolder", "a/../../out"},
+         "trvl: the subfolder 'a/../../out' leads out of the top folder\n"},
+        {ListFiles, {"--top", t.top, "--subfolder", "a\\.."}, "trvl: the subfolder 'a\\..' leads"},
+        {ListFiles,
+         {"--top", t.top, "--subfolder", t.out},
+         "trvl: the subfolder '" + t.out +
+             "' is an absolute path; give it relative to the top folder\n"},
+        {Settings,
+         {"write", t.dir / "a.usri", "--subfolder", "/etc"},
+         "trvl: the subfolder '/etc' is an absolute path"},
+        {Index,
+         {"--settings", t.Usri("up.usri", "\"1000\"", "../out")},
+         "trvl: the subfolder '../out' leads"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -105,6 +148,34 @@ TEST(IndexCommands, BadUsageExitsWithTwo) {
     }
     EXPECT_TRUE(fs::is_empty(t.out));
     EXPECT_FALSE(fs::exists(t.dir / "a.usri"));
+}
+
+TEST(IndexCommands, SubfoldersThatAreLinksAreReportedAsSkipped) {
+    Tree t;
+    t.Write("real/c.txt", "gamma\r\n");
+    t.dir.Write("elsewhere/x/d.txt", "delta\r\n");
+    fs::create_directory_symlink(t.top + "/real", t.top + "/link");
+    fs::create_directory_symlink(t.dir / "elsewhere", t.top + "/outside");
+    const Args subfolders = {"--subfolder", "real",      "--subfolder", "link",
+                             "--subfolder", "outside/x", "--subfolder", "missing"};
+    const std::string skipped =
+        "trvl: the subfolder link is skipped: it is a symbolic link or lies below one, and the "
+        "walk does not follow links\n"
+        "trvl: the subfolder outside/x is skipped: it is a symbolic link or lies below one, and "
+        "the walk does not follow links\n";
+
+    Args listFiles = {"--top", t.top, "--min-size", "0"};
+    listFiles.insert(listFiles.end(), subfolders.begin(), subfolders.end());
+    Output o = Call(ListFiles, listFiles);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, skipped);
+    EXPECT_EQ(o.out.rfind("1. real/c.txt\n\nreal/c.txt\n\n", 0), 0u) << o.out;
+
+    Args index = t.Options();
+    index.insert(index.end(), subfolders.begin(), subfolders.end());
+    o = Call(Index, index);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, skipped);
 }
 
 TEST(IndexCommands, SettingsFileThenOptionsOverride) {

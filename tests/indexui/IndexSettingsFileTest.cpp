@@ -38,9 +38,9 @@ std::string Quoted(const std::string& s) {
 // other values.
 std::string FileWith(const std::string& output, const std::string& top,
                      const std::string& excluded = "", const std::string& included = "",
-                     const std::string& check10 = "0") {
+                     const std::string& check10 = "0", const std::string& minimumSize = "500") {
     return File({Quoted("proj"), Quoted("T"), Quoted("old"), Quoted(output), Quoted(top),
-                 Quoted(excluded), Quoted(included), Quoted("500"), check10, "1", "1"});
+                 Quoted(excluded), Quoted(included), Quoted(minimumSize), check10, "1", "1"});
 }
 
 // A top folder with a.txt, sub/b.txt and the folders sub and sub2; out/ beside it.
@@ -107,7 +107,7 @@ TEST(IndexSettingsFile, RoundTripKeepsEverySetting) {
     s.topFolder = t.top;
     s.excludedFiles = "a.txt\r\nsub/b.txt";
     s.includedFolders = "sub\r\nsub2";
-    s.minimumFilesize = "12x";
+    s.minimumFilesize = " 12 ";
     s.excludeFilesInTopFolder = 1;
     s.includeSubfoldersOfSubfolders = 2;
     s.excludeSpecialLetters = 0;
@@ -270,6 +270,42 @@ TEST(IndexSettingsFile, ReadErrorsGiveTheDefaults) {
         EXPECT_EQ(load.title, "Load config") << c.name;
         EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(IndexSettings{}))
             << c.name;
+    }
+}
+
+TEST(IndexSettingsFile, MinimumFileSizeIsAWholeNumberOfBytesOrBlank) {
+    const struct {
+        std::string value;
+        bool valid;
+    } cases[] = {
+        {"0", true},      {"1000", true}, {"2147483647", true},  {"", true},
+        {" 900 ", true},  {"007", true},  {"   ", true},         {"12x", false},
+        {"-5", false},    {"+5", false},  {"1e9", false},        {"12.5", false},
+        {"1 000", false}, {"abc", false}, {"2147483648", false}, {"99999999999", false},
+        {"\t900", false},
+    };
+    const std::string invalid = kLoadError + "Invalid minimum file size in record 9: not a whole "
+                                             "number of bytes from 0 to 2147483647.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.value + "'");
+        const IndexSettingsLoad load =
+            ParseIndexSettings(FileWith("", "", "", "", "0", c.value), IndexSettings{});
+        IndexSettings s;
+        s.minimumFilesize = c.value;
+        if (c.valid) {
+            EXPECT_EQ(load.outcome, SettingsLoadOutcome::Ok) << load.message;
+            EXPECT_EQ(load.settings.minimumFilesize, c.value);
+            EXPECT_EQ(CheckIndexSettingsWritable(s), "");
+            continue;
+        }
+        EXPECT_EQ(load.outcome, SettingsLoadOutcome::ReadError);
+        EXPECT_EQ(load.message, invalid);
+        EXPECT_EQ(load.title, "Load config");
+        EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(IndexSettings{}));
+        // What a reader refuses is not written either.
+        EXPECT_EQ(CheckIndexSettingsWritable(s),
+                  "The minimum file size " + c.value +
+                      " is not a whole number of bytes from 0 to 2147483647.");
     }
 }
 
