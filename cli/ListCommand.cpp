@@ -10,7 +10,9 @@
 namespace trovella::cli {
 
 // INDEX [--by-folder]: loads the index as the search window does (rebuilding its data
-// file when needed) and prints the listing of "List indexed files".
+// file when needed) and prints the listing of "List indexed files". An index that is
+// missing or cannot be read means the command cannot run (2), as for search, where 1
+// means that nothing was found.
 int List(const Args& args) {
     std::vector<std::string> paths;
     ListOrder order = ListOrder::Alphabetically;
@@ -33,7 +35,7 @@ int List(const Args& args) {
     LoadedIndex index;
     if (!LoadIndex(request, host, index)) {
         ShowCannotListIndexedFiles(host);
-        return 1;
+        return 2; // as search gives for an index it cannot load
     }
     const FileListing listing = ListIndexedFiles(index, order);
     if (!listing.message.empty()) {

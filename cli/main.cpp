@@ -39,9 +39,11 @@ void PrintHelp(std::FILE* to) {
         std::fprintf(to, "  %s\n", c.synopsis);
     std::fprintf(to, "\nOPTIONS of index, list-files and settings write:\n    %s\n",
                  trovella::cli::IndexOptionsSynopsis());
-    std::fputs("\nA command prints its result on standard output and its messages on standard\n"
-               "error. Exit status: 0 success, 1 the operation failed, 2 bad usage.\n",
-               to);
+    std::fputs(
+        "\nA command prints its result on standard output and its messages on standard\n"
+        "error. Exit status: 0 success, 1 the operation failed (search: nothing found),\n"
+        "2 bad usage or the command cannot run (such as an index file that cannot be read).\n",
+        to);
 }
 
 } // namespace

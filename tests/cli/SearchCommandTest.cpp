@@ -153,5 +153,35 @@ TEST(SearchCommand, ErrorsExitWithTwo) {
     EXPECT_NE(o.err, "");
 }
 
+TEST(SearchCommand, AnIndexThatCannotBeReadGivesTheSameStatusAsInList) {
+    Indexed t;
+    const std::string whole = test::ReadAll(t.index);
+    ASSERT_GT(whole.size(), 8u);
+    const struct {
+        const char* what;
+        std::string index;
+    } cases[] = {
+        {"missing", t.out + "/none_index.trvl"},
+        {"cut short", t.dir.Write("cut_index.trvl", whole.substr(0, whole.size() / 2))},
+        {"not compressed", t.dir.Write("text_index.trvl", "just some words\r\n")},
+        {"a folder", (fs::create_directories(t.dir / "dir_index.trvl"), t.dir / "dir_index.trvl")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Output search = Call({c.index, "--top", t.top, "alpha"});
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int list = List({c.index});
+        const std::string listOut = testing::internal::GetCapturedStdout();
+        const std::string listErr = testing::internal::GetCapturedStderr();
+        // 2: the command cannot run; 1 would read as "nothing found" in a script.
+        EXPECT_EQ(search.status, 2);
+        EXPECT_EQ(list, 2);
+        EXPECT_EQ(search.out + listOut, "");
+        EXPECT_NE(search.err, "");
+        EXPECT_NE(listErr, "");
+    }
+}
+
 } // namespace
 } // namespace trovella::cli
