@@ -1,7 +1,6 @@
 #include "indexui/SubfolderCaptions.h"
 
 #include "indexing/FolderStatistics.h"
-#include "shell/Lists.h"
 #include "shell/NumberFormat.h"
 #include "shell/StrProc.h"
 
@@ -61,11 +60,6 @@ std::string SubfolderCaption(const std::string& folder, const std::string& name,
     return name + "  (" + description + ")";
 }
 
-std::string SubfolderNameOfCaption(const std::string& caption) {
-    const std::size_t open = caption.rfind('(');
-    return std::string(TrimSpaces(std::string_view(caption).substr(0, open)));
-}
-
 std::string SubfolderSelectionCount(int ticked, int total) {
     if (total < 4)
         return {};
@@ -78,8 +72,8 @@ std::string SubfolderSelectionCount(int ticked, int total) {
     return GroupDigits(ticked) + " selected\r\n(of " + GroupDigits(total) + ").";
 }
 
-std::string TrimTrailingControlChars(std::string text) {
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+std::string TrimTrailingLineEnds(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the subfolder selection dialog: one caption per subfolder telling what it
-// holds, the name read back from a caption, and the selection count.
+// holds, and the selection count.
 
 #include <string>
 
@@ -15,15 +15,13 @@ namespace trovella {
 std::string SubfolderCaption(const std::string& folder, const std::string& name,
                              bool omitTotalFilesize);
 
-// The subfolder's name: the caption up to its last "(", trimmed of spaces.
-std::string SubfolderNameOfCaption(const std::string& caption);
-
 // The count label under the list: empty for fewer than 4 subfolders; else "No
 // subfolders selected.", "One subfolder selected.", "All 12 subfolders selected." or
 // "5 selected" CR LF "(of 12).".
 std::string SubfolderSelectionCount(int ticked, int total);
 
-// The text without the characters of code 32 and below at its end.
-std::string TrimTrailingControlChars(std::string text);
+// The text without the CR and LF characters at its end: the dialog's list of names
+// without its last line end. Spaces stay, as they may end a folder's name.
+std::string TrimTrailingLineEnds(std::string text);
 
 } // namespace trovella

@@ -131,6 +131,19 @@ void SetCheckValue(QCheckBox* box, int value) {
                                     : Qt::Unchecked);
 }
 
+// The included subfolders' names, one per line of text, exactly as they are: a folder's
+// name may begin or end with spaces. Blank lines are skipped; the list holds one empty
+// entry when there is no name, as after SplitLines.
+int SplitFolderNames(const std::string& text, std::vector<std::string>& list) {
+    std::vector<std::string> pieces;
+    if (!text.empty())
+        pieces.resize(static_cast<std::size_t>(SplitList(text, kCrLf, 0, pieces, false)));
+    std::erase(pieces, std::string());
+    const int count = static_cast<int>(pieces.size());
+    list = count > 0 ? std::move(pieces) : std::vector<std::string>(1);
+    return count;
+}
+
 void SortIgnoringCase(std::vector<std::string>& list, int count) {
     if (count > 1)
         SortAscending(list, 0, count - 1, 0, true);
@@ -389,8 +402,7 @@ void frmIndexMain::ApplySettings(const IndexSettings& s) {
     SetPathBox(txbExcludedFiles, s.excludedFiles);
     intNumExcludedFiles = SplitLines(s.excludedFiles, excludedFileList, LetterFold::None);
     SetPathBox(txbIncludedFolders, s.includedFolders);
-    intNumIncludedSubFolders =
-        SplitLines(s.includedFolders, includedSubfolderList, LetterFold::None);
+    intNumIncludedSubFolders = SplitFolderNames(s.includedFolders, includedSubfolderList);
     txbMinimumFilesize->setText(FromEngine(s.minimumFilesize));
     SetCheckValue(chkExcludeFilesInTopFolder, s.excludeFilesInTopFolder);
     SetCheckValue(chkIncludeSubfoldersOfSubfolders, s.includeSubfoldersOfSubfolders);
@@ -497,7 +509,7 @@ void frmIndexMain::ShowExcludedFileCount() {
 
 void frmIndexMain::DropMissingSubfolders() {
     intNumIncludedSubFolders =
-        SplitLines(PathBoxText(txbIncludedFolders), includedSubfolderList, LetterFold::None);
+        SplitFolderNames(PathBoxText(txbIncludedFolders), includedSubfolderList);
     intNumIncludedSubFolders = trovella::DropMissingSubfolders(
         ToPath(txbTopFolder->text()), includedSubfolderList, intNumIncludedSubFolders);
     SetPathBox(txbIncludedFolders,
@@ -590,9 +602,9 @@ void frmIndexMain::cmdSelectSubfolders_Click() {
     dialog.Run();
     if (dialog.blnFolderSelectionAccepted) {
         const std::string chosen =
-            TrimTrailingControlChars(dialog.strFoldersReturnedFromSelectFoldersForm);
+            TrimTrailingLineEnds(dialog.strFoldersReturnedFromSelectFoldersForm);
         SetPathBox(txbIncludedFolders, chosen);
-        intNumIncludedSubFolders = SplitLines(chosen, includedSubfolderList, LetterFold::None);
+        intNumIncludedSubFolders = SplitFolderNames(chosen, includedSubfolderList);
         AnalyseTopFolder();
         ShowExcludedFileCount();
     }

@@ -132,6 +132,7 @@ void frmSelectSubfolders::Form_Activate() {
     repaint();
 
     captions_.clear();
+    names_.clear();
     ticks_.clear();
     EnsureTrailingSeparator(strTopFolder);
     std::vector<std::string> names;
@@ -143,8 +144,13 @@ void frmSelectSubfolders::Form_Activate() {
         hide();
         return;
     }
+    // The list is in the order of the names; each name stays beside its caption as it is,
+    // since a name may begin or end with spaces that no reading of the caption could
+    // tell from the two spaces after it.
+    SortAscending(names, 0, static_cast<std::int64_t>(names.size()) - 1, 0, true);
     for (const std::string& name : names) {
         captions_.push_back(SubfolderCaption(strTopFolder, name, blnOmitTotalFilesize));
+        names_.push_back(name);
         YieldToWindows();
         if (cancelled_) {
             busy_ = false;
@@ -157,21 +163,18 @@ void frmSelectSubfolders::Form_Activate() {
         busy_ = false;
         return;
     }
-    SortAscending(captions_, 0, n - 1, 0, true);
     ticks_.assign(captions_.size(), 0);
     for (int i = 0; i < n; ++i)
         if (PermissionDenied(captions_[i]))
             ticks_[i] = intPermissionDeniedImplies;
     if (!strFoldersPassedToSelectFoldersForm.empty()) {
         std::vector<std::string> passed;
-        // Folder names on Linux differ by letter case: "Docs" is not "docs".
-        const int count = SplitLines(strFoldersPassedToSelectFoldersForm, passed, LetterFold::None);
-        passed.resize(count);
-        for (int i = 0; i < n; ++i) {
-            const std::string name = SubfolderNameOfCaption(captions_[i]);
-            if (std::find(passed.begin(), passed.end(), name) != passed.end())
+        // Names are compared as they are: on Linux "Docs" is not "docs", nor " Docs".
+        const int count = SplitList(strFoldersPassedToSelectFoldersForm, "\r\n", 0, passed, false);
+        passed.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < n; ++i)
+            if (std::find(passed.begin(), passed.end(), names_[i]) != passed.end())
                 ticks_[i] = 1;
-        }
     }
     pageSize_ = std::min(n, std::max(1, intMaxNumCheckboxes));
     picSubfolders->resize(picSubfolders->width(), pageSize_ * Px(kBoxHeight));
@@ -305,7 +308,7 @@ void frmSelectSubfolders::cmdAccept_Click() {
     for (std::size_t i = 0; i < captions_.size(); ++i) {
         if (ticks_[i] != 1)
             continue;
-        const std::string name = SubfolderNameOfCaption(captions_[i]);
+        const std::string& name = names_[i];
         strFoldersReturnedFromSelectFoldersForm += name + "\r\n";
         if (!blnSomeSubfolderHasSubfolders) {
             std::int64_t count = 0;

@@ -50,9 +50,11 @@ public:
     // Shows the dialog, builds the list and waits for Accept or Cancel.
     void Run();
 
-    // The list as built by the last activation: sorted captions (in the file system's
-    // encoding, as the names they start with) and their tick states.
+    // The list as built by the last activation, sorted by name: the captions (in the file
+    // system's encoding, as the names they start with), the subfolders' names as they
+    // are, and the tick states.
     const std::vector<std::string>& Captions() const { return captions_; }
+    const std::vector<std::string>& Names() const { return names_; }
     const std::vector<int>& TickStates() const { return ticks_; }
     // The list is being read from the disk.
     bool Busy() const { return busy_; }
@@ -79,6 +81,7 @@ private:
 
     QLabel* reading_;
     std::vector<std::string> captions_;
+    std::vector<std::string> names_;
     std::vector<int> ticks_;
     int pageSize_ = 0;
     int first_ = 0;

@@ -764,6 +764,40 @@ private slots:
         QCOMPARE(w->lblNumSubfoldersSelected->text(), Q(GetText(26)));
     }
 
+    // Names that begin or end with a space are other folders than the trimmed names: the
+    // dialog hands back, and ticks again, exactly the folders that were ticked.
+    void subfolderNamesWithSpacesAtTheirEnds() {
+        TempDir dir;
+        for (const char* name : {" lead", "lead", "trail", "trail "})
+            dir.Write("top/" + std::string(name) + "/a.txt", "abc");
+        dialogs->answers.push_back(dir / "top");
+        w->cmdTopFolder->click();
+
+        bool checked = false;
+        WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
+            checked = true;
+            QCOMPARE(d.Names(), (std::vector<std::string>{" lead", "lead", "trail", "trail "}));
+            QCOMPARE(d.Captions()[0], std::string(" lead  (1 file and no subfolders, 3 bytes)"));
+            d.chkSubfolder[0]->click();
+            d.chkSubfolder[3]->click();
+            d.cmdAccept->click();
+        });
+        w->cmdSelectSubfolders->click();
+        QVERIFY(checked);
+        QCOMPARE(w->txbIncludedFolders->toPlainText(), QStringLiteral(" lead\ntrail "));
+        QCOMPARE(w->intNumIncludedSubFolders, 2);
+        QCOMPARE(w->includedSubfolderList, (std::vector<std::string>{" lead", "trail "}));
+
+        checked = false;
+        WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
+            checked = true;
+            QCOMPARE(d.TickStates(), (std::vector<int>{1, 0, 0, 1}));
+            d.cmdCancel->click();
+        });
+        w->cmdSelectSubfolders->click();
+        QVERIFY(checked);
+    }
+
     void excludingChosenFiles() {
         TempDir dir;
         for (const char* file :

@@ -48,11 +48,7 @@ TEST(SubfolderCaptions, DescribeWhatTheSubfolderHolds) {
     EXPECT_EQ(missing.find("files and"), std::string::npos) << missing;
 }
 
-TEST(SubfolderCaptions, NameCountAndTrim) {
-    EXPECT_EQ(SubfolderNameOfCaption("Old (copy)  (1 file and no subfolders, 3 bytes)"),
-              "Old (copy)");
-    EXPECT_EQ(SubfolderNameOfCaption("Docs  (Permission denied)"), "Docs");
-
+TEST(SubfolderCaptions, CountAndTrim) {
     const std::vector<std::tuple<int, int, std::string>> counts = {
         {0, 3, ""},
         {3, 3, ""},
@@ -64,8 +60,10 @@ TEST(SubfolderCaptions, NameCountAndTrim) {
     for (const auto& [ticked, total, want] : counts)
         EXPECT_EQ(SubfolderSelectionCount(ticked, total), want) << ticked << " of " << total;
 
-    EXPECT_EQ(TrimTrailingControlChars("a\r\nb\r\n \t"), "a\r\nb");
-    EXPECT_EQ(TrimTrailingControlChars("\r\n"), "");
+    // The dialog's names end with CR LF; a name's own spaces stay.
+    EXPECT_EQ(TrimTrailingLineEnds("a\r\nb \r\n"), "a\r\nb ");
+    EXPECT_EQ(TrimTrailingLineEnds(" a\r\n\r\n"), " a");
+    EXPECT_EQ(TrimTrailingLineEnds("\r\n"), "");
 }
 
 } // namespace
