@@ -22,8 +22,8 @@ std::string CountText(std::int64_t n, const char* none, const char* one, const c
 
 } // namespace
 
-std::string SubfolderCaption(const std::string& folder, const std::string& name,
-                             bool omitTotalFilesize) {
+std::string SubfolderDescription(const std::string& folder, const std::string& name,
+                                 bool omitTotalFilesize) {
     const std::string path = folder + name + "/";
     std::int64_t files = 0;
     double ownSize = 0;
@@ -31,33 +31,29 @@ std::string SubfolderCaption(const std::string& folder, const std::string& name,
     std::int64_t subfolders = 0;
     if (error.empty())
         error = CountSubfolders(path, subfolders);
-    std::string description;
-    if (!error.empty()) {
-        description = error;
+    if (!error.empty())
+        return error;
+    std::string description = CountText(files, "no files and ", "1 file and ", " files and ") +
+                              CountText(subfolders, "no subfolders", "1 subfolder", " subfolders");
+    if (omitTotalFilesize || files + subfolders == 0)
+        return description;
+    std::string size;
+    if (subfolders == 0) {
+        size = FormatSize(ownSize, 1);
     } else {
-        description = CountText(files, "no files and ", "1 file and ", " files and ") +
-                      CountText(subfolders, "no subfolders", "1 subfolder", " subfolders");
-        if (!omitTotalFilesize && files + subfolders > 0) {
-            std::string size;
-            if (subfolders == 0) {
-                size = FormatSize(ownSize, 1);
-            } else {
-                std::int64_t count = 0;
-                std::int32_t limit = kTreeSizeFileLimit;
-                double total = 0;
-                int errorNumber = 0;
-                CountFilesInTree(true, path, count, limit, true, total, errorNumber);
-                if (errorNumber != 0)
-                    size = "over " + FormatSize(ownSize, 1);
-                else if (limit == -2)
-                    size = "over " + FormatSize(total, 1);
-                else
-                    size = FormatSize(total, 1);
-            }
-            description += ", " + size;
-        }
+        std::int64_t count = 0;
+        std::int32_t limit = kTreeSizeFileLimit;
+        double total = 0;
+        int errorNumber = 0;
+        CountFilesInTree(true, path, count, limit, true, total, errorNumber);
+        if (errorNumber != 0)
+            size = "over " + FormatSize(ownSize, 1);
+        else if (limit == -2)
+            size = "over " + FormatSize(total, 1);
+        else
+            size = FormatSize(total, 1);
     }
-    return name + "  (" + description + ")";
+    return description + ", " + size;
 }
 
 std::string SubfolderSelectionCount(int ticked, int total) {

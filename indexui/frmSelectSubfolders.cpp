@@ -44,8 +44,8 @@ void SetColours(QWidget* widget, const QColor& back, const QColor* text) {
     widget->setAutoFillBackground(true);
 }
 
-bool PermissionDenied(const std::string& caption) {
-    return LowerCase(caption).find("permission denied") != std::string::npos;
+bool PermissionDenied(const std::string& description) {
+    return LowerCase(description).find("permission denied") != std::string::npos;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
@@ -57,6 +57,12 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 }
 
 } // namespace
+
+QString SubfolderCaptionText(const std::string& name, const std::string& description) {
+    // Decoded as one path, a 1252 separator in the counts would be a broken UTF-8
+    // sequence; decoded as one engine text, an accented name would be.
+    return FromPath(name) + QStringLiteral("  (") + FromEngine(description) + QLatin1Char(')');
+}
 
 frmSelectSubfolders::frmSelectSubfolders(QWidget* parent)
     : QDialog(parent), picSubfolders(new QWidget(this)),
@@ -133,6 +139,7 @@ void frmSelectSubfolders::Form_Activate() {
 
     captions_.clear();
     names_.clear();
+    descriptions_.clear();
     ticks_.clear();
     EnsureTrailingSeparator(strTopFolder);
     std::vector<std::string> names;
@@ -149,7 +156,8 @@ void frmSelectSubfolders::Form_Activate() {
     // tell from the two spaces after it.
     SortAscending(names, 0, static_cast<std::int64_t>(names.size()) - 1, 0, true);
     for (const std::string& name : names) {
-        captions_.push_back(SubfolderCaption(strTopFolder, name, blnOmitTotalFilesize));
+        descriptions_.push_back(SubfolderDescription(strTopFolder, name, blnOmitTotalFilesize));
+        captions_.push_back(SubfolderCaptionText(name, descriptions_.back()));
         names_.push_back(name);
         YieldToWindows();
         if (cancelled_) {
@@ -165,7 +173,7 @@ void frmSelectSubfolders::Form_Activate() {
     }
     ticks_.assign(captions_.size(), 0);
     for (int i = 0; i < n; ++i)
-        if (PermissionDenied(captions_[i]))
+        if (PermissionDenied(descriptions_[i]))
             ticks_[i] = intPermissionDeniedImplies;
     if (!strFoldersPassedToSelectFoldersForm.empty()) {
         std::vector<std::string> passed;
@@ -221,7 +229,7 @@ void frmSelectSubfolders::ShowPage() {
         QCheckBox* box = chkSubfolder[static_cast<std::size_t>(k)];
         if (i >= captions_.size())
             break;
-        box->setText(FromPath(captions_[i]));
+        box->setText(captions_[i]);
         SetBoxWidth(box);
         box->setVisible(true);
         box->setChecked(ticks_[i] == 1);
@@ -245,7 +253,7 @@ void frmSelectSubfolders::chkSubfolder_Click(int k) {
     if (i >= ticks_.size())
         return;
     // A folder that cannot be read cannot be chosen.
-    if (box->isChecked() && PermissionDenied(captions_[i]))
+    if (box->isChecked() && PermissionDenied(descriptions_[i]))
         box->setChecked(false);
     ticks_[i] = box->isChecked() ? 1 : 0;
     ShowSubfolderSelectionCount();
@@ -259,7 +267,7 @@ void frmSelectSubfolders::cmdSelectDeselectAllSubfolders_Click(int index) {
         chkSubfolder[static_cast<std::size_t>(k)]->setChecked(index == 1);
     suppressClick_ = false;
     for (std::size_t i = 0; i < ticks_.size(); ++i)
-        ticks_[i] = PermissionDenied(captions_[i]) ? intPermissionDeniedImplies : index;
+        ticks_[i] = PermissionDenied(descriptions_[i]) ? intPermissionDeniedImplies : index;
     first_ = vsbScrollBar->isHidden() ? 0 : vsbScrollBar->value();
     ShowPage();
     ShowSubfolderSelectionCount();

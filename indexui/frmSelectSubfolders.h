@@ -6,6 +6,7 @@
 // (Run) and reads the result from the public values.
 
 #include <QDialog>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,11 @@ class QPushButton;
 class QScrollBar;
 
 namespace trovella {
+
+// A subfolder's caption as its box shows it: the name (in the file system's encoding),
+// two spaces and the description in parentheses (engine text, see SubfolderDescription),
+// each converted from its own encoding.
+QString SubfolderCaptionText(const std::string& name, const std::string& description);
 
 class frmSelectSubfolders : public QDialog {
     Q_OBJECT
@@ -50,10 +56,9 @@ public:
     // Shows the dialog, builds the list and waits for Accept or Cancel.
     void Run();
 
-    // The list as built by the last activation, sorted by name: the captions (in the file
-    // system's encoding, as the names they start with), the subfolders' names as they
-    // are, and the tick states.
-    const std::vector<std::string>& Captions() const { return captions_; }
+    // The list as built by the last activation, sorted by name: the captions as the boxes
+    // show them, the subfolders' names as they are, and the tick states.
+    const std::vector<QString>& Captions() const { return captions_; }
     const std::vector<std::string>& Names() const { return names_; }
     const std::vector<int>& TickStates() const { return ticks_; }
     // The list is being read from the disk.
@@ -80,8 +85,9 @@ private:
     void SetBoxWidth(QCheckBox* box);
 
     QLabel* reading_;
-    std::vector<std::string> captions_;
+    std::vector<QString> captions_;
     std::vector<std::string> names_;
+    std::vector<std::string> descriptions_; // engine text
     std::vector<int> ticks_;
     int pageSize_ = 0;
     int first_ = 0;

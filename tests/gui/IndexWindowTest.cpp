@@ -681,7 +681,7 @@ private slots:
             checked = true;
             QCOMPARE(d.windowTitle(), Q(GetText(24)));
             QCOMPARE(d.Captions().size(), std::size_t{20});
-            QCOMPARE(d.Captions()[0], std::string("Docs  (1 file and no subfolders, 3 bytes)"));
+            QCOMPARE(d.Captions()[0], QStringLiteral("Docs  (1 file and no subfolders, 3 bytes)"));
             QCOMPARE(d.chkSubfolder.size(), std::size_t{13});
             QVERIFY(!d.vsbScrollBar->isHidden());
             QCOMPARE(d.vsbScrollBar->maximum(), 7);
@@ -777,7 +777,7 @@ private slots:
         WhenShown<frmSelectSubfolders>([&](frmSelectSubfolders& d) {
             checked = true;
             QCOMPARE(d.Names(), (std::vector<std::string>{" lead", "lead", "trail", "trail "}));
-            QCOMPARE(d.Captions()[0], std::string(" lead  (1 file and no subfolders, 3 bytes)"));
+            QCOMPARE(d.Captions()[0], QStringLiteral(" lead  (1 file and no subfolders, 3 bytes)"));
             d.chkSubfolder[0]->click();
             d.chkSubfolder[3]->click();
             d.cmdAccept->click();
@@ -796,6 +796,25 @@ private slots:
         });
         w->cmdSelectSubfolders->click();
         QVERIFY(checked);
+    }
+
+    // A caption joins a path to engine text: a thousands separator outside ASCII (1252's
+    // no-break space or right quote) shows as itself beside a name in UTF-8.
+    void subfolderCaptionText_data() {
+        QTest::addColumn<QByteArray>("separator"); // as the engine writes it
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no-break space") << QByteArray("\xA0") << QStringLiteral("\u00A0");
+        QTest::newRow("right quote") << QByteArray("\x92") << QStringLiteral("\u2019");
+        QTest::newRow("comma") << QByteArray(",") << QStringLiteral(",");
+    }
+
+    void subfolderCaptionText() {
+        QFETCH(QByteArray, separator);
+        QFETCH(QString, shown);
+        const std::string description = "1" + separator.toStdString() + "234 files and 1 subfolder";
+        QCOMPARE(SubfolderCaptionText("Caf\xC3\xA9 ", description),
+                 QStringLiteral("Caf\u00E9   (1") + shown +
+                     QStringLiteral("234 files and 1 subfolder)"));
     }
 
     void excludingChosenFiles() {

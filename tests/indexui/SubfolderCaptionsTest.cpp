@@ -28,23 +28,23 @@ TEST(SubfolderCaptions, DescribeWhatTheSubfolderHolds) {
         const char* want;
     };
     const std::vector<Case> cases = {
-        {"Archive", false, "Archive  (no files and no subfolders)"},
-        {"Docs", false, "Docs  (2 files and no subfolders, 1.5 KB)"},
-        {"Docs", true, "Docs  (2 files and no subfolders)"},
-        {"One", false, "One  (1 file and 1 subfolder, 15 bytes)"},
-        {"Shell", false, "Shell  (no files and 1 subfolder, 100 bytes)"},
-        {"Old (copy)", false, "Old (copy)  (1 file and no subfolders, 3 bytes)"},
+        {"Archive", false, "no files and no subfolders"},
+        {"Docs", false, "2 files and no subfolders, 1.5 KB"},
+        {"Docs", true, "2 files and no subfolders"},
+        {"One", false, "1 file and 1 subfolder, 15 bytes"},
+        {"Shell", false, "no files and 1 subfolder, 100 bytes"},
+        {"Old (copy)", false, "1 file and no subfolders, 3 bytes"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SubfolderCaption(top, c.name, c.omitSize), c.want) << c.name;
+        EXPECT_EQ(SubfolderDescription(top, c.name, c.omitSize), c.want) << c.name;
 
     // The size of a large tree is counted over 100 files only.
-    const std::string deep = SubfolderCaption(top, "Deep", false);
-    EXPECT_TRUE(deep.starts_with("Deep  (no files and 1 subfolder, over ")) << deep;
+    const std::string deep = SubfolderDescription(top, "Deep", false);
+    EXPECT_TRUE(deep.starts_with("no files and 1 subfolder, over ")) << deep;
 
     // A folder that cannot be read shows the error instead of the counts.
-    const std::string missing = SubfolderCaption(top, "Missing", false);
-    EXPECT_TRUE(missing.starts_with("Missing  (")) << missing;
+    const std::string missing = SubfolderDescription(top, "Missing", false);
+    EXPECT_FALSE(missing.empty());
     EXPECT_EQ(missing.find("files and"), std::string::npos) << missing;
 }
 
