@@ -34,9 +34,20 @@ std::string_view WithoutTrailingSeparators(std::string_view path) {
 } // namespace
 
 bool IsExcludedExtension(std::string_view extension, std::string_view list) {
-    std::string key = FoldPathCase(extension);
-    key += ' ';
-    return list.find(key) != std::string_view::npos;
+    // Whole entries only: ".c" is not part of "rsc", nor is a file without an extension
+    // part of every entry.
+    if (extension.empty())
+        return false;
+    const std::string key = FoldPathCase(extension);
+    while (!list.empty()) {
+        const std::size_t space = list.find(' ');
+        if (list.substr(0, space) == key)
+            return true;
+        if (space == std::string_view::npos)
+            break;
+        list.remove_prefix(space + 1);
+    }
+    return false;
 }
 
 FileSelection::FileSelection(const SelectionRules& rules)

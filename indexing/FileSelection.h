@@ -16,9 +16,9 @@ namespace trovella {
 // CheckFileType's result for a file with too many accented letters.
 inline constexpr int kTooManySpecialLetters = -4;
 
-// Whether files with this extension are left out: the extension (lower-cased here)
-// followed by one space occurs anywhere in list. A containment test on purpose: "s"
-// is excluded by "bas ", and the empty extension (a name without ".") always is.
+// Whether files with this extension are left out: the extension (lower-cased here) is
+// one of the space-separated entries of list. Whole entries only: "c" is not excluded by
+// "rsc", and a name without "." (README, Makefile) is never excluded for its extension.
 bool IsExcludedExtension(std::string_view extension, std::string_view list = kExcludedExtensions);
 
 // The rules, made ready for many tests: the top folder ends with "/", the user's

@@ -15,16 +15,12 @@ std::error_code ListFolder(const std::string& folder, FolderEntries& entries) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         // The type comes from the directory listing itself where the file system gives
-        // it; only links need a look at their target.
+        // it. Links are not followed, to files no more than to folders: a link could lead
+        // out of the top folder (to a secret, or into a loop).
         std::error_code typeError;
-        fs::file_type type = entry.symlink_status(typeError).type();
+        const fs::file_type type = entry.symlink_status(typeError).type();
         if (typeError)
             continue; // gone since it was listed
-        if (type == fs::file_type::symlink) {
-            type = entry.status(typeError).type();
-            if (typeError || type != fs::file_type::regular)
-                continue;
-        }
         if (type == fs::file_type::regular)
             entries.files.push_back(entry.path().filename().string());
         else if (type == fs::file_type::directory)

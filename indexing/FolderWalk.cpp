@@ -27,6 +27,11 @@ private:
     bool WalkFolder(const std::string& folder) {
         FolderEntries entries;
         if (const std::error_code ec = ListFolder(folder, entries)) {
+            // One unreadable folder deep in a large tree must not cost the whole run.
+            if (folder != selection_.TopFolder()) {
+                result_.skippedFolders.push_back(folder);
+                return true;
+            }
             result_.error = ec.message();
             result_.errorFolder = folder;
             return false;

@@ -26,7 +26,7 @@ using WalkFileHandler =
 
 struct WalkResult {
     // "" when the walk went through or was stopped; otherwise the system's description
-    // of the error that ended it (a folder that could not be listed).
+    // of the error that ended it (the top folder could not be listed).
     std::string error;
     // The folder the error concerns, in the file system's encoding.
     std::string errorFolder;
@@ -36,6 +36,9 @@ struct WalkResult {
     // path relative to the top folder cannot be stored in the index text
     // (IsStorableRelativePath).
     std::int32_t skippedForName = 0;
+    // Subfolders that could not be listed (unreadable, or gone): the walk went on without
+    // them. Full paths ending with "/", in the file system's encoding, in walk order.
+    std::vector<std::string> skippedFolders;
 };
 
 // Walks the folders that rules select. Counting pass: a file is accepted when it is

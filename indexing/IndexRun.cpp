@@ -19,6 +19,7 @@
 #include "textproc/Codec1252.h"
 #include "textproc/WordExtractor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
@@ -61,6 +62,19 @@ std::int32_t LeadingNumber(const std::string& text) {
 
 std::string Trimmed(const std::string& s) {
     return std::string(TrimSpaces(s));
+}
+
+// The sentence of the result line that names the subfolders the run could not read.
+std::string SkippedFoldersText(const std::vector<std::string>& folders) {
+    constexpr std::size_t kNamed = 3;
+    std::string text = folders.size() == 1 ? "One folder could not be read and was left out: "
+                                           : GroupDigits(static_cast<long long>(folders.size())) +
+                                                 " folders could not be read and were left out: ";
+    for (std::size_t i = 0; i < folders.size() && i < kNamed; ++i)
+        text += (i > 0 ? ", " : "") + Shown(folders[i]);
+    if (folders.size() > kNamed)
+        text += " and " + GroupDigits(static_cast<long long>(folders.size() - kNamed)) + " more";
+    return text + ".";
 }
 
 class Run {
@@ -257,6 +271,8 @@ void Run::CountingPass() {
         },
         control_, host_);
     out_.skippedForName = walk.skippedForName;
+    for (const std::string& folder : walk.skippedFolders)
+        out_.skippedFolders.push_back(folder.substr(rules_.topFolder.size()));
     if (!walk.error.empty()) {
         Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
@@ -341,6 +357,13 @@ void Run::IndexingPass() {
     if (!walk.error.empty() && !control_.stop) {
         Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
+    }
+    // A folder that went since the counting pass is left out like its files.
+    for (const std::string& skipped : walk.skippedFolders) {
+        const std::string relative = skipped.substr(rules_.topFolder.size());
+        if (std::find(out_.skippedFolders.begin(), out_.skippedFolders.end(), relative) ==
+            out_.skippedFolders.end())
+            out_.skippedFolders.push_back(relative);
     }
     host_.Yield();
     if (control_.abort || control_.stop)
@@ -469,6 +492,8 @@ void Run::Finish() {
                   (out_.skippedForName == 1 ? " file was" : " files were") +
                   " left out: the index cannot store a path holding a double quote, a line break "
                   "or a backslash.";
+    if (!out_.skippedFolders.empty())
+        result += "  " + SkippedFoldersText(out_.skippedFolders);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";

@@ -72,6 +72,9 @@ struct IndexRunOutcome {
     std::int32_t fileCount = 0;      // files accepted by the counting pass
     double totalSize = 0;            // their bytes
     std::int32_t skippedForName = 0; // left out: a '"', CR or LF in their path
+    // Subfolders that could not be read and were left out (relative to the top folder,
+    // with a trailing "/"): the run went on without them, and its result line names them.
+    std::vector<std::string> skippedFolders;
     std::uint64_t distinctWords = 0;
     std::string indexFilePath, dataFilePath;
 };

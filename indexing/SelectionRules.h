@@ -15,8 +15,8 @@
 
 namespace trovella {
 
-// Extensions whose files are never indexed, each followed by one space. The test is a
-// containment test: see IsExcludedExtension.
+// Extensions whose files are never indexed, each followed by one space. An extension
+// matches a whole entry: see IsExcludedExtension.
 inline constexpr std::string_view kExcludedExtensions =
     "bas bat bin bmp cgi com css dbf dll drv exe fmt frm frx fx gif ico idx trvl ini jpe jpg js "
     "kbd mdb ocx ovl pdf png prg rar rsc scr swp sys tiff tlb usri usrs vbp vbw vbs vbx vxd xls "

@@ -5,15 +5,16 @@
 namespace trovella {
 namespace {
 
-TEST(FileSelection, ExcludedExtensionIsAContainmentTest) {
+TEST(FileSelection, ExcludedExtensionsMatchWholeEntries) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"s", true},   // "s " occurs in "bas "
-        {"x", true},   // "x " occurs in "fx "
-        {"BMP", true}, // lower-cased first
-        {"", true},    // a single space always occurs: no extension, no indexing
-        {"gz", false}, // archive.tar.gz is judged by "gz"
-        {"txt", false}, {"htm", false}, {"html", false}, {"htaccess", true},
-        {"usri", true}, {"trvl", true}, {"xlsx", false},
+        {"s", false}, // within "bas", but no entry of its own
+        {"c", false},   {"in", false},   {"db", false},      {"ss", false},
+        {"x", false},   {"", false}, // README, Makefile, LICENSE
+        {"BMP", true},               // lower-cased first
+        {"gz", false},               // archive.tar.gz is judged by "gz"
+        {"txt", false}, {"htm", false},  {"html", false},    {"htaccess", true},
+        {"usri", true}, {"trvl", true},  {"xlsx", false},    {"bas", true},
+        {"zip", true},  {"rsc ", false}, {"bas bat", false},
     };
     for (const auto& [extension, excluded] : cases)
         EXPECT_EQ(IsExcludedExtension(extension), excluded) << extension;
@@ -28,10 +29,10 @@ TEST(FileSelection, ExcludedFiles) {
                            ""};
     const FileSelection selection(rules);
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"/t/notes.s", true},
-        {"/t/readme.x", true},
+        {"/t/notes.s", false},
+        {"/t/readme.x", false},
         {"/t/a.BMP", true},
-        {"/t/Makefile", true},
+        {"/t/Makefile", false}, // no extension: judged by its content
         {"/t/.profile", false},
         {"/t/archive.tar.gz", false},
         {"/t/sub/old.txt", true},
@@ -79,13 +80,16 @@ TEST(FileSelection, IncludedFolders) {
         bool withoutOption, withOption;
     };
     const std::vector<Case> cases = {
-        {"/t/docs", true, true},           {"/t/docs/", true, true},
+        {"/t/docs", true, true},
+        {"/t/docs/", true, true},
         {"/t/Docs", false, false}, // a folder of another name on Linux
         {"/t/docs/a", false, true},
-        {"/t/docs/a/b", false, true},      {"/t/docsold", false, false},
+        {"/t/docs/a/b", false, true},
+        {"/t/docsold", false, false},
         {"/t/docs/backup", false, false}, // with the option, filepath strings apply
         {"/t/deep/x", true, true},        // "\deep\x\" read as "deep/x"
-        {"/t/deep", false, false},         {"/t/other", false, false},
+        {"/t/deep", false, false},
+        {"/t/other", false, false},
         {"/elsewhere/docs", false, false},
     };
     for (bool option : {false, true}) {

@@ -20,16 +20,16 @@ TEST(FolderStatistics, FilesAndSubfoldersOfOneFolder) {
     dir.Write("Sub/x.txt", "x");
     dir.Write("other/y.txt", "y");
     fs::create_directory_symlink("Sub", dir.path() / "link");
-    fs::create_symlink("b.txt", dir.path() / "c.txt");
+    fs::create_symlink("b.txt", dir.path() / "c.txt"); // not followed, as by the walk
 
     std::int64_t count = -1;
     double total = 7;
     EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, false, count, total), "");
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 3);
     EXPECT_EQ(total, 7); // not asked for
     EXPECT_EQ(CountMatchingFiles(dir.path().string() + "/", false, true, count, total), "");
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(total, 121);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(total, 111);
     EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, true, count, total), "");
     EXPECT_EQ(count, 1);
     EXPECT_EQ(total, 1); // A.txt comes first in byte order

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trovella {
@@ -70,7 +71,8 @@ protected:
 using Files = std::vector<std::string>;
 
 TEST_F(WalkTree, CountingPassTakesAcceptedFilesInByteOrder) {
-    const Files top = {"B.txt:1", "_x.txt:3", "a.txt:2", "\xC3\xA9t\xC3\xA9.txt:2"};
+    const Files top = {"B.txt:1", "Makefile:2", "_x.txt:3", "a.txt:2", "notes.s:2",
+                       "\xC3\xA9t\xC3\xA9.txt:2"};
     Walk walk(rules, WalkPass::Counting);
     Files want = top;
     want.push_back("docs/d.txt:2");
@@ -122,10 +124,12 @@ TEST(FolderWalk, LinksAndSpecialFilesAreNeitherFollowedNorRead) {
     rules.includeSubfoldersOfSubfolders = true;
     for (const WalkPass pass : {WalkPass::Counting, WalkPass::Indexing}) {
         Walk walk(rules, pass);
-        const Files want = pass == WalkPass::Counting ? Files{"alias.txt:2", "real/x.txt:2"}
-                                                      : Files{"alias.txt:0", "real/x.txt:0"};
+        // A link to a file is no more followed than one to a folder: it could lead out of
+        // the top folder.
+        const Files want =
+            pass == WalkPass::Counting ? Files{"real/x.txt:2"} : Files{"real/x.txt:0"};
         EXPECT_EQ(walk.files, want);
-        EXPECT_EQ(walk.sizes, (std::vector<std::int64_t>{12, 12}));
+        EXPECT_EQ(walk.sizes, (std::vector<std::int64_t>{12}));
         EXPECT_EQ(walk.result.error, "");
     }
 }
@@ -142,7 +146,7 @@ struct TwoLevels {
     }
 };
 
-TEST(FolderWalk, FolderThatVanishedEndsTheWalk) {
+TEST(FolderWalk, SubfolderThatVanishedIsSkipped) {
     const TwoLevels tree;
     // The folder goes after it was listed as a subfolder of the top folder.
     Walk walk(tree.rules, WalkPass::Counting, [&](const std::string&) {
@@ -150,22 +154,50 @@ TEST(FolderWalk, FolderThatVanishedEndsTheWalk) {
         return true;
     });
     EXPECT_EQ(walk.files, (Files{"a.txt:2", "b.txt:2"}));
-    EXPECT_EQ(walk.result.error,
-              std::make_error_code(std::errc::no_such_file_or_directory).message());
-    EXPECT_EQ(walk.result.errorFolder, tree.rules.topFolder + "docs/");
+    EXPECT_EQ(walk.result.error, "");
+    EXPECT_EQ(walk.result.skippedFolders, std::vector<std::string>{tree.rules.topFolder + "docs/"});
 }
 
-TEST(FolderWalk, FolderThatCannotBeReadEndsTheWalk) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads folders whatever their permissions";
-    const TwoLevels tree;
-    const std::string docs = tree.dir / "docs";
-    ::chmod(docs.c_str(), 0);
-    Walk walk(tree.rules, WalkPass::Indexing);
-    ::chmod(docs.c_str(), 0700);
-    EXPECT_EQ(walk.files, (Files{"a.txt:0", "b.txt:0"}));
-    EXPECT_EQ(walk.result.error, std::make_error_code(std::errc::permission_denied).message());
-    EXPECT_EQ(walk.result.errorFolder, docs + "/");
+// An unreadable subfolder is skipped and named; the walk goes on after it. Root reads
+// folders whatever their permissions, so then the walk runs in a child process as an
+// unprivileged user.
+TEST(FolderWalk, UnreadableSubfolderIsSkippedAndTheWalkGoesOn) {
+    const TempDir dir;
+    for (const char* name : {"a.txt", "docs/d.txt", "locked/l.txt", "more/m.txt"})
+        dir.Write(name, kLf);
+    SelectionRules rules;
+    rules.topFolder = dir.path().string() + "/";
+    rules.includedSubfolders = {"docs", "locked", "more"};
+    const std::string locked = dir / "locked";
+    auto check = [&]() -> int {
+        if (::chmod(locked.c_str(), 0) != 0)
+            return 10;
+        Walk walk(rules, WalkPass::Counting);
+        ::chmod(locked.c_str(), 0700);
+        int failures = 0;
+        failures += walk.files != Files{"a.txt:2", "docs/d.txt:2", "more/m.txt:2"};
+        failures += walk.result.error != "";
+        failures += walk.result.skippedFolders != std::vector<std::string>{locked + "/"};
+        return failures;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            if (::lchown(e.path().c_str(), 65534, 65534) != 0)
+                ::_exit(20);
+        if (::chown(dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+            ::setuid(65534) != 0)
+            ::_exit(30);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FolderWalk, NamesTheIndexCannotHoldAreSkippedAndCounted) {

@@ -422,7 +422,7 @@ TEST(IndexRun, RandomTreesMatchTheModel) {
         // Files no run takes.
         p.Write("sub/empty.txt", "");
         p.Write("sub/binary.txt", std::string("\x01\x02\x03\x04text\x05\x06\x07\x08", 12));
-        p.Write("README", "words without an extension\r\n");
+        p.Write("notes.bas", "words with an excluded extension\r\n");
         p.Write("Zeta/pic.gif", "words in a picture\r\n");
 
         // The walk in byte order, files before folders, as the model sees it.
@@ -706,21 +706,19 @@ TEST(IndexRun, FileVanishesBetweenThePasses) {
     }
 }
 
-// A file that cannot be read, or a folder that cannot be listed, stops the run with the
-// system's description of the error.
-TEST(IndexRun, ReadErrorsStopTheRun) {
+// A file that cannot be read stops the run with the system's description of the error.
+// A subfolder that cannot be listed (here: gone) is left out and named in the result
+// line; the run goes on and completes.
+TEST(IndexRun, ReadErrorsStopTheRunUnreadableFoldersAreLeftOut) {
     enum Fault { FileFailsToRead, FolderGoes };
     const struct {
         const char* name;
         bool (*when)(std::string_view, const std::string&);
         Fault fault;
-        std::string error, result;
     } cases[] = {
-        {"file fails to read", BetweenPasses, FileFailsToRead, "Input/output error", kStopped},
-        {"folder gone while indexing", IndexingStarted, FolderGoes, "No such file or directory",
-         kStopped},
-        {"folder gone while counting", CountingStarted, FolderGoes, "No such file or directory",
-         ""},
+        {"file fails to read", BetweenPasses, FileFailsToRead},
+        {"folder gone while indexing", IndexingStarted, FolderGoes},
+        {"folder gone while counting", CountingStarted, FolderGoes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -729,24 +727,37 @@ TEST(IndexRun, ReadErrorsStopTheRun) {
         const std::string b = p.Write("b.txt", "banana\r\n");
         p.Write("sub/c.txt", "cherry\r\n");
         p.settings.includedFolders = "sub";
+        bool mounted = false;
         TriggerHost host(c.when, [&] {
             if (c.fault == FolderGoes) {
                 fs::remove_all(p.top + "/sub");
                 return;
             }
-            // A name that opens like a file but fails to read (also for root, who may
-            // read whatever permissions guard).
-            fs::remove(b);
-            fs::create_symlink("/proc/self/mem", b);
+            // A regular file's name that opens but fails to read (also for root, who may
+            // read whatever permissions guard): the process's memory at offset 0.
+            mounted = mount("/proc/self/mem", b.c_str(), nullptr, MS_BIND, nullptr) == 0;
         });
         const IndexRunOutcome out = p.Start(host);
-        EXPECT_EQ(out.end, IndexRunEnd::Stopped);
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].title, "Error");
-        EXPECT_EQ(host.messages[0].text,
-                  c.error + "\r\n" + (c.fault == FolderGoes ? p.top + "/sub/" : b));
-        EXPECT_EQ(out.resultLine, c.result);
-        EXPECT_TRUE(p.OutputNames().empty());
+        if (mounted)
+            umount(b.c_str());
+        if (c.fault == FileFailsToRead) {
+            if (!mounted)
+                continue; // needs root
+            EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].title, "Error");
+            EXPECT_EQ(host.messages[0].text, "Input/output error\r\n" + b);
+            EXPECT_EQ(out.resultLine, kStopped);
+            EXPECT_TRUE(p.OutputNames().empty());
+            continue;
+        }
+        EXPECT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(out.skippedFolders, std::vector<std::string>{"sub/"});
+        EXPECT_NE(out.resultLine.find("Index file is proj_index.trvl.  One folder could not be "
+                                      "read and was left out: sub/."),
+                  std::string::npos)
+            << out.resultLine;
     }
 }
 
@@ -988,7 +999,10 @@ TEST(IndexRun, FilesThatAreNotTakenAndNamesThatCannotBeStored) {
     p.Write("empty.txt", "");
     p.Write("binary.txt", std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff", 14) +
                               std::string(200, '\x01'));
-    p.Write("NOEXT", "words in a file without an extension\r\n");
+    p.Write("NOEXT", "words in a file without an extension\r\n"); // judged by its text
+    p.Write("prog.c", "int main\r\n");                            // ".c" is not "rsc"
+    const std::string secret = p.dir.Write("secret.txt", "outside the top folder\r\n");
+    fs::create_symlink(secret, p.top + "/link.txt"); // file links are not followed either
     p.Write("say \"hi\".txt", "quoted\r\n");
     p.Write("line\nbreak.txt", "broken\r\n");
     p.Write("back\\slash.txt", "would come back as back/slash.txt\r\n");
@@ -1003,13 +1017,13 @@ TEST(IndexRun, FilesThatAreNotTakenAndNamesThatCannotBeStored) {
     ScriptedHost host;
     const IndexRunOutcome out = p.Start(host);
     ASSERT_EQ(out.end, IndexRunEnd::Completed);
-    EXPECT_EQ(out.files, (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+    EXPECT_EQ(out.files, (std::vector<std::string>{"NOEXT", "a.txt", "prog.c", "sub/b.txt"}));
     EXPECT_EQ(out.skippedForName, 3);
     EXPECT_EQ(
         out.resultLine,
         "Data extraction completed.   Index file is proj_index.trvl.  3 files were left out: "
         "the index cannot store a path holding a double quote, a line break or a backslash.  ");
-    EXPECT_EQ(Decompress(p.IndexPath()).substr(0, 9), "\"a.txt\"\r\n");
+    EXPECT_EQ(Decompress(p.IndexPath()).substr(0, 9), "\"NOEXT\"\r\n");
 }
 
 TEST(IndexRun, FiftyMegabytesOnOneLine) {
