@@ -7,6 +7,7 @@
 #include "shell/NumberFormat.h"
 #include "shell/OutputLock.h"
 #include "shell/PathNames.h"
+#include "shell/RegularFile.h"
 #include "shell/ReplaceFile.h"
 #include "shell/SqueezeBinding.h"
 #include "textproc/Codec1252.h"
@@ -33,7 +34,7 @@ std::size_t FileNameStart(std::string_view path) {
 
 // The whole file at path into text; "" or the system's description of the error.
 std::string ReadWholeFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return std::strerror(errno);
     std::string error;

@@ -1,5 +1,6 @@
 #include "search/IndexTextPrefix.h"
 
+#include "shell/RegularFile.h"
 #include "squeeze/BlockCodec.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ bool ReadPrefix(int fd, IndexTextPrefix& prefix) {
 
 bool ReadIndexTextPrefix(const std::string& path, IndexTextPrefix& prefix) {
     prefix = IndexTextPrefix{};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     const bool read = ReadPrefix(fd, prefix);

@@ -1,5 +1,7 @@
 #include "textproc/LineReader.h"
 
+#include "shell/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -31,12 +33,13 @@ std::string LineReader::Open(const std::string& path) {
     eof_ = false;
     truncated_ = false;
     error_.clear();
-    do {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = OpenRegularFile(path);
     if (fd_ < 0) {
-        error_ = Describe(errno);
         eof_ = true;
+        // A FIFO or device put where a file was reads as an empty file: nothing to hang
+        // on, nothing worth stopping a run for.
+        if (errno != ENODEV)
+            error_ = Describe(errno);
     }
     return error_;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace trovella {
@@ -72,9 +74,19 @@ TEST(LineReader, ReportsOpenAndReadErrors) {
     std::string line;
     EXPECT_FALSE(reader.Next(line));
 
-    EXPECT_EQ(reader.Open(dir.path().string()), "");
+    EXPECT_EQ(reader.Open(dir.path().string()), "Is a directory");
     EXPECT_FALSE(reader.Next(line));
-    EXPECT_EQ(reader.Error(), "Is a directory");
+
+    // A FIFO put where a file was reads as an empty file at once instead of waiting for a
+    // writer that never comes; so does a device.
+    const std::string fifo = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(special);
+        EXPECT_EQ(reader.Open(special), "");
+        EXPECT_FALSE(reader.Next(line));
+        EXPECT_EQ(reader.Error(), "");
+    }
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Opening a file the user's folders hold, for reading, without ever hanging: a FIFO, a
+// device or a socket put where a file was would block a plain open or read forever.
+
+#include <string>
+
+namespace trovella {
+
+// Opens path read-only without blocking and keeps the descriptor only when it is a
+// regular file (checked on the open file, so the check and the reads concern the same
+// file); blocking reads are restored. -1 with errno set when that fails: EISDIR for a
+// folder, ENODEV for anything else that is not a regular file. Links are followed.
+int OpenRegularFile(const std::string& path);
+
+} // namespace trovella
