@@ -49,6 +49,17 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
     return 0;
 }
 
+// What the run left out of the user's tree, on standard error: a script's output stays
+// the result, and the user still learns that the index is not the whole tree.
+void ReportLeftOut(const IndexRunOutcome& out, bool links) {
+    for (const std::string& folder : out.skippedFolders)
+        std::fprintf(stderr, "trvl: the folder %s could not be read and was left out\n",
+                     ShownName(stderr, folder).c_str());
+    if (links && out.skippedLinks > 0)
+        std::fprintf(stderr, "trvl: %d symbolic link%s passed over: links are not followed\n",
+                     static_cast<int>(out.skippedLinks), out.skippedLinks == 1 ? " was" : "s were");
+}
+
 } // namespace
 
 int Index(const Args& args) {
@@ -64,6 +75,7 @@ int Index(const Args& args) {
     host.EndProgress();
     if (!out.resultLine.empty())
         std::printf("%s\n", Shown1252(stdout, out.resultLine).c_str());
+    ReportLeftOut(out, false);
     return out.end == IndexRunEnd::Completed ? 0 : 1;
 }
 
@@ -78,6 +90,7 @@ int ListFiles(const Args& args) {
     request.settings = options.settings;
     request.listingMode = true;
     IndexRunOutcome out = RunIndex(request, host, control, &listing);
+    ReportLeftOut(out, true);
     if (out.end != IndexRunEnd::Listed)
         return 1;
     // Then, as the window shows it at the end: sorted without regard to letter case,
@@ -88,7 +101,8 @@ int ListFiles(const Args& args) {
     for (const std::string& f : files)
         std::printf("%s\n", ShownName(stdout, f).c_str());
     std::printf("\n%s\n", Shown1252(stdout, GetText(155)).c_str());
-    return 0;
+    // A listing that left folders out is not the list a run would take from the tree.
+    return out.skippedFolders.empty() ? 0 : 1;
 }
 
 } // namespace trovella::cli

@@ -169,6 +169,10 @@ int Search(const Args& args) {
         out += '\n';
     out += Shown1252(stdout, session.numFilesFoundText) + "\n";
     std::fputs(out.c_str(), stdout);
+    if (session.results.unreadableFiles > 0)
+        std::fprintf(
+            stderr, "trvl: %s\n",
+            Shown1252(stderr, UnreadableFilesText(session.results.unreadableFiles)).c_str());
     if (outcome.reportDue && request.htmlReport) {
         HtmlReportOptions options;
         options.keptFilesText = session.resultsText;

@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 std::error_code ListFolder(const std::string& folder, FolderEntries& entries) {
     entries.files.clear();
     entries.folders.clear();
+    entries.links = 0;
     std::error_code ec;
     fs::directory_iterator it(fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -21,7 +22,9 @@ std::error_code ListFolder(const std::string& folder, FolderEntries& entries) {
         const fs::file_type type = entry.symlink_status(typeError).type();
         if (typeError)
             continue; // gone since it was listed
-        if (type == fs::file_type::regular)
+        if (type == fs::file_type::symlink)
+            ++entries.links;
+        else if (type == fs::file_type::regular)
             entries.files.push_back(entry.path().filename().string());
         else if (type == fs::file_type::directory)
             entries.folders.push_back(entry.path().filename().string());

@@ -36,6 +36,7 @@ private:
             result_.errorFolder = folder;
             return false;
         }
+        result_.skippedLinks += entries.links;
         if (!(selection_.ExcludesFilesInTopFolder() && folder == selection_.TopFolder())) {
             for (const std::string& name : entries.files) {
                 if (!VisitFile(folder + name))

@@ -39,6 +39,8 @@ struct WalkResult {
     // Subfolders that could not be listed (unreadable, or gone): the walk went on without
     // them. Full paths ending with "/", in the file system's encoding, in walk order.
     std::vector<std::string> skippedFolders;
+    // Symbolic links met in the folders walked (not followed).
+    std::int32_t skippedLinks = 0;
 };
 
 // Walks the folders that rules select. Counting pass: a file is accepted when it is

@@ -119,6 +119,7 @@ private:
 
     SelectionRules rules_;
     bool nothingExcluded_ = true; // the excluded-files box is empty
+    bool walkFailed_ = false;     // the top folder could not be listed
     // The counting pass's files: full path -> line mode. Looked up by the exact path:
     // Linux names differ by letter case.
     std::unordered_map<std::string, int> accepted_;
@@ -231,9 +232,11 @@ IndexRunOutcome Run::Go() {
             NoFilesMessage();
             out_.end = IndexRunEnd::NoFiles;
         } else {
+            // A listing the top folder's error cut short is no list of what a run takes.
             out_.end = control_.abort && out_.fileCount > request_.maxFileCount
                            ? IndexRunEnd::TooManyFiles
-                           : IndexRunEnd::Listed;
+                       : walkFailed_ ? IndexRunEnd::Stopped
+                                     : IndexRunEnd::Listed;
         }
         return out_;
     }
@@ -271,11 +274,13 @@ void Run::CountingPass() {
         },
         control_, host_);
     out_.skippedForName = walk.skippedForName;
+    out_.skippedLinks = walk.skippedLinks;
     for (const std::string& folder : walk.skippedFolders)
         out_.skippedFolders.push_back(folder.substr(rules_.topFolder.size()));
     if (!walk.error.empty()) {
         Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
+        walkFailed_ = true;
     }
     host_.Yield();
     if (control_.abort || control_.stop || request_.listingMode)

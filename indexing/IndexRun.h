@@ -54,7 +54,8 @@ enum class IndexRunEnd {
     Listed,     // listing mode: the files found are in `files`
     TooManyFiles,
     Aborted,   // the application-wide abort request ended the run: no result line
-    Stopped,   // stop, or a read or write error: both files deleted
+    Stopped,   // stop, or a read or write error: the new files are dropped (in listing
+               // mode: the top folder could not be listed)
     Completed, // "Data extraction completed."
     CompressionFailed,
 };
@@ -75,6 +76,7 @@ struct IndexRunOutcome {
     // Subfolders that could not be read and were left out (relative to the top folder,
     // with a trailing "/"): the run went on without them, and its result line names them.
     std::vector<std::string> skippedFolders;
+    std::int32_t skippedLinks = 0; // symbolic links met by the counting pass, not followed
     std::uint64_t distinctWords = 0;
     std::string indexFilePath, dataFilePath;
 };

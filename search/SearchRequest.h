@@ -38,6 +38,9 @@ struct SearchResults {
     std::vector<std::string> firstTexts;   // the opening text of files that are not HTML
     std::vector<std::string> descriptions; // the description meta text, when asked
     std::uint32_t numFilesIndexed = 0;     // intNumFiles of the loaded index
+    // Files the index gives as matches that could not be read (gone, not a regular file,
+    // a path the index may not open): left out of the results.
+    std::uint32_t unreadableFiles = 0;
 };
 
 } // namespace trovella

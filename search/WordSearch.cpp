@@ -297,6 +297,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
 
     // Totals in 32 bits: 255 per word, so any realistic number of words fits.
     std::vector<std::uint32_t> totals(numFiles, 0);
+    std::uint32_t unreadable = 0; // matching files that could not be opened
     const SearchType effective = n == 1 ? SearchType::AnyWord : selected;
 
     // One row of the data file per word found in the lexicon. "Any word" adds each row
@@ -362,6 +363,8 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
                 }
                 if (total >= 1 && effective == SearchType::ExactPhrase) {
                     const std::string path = ExistingFile(request.topFolder, k);
+                    if (path.empty())
+                        ++unreadable;
                     if (!path.empty()) {
                         SetResults("Now searching file #" + std::to_string(k + 1) +
                                    " for exact phrase.");
@@ -397,7 +400,9 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
         for (std::size_t k = 0; k < numFiles && count < kMaxFilesFound; ++k) {
             if (totals[k] < 1)
                 continue;
-            if (!ExistingFile(request.topFolder, k).empty()) {
+            if (ExistingFile(request.topFolder, k).empty()) {
+                ++unreadable;
+            } else {
                 r.filesFound.push_back(index.files[k]);
                 if (!ListFoundFile(request, count))
                     break;
@@ -412,7 +417,11 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
         }
     } else {
         for (std::size_t k = 0; k < numFiles && r.filesFound.size() < kMaxFilesFound; ++k) {
-            if (totals[k] >= 1 && !ExistingFile(request.topFolder, k).empty())
+            if (totals[k] < 1)
+                continue;
+            if (ExistingFile(request.topFolder, k).empty())
+                ++unreadable;
+            else
                 r.filesFound.push_back(SortKey(totals[k]) + index.files[k]);
         }
         if (r.filesFound.size() > 1)
@@ -440,6 +449,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     r.firstTexts.resize(count);
     r.descriptions.resize(count);
     session_.numFilesFound = static_cast<int>(count);
+    r.unreadableFiles = unreadable;
     Finish(request, words);
     return true;
 }
@@ -458,6 +468,16 @@ void Searcher::Finish(const SearchRequest& request, const std::vector<std::strin
     if (count == kMaxFilesFound)
         AppendResults(std::string(kCrLf) + "Maximum number of files reached (" +
                       std::to_string(kMaxFilesFound) + ")." + kCrLf);
+    // A search of a stale or damaged index must not look complete.
+    if (const std::uint32_t n = session_.results.unreadableFiles; n > 0)
+        AppendResults(std::string(kCrLf) + UnreadableFilesText(n) + kCrLf);
+}
+
+std::string UnreadableFilesText(std::uint32_t count) {
+    return (count == 1
+                ? std::string("One indexed file that matched")
+                : GroupDigits(static_cast<long long>(count)) + " indexed files that matched") +
+           " could not be read (moved, deleted or not readable since the index was made).";
 }
 
 } // namespace trovella

@@ -122,4 +122,7 @@ private:
     RunControl& control_;
 };
 
+// The line under the results that says how many matching files could not be read.
+std::string UnreadableFilesText(std::uint32_t count);
+
 } // namespace trovella

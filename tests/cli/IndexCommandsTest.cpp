@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace trovella::cli {
 namespace {
@@ -168,7 +172,7 @@ TEST(IndexCommands, SubfoldersThatAreLinksAreReportedAsSkipped) {
     listFiles.insert(listFiles.end(), subfolders.begin(), subfolders.end());
     Output o = Call(ListFiles, listFiles);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, skipped);
+    EXPECT_EQ(o.err, skipped + "trvl: 2 symbolic links were passed over: links are not followed\n");
     EXPECT_EQ(o.out.rfind("1. real/c.txt\n\nreal/c.txt\n\n", 0), 0u) << o.out;
 
     Args index = t.Options();
@@ -203,6 +207,52 @@ TEST(IndexCommands, SettingsFileThenOptionsOverride) {
     EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n");
     EXPECT_TRUE(fs::exists(t.out + "/other_index.trvl"));
     EXPECT_FALSE(fs::exists(t.out + "/proj_index.trvl"));
+}
+
+// A subfolder that cannot be read is left out and named; a listing without it is not the
+// tree's list (status 1), an index run without it still completes. Root reads every
+// folder, so the commands run in a child process as an unprivileged user then.
+TEST(IndexCommands, UnreadableSubfolderIsNamedAndListFilesFails) {
+    Tree t;
+    t.Write("a.txt", "alpha\r\n");
+    t.Write("locked/b.txt", "beta\r\n");
+    const Args where = {"--subfolder", "locked"};
+    auto run = [&](int (*command)(const Args&), Args args) {
+        args.insert(args.end(), where.begin(), where.end());
+        const std::string out = t.dir / "stdout", err = t.dir / "stderr";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0) {
+                for (const auto& e : fs::recursive_directory_iterator(t.dir.path()))
+                    if (::lchown(e.path().c_str(), 65534, 65534) != 0)
+                        ::_exit(90);
+                if (::chown(t.dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+                    ::setuid(65534) != 0)
+                    ::_exit(91);
+            }
+            ::chmod((t.top + "/locked").c_str(), 0);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(92);
+            const int status = command(args);
+            std::fflush(nullptr);
+            ::_exit(status);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::chmod((t.top + "/locked").c_str(), 0700);
+        return Output{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    };
+    const std::string named = "trvl: the folder locked/ could not be read and was left out\n";
+    Output o = run(ListFiles, {"--top", t.top, "--min-size", "0"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, named);
+    EXPECT_EQ(o.out.rfind("1. a.txt\n\na.txt\n", 0), 0u) << o.out;
+    o = run(Index, t.Options());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, named);
+    EXPECT_NE(o.out.find("One folder could not be read and was left out: locked/."),
+              std::string::npos)
+        << o.out;
 }
 
 TEST(IndexCommands, ListFiles) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +227,38 @@ TEST(WordSearch, ExactPhraseIsConfirmedInTheFiles) {
     fs::remove(f.top + "/a.txt");
     f.Search(f.Request("red fox", SearchType::ExactPhrase));
     EXPECT_EQ(f.session.results.filesFound, std::vector<std::string>{"c.txt"});
+}
+
+// Matching files that went since the index was made (or were replaced by something that
+// is no regular file) are counted and the count is shown under the results, for every
+// search type and both listings: a search of a stale index must not look complete.
+TEST(WordSearch, MatchingFilesThatCannotBeReadAreCountedUnderTheResults) {
+    Fixture f;
+    f.Write("a.txt", "red fox\r\n");
+    f.Write("b.txt", "red fox\r\n");
+    f.Write("c.txt", "red fox\r\n");
+    f.Write("d.txt", "blue\r\n");
+    f.BuildIndex();
+    fs::remove(f.top + "/a.txt");
+    fs::remove(f.top + "/b.txt");
+    ASSERT_EQ(::mkfifo((f.top + "/b.txt").c_str(), 0600), 0);
+    for (const SearchType type :
+         {SearchType::AnyWord, SearchType::AllWords, SearchType::ExactPhrase}) {
+        for (const bool sorted : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(type)) + (sorted ? " sorted" : ""));
+            SearchRequest request = f.Request("red fox", type);
+            request.sortMatches = sorted;
+            f.Search(request);
+            EXPECT_EQ(f.session.results.filesFound, std::vector<std::string>{"c.txt"});
+            EXPECT_EQ(f.session.results.unreadableFiles, 2u);
+            const std::string line = "2 indexed files that matched could not be read (moved, "
+                                     "deleted or not readable since the index was made).";
+            EXPECT_NE(f.session.resultsText.find(line), std::string::npos) << f.session.resultsText;
+        }
+    }
+    f.Search(f.Request("blue"));
+    EXPECT_EQ(f.session.results.unreadableFiles, 0u);
+    EXPECT_EQ(f.session.resultsText.find("could not be read"), std::string::npos);
 }
 
 TEST(WordSearch, StopDuringThePhrasePassListsTheConfirmedFiles) {
