@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -87,6 +88,9 @@ public:
     }
 
     IndexRunOutcome Go();
+    // The checks alone, with their messages: false when the run cannot start.
+    bool Check() { return CheckSettings(); }
+    const IndexRunOutcome& Outcome() const { return out_; }
 
 private:
     bool CheckSettings();
@@ -173,6 +177,18 @@ bool Run::CheckSettings() {
             return Refuse(37, "cmdOutputFolder");
         if (!FolderExists(s.outputFolder))
             return Refuse(38, "cmdOutputFolder");
+    }
+
+    // A size that is no whole number of bytes would be read as no minimum at all, and a
+    // settings file could not hold it.
+    const std::string_view size = TrimSpaces(s.minimumFilesize);
+    if (!size.empty() && (size.find_first_not_of("0123456789") != std::string_view::npos ||
+                          size.size() > 10 || std::stoll(std::string(size)) > INT32_MAX)) {
+        Message("The minimum file size must be a whole number of bytes, such as 1000, or "
+                "empty for no minimum.",
+                MsgIcon::Exclamation, kCreateIndexFile);
+        out_.focus = "txbMinimumFilesize";
+        return false;
     }
 
     std::vector<std::string> excluded;
@@ -561,6 +577,17 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
     }
     if (stored.empty())
         stored = request.storedIndexFilePath;
+    // The checks come before the question: a user is asked only about a run that can
+    // start, and an error is not reported after a Yes.
+    IndexRunRequest checked = request;
+    checked.listingMode = false;
+    Run checks(checked, host, control, display);
+    if (!checks.Check()) {
+        IndexRunOutcome out = NotStarted(s);
+        out.settings = checks.Outcome().settings;
+        out.focus = checks.Outcome().focus;
+        return out;
+    }
     // Held from the question to the end of the run: a second run on the same files would
     // interleave its writes with this one's and leave a broken index.
     OutputLock lock;

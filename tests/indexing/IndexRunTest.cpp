@@ -505,21 +505,42 @@ TEST(IndexRun, RefusedSettingsWriteNothing) {
         {"drive entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "C:\\old.txt"; },
          GetText(56) + ":\r\nC:\\old.txt", GetText(57), "txbExcludedFiles"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const std::string badSize = "The minimum file size must be a whole number of bytes, such as "
+                                "1000, or empty for no minimum.";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const char* size : {"abc", "-5", "1e9", "12.5", "1000 bytes", "2147483648"})
+        all.push_back({size, [size](IndexSettings& s, const Project&) { s.minimumFilesize = size; },
+                       badSize, "Create index file", "txbMinimumFilesize"});
+    // With an index already there, the checks still come first: no question is asked
+    // about a run that cannot start.
+    for (const bool existing : {false, true}) {
+        for (const Case& c : all) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? ", index exists" : ""));
+            Project p;
+            p.Write("a.txt", "alpha\r\n");
+            if (existing)
+                std::ofstream(p.IndexPath(), std::ios::binary) << "old index";
+            c.change(p.settings, p);
+            ScriptedHost host;
+            const IndexRunOutcome out = p.Start(host);
+            EXPECT_EQ(out.end, IndexRunEnd::NotStarted);
+            EXPECT_EQ(out.focus, c.focus);
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, c.message);
+            EXPECT_EQ(host.messages[0].title, c.title);
+            EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
+            EXPECT_EQ(p.OutputNames(), existing ? std::vector<std::string>{"proj_index.trvl"}
+                                                : std::vector<std::string>{});
+            EXPECT_TRUE(out.resultLine.empty());
+        }
+    }
+    // Spaces around a whole number are fine, and empty means no minimum.
+    for (const char* size : {" 2 ", ""}) {
         Project p;
         p.Write("a.txt", "alpha\r\n");
-        c.change(p.settings, p);
+        p.settings.minimumFilesize = size;
         ScriptedHost host;
-        const IndexRunOutcome out = p.Start(host);
-        EXPECT_EQ(out.end, IndexRunEnd::NotStarted);
-        EXPECT_EQ(out.focus, c.focus);
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, c.message);
-        EXPECT_EQ(host.messages[0].title, c.title);
-        EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
-        EXPECT_TRUE(p.OutputNames().empty());
-        EXPECT_TRUE(out.resultLine.empty());
+        EXPECT_EQ(p.Start(host).end, IndexRunEnd::Completed) << size;
     }
 }
 
