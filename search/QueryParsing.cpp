@@ -122,6 +122,16 @@ ParsedQuery ParseSearchWords(std::string_view text, SearchType type,
     ParsedQuery q;
     q.type = type;
     const bool hasStem = text.find('*') != std::string_view::npos;
+    // No search type takes both: switching between the two types would only swap one
+    // message for the other at every click.
+    if (hasStem && text.find('-') != std::string_view::npos) {
+        host.Message(std::string("Stems and hyphenated words cannot be searched together.") +
+                         kCrLf +
+                         "Stems are permitted only in 'Any word' searches, hyphenated words "
+                         "only in 'Exact phrase' searches.",
+                     windowCaption, MsgIcon::Information, MsgButtons::Ok);
+        return q;
+    }
     if (hasStem) {
         if (type != SearchType::AnyWord) {
             host.Message(std::string("Stems in search words are permitted only in 'Any word' "

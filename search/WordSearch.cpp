@@ -181,6 +181,9 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     outcome.searchType = request.type;
     outcome.maxNumExtractsText = request.maxNumExtractsText;
     SetResults("");
+    // The count of an earlier search must not stand beside a search that is refused.
+    session_.numFilesFoundText.clear();
+    host_.SetLabel("lblNumFilesFound", "");
     if (request.indexFile.empty()) {
         ShowNotSpecified("Index file");
         return outcome;
@@ -259,6 +262,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     session_.numFilesFoundText.clear();
     host_.SetLabel("lblNumFilesFound", "");
     SetResults(std::string(kCrLf) + "Now searching ...");
+    stopped_ = false;
 
     // The single file's number (1-based); 0 when all files are searched, -1 when the
     // chosen file is not in the list (exact comparison), which puts no file in scope.
@@ -381,6 +385,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
                     // The Stop ends this pass only: the files confirmed so far are
                     // listed in full, and a new Stop ends the listing.
                     control_.stop = false;
+                    stopped_ = true;
                     break;
                 }
             }
@@ -412,6 +417,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
             host_.Yield();
             if (control_.stop) {
                 AppendResults("Search terminated.");
+                stopped_ = true;
                 break;
             }
         }
@@ -439,6 +445,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
             host_.Yield();
             if (control_.stop) {
                 AppendResults("Listing terminated.");
+                stopped_ = true;
                 break;
             }
         }
@@ -462,9 +469,18 @@ void Searcher::Finish(const SearchRequest& request, const std::vector<std::strin
         session_.numFilesFoundText = "Number of files found with matches:" + Str(count);
     else
         session_.numFilesFoundText = count != 0 ? "Found" : "Not found";
+    // A stopped search must never look complete: not in the count, not in the box.
+    if (stopped_)
+        session_.numFilesFoundText += " (search stopped)";
     host_.SetLabel("lblNumFilesFound", session_.numFilesFoundText);
-    if (count == 0)
+    const std::string& box = session_.resultsText;
+    const bool saidSo = box.size() >= 11 && box.compare(box.size() - 11, 11, "terminated.") == 0;
+    if (count == 0 && stopped_)
+        SetResults(std::string("Search terminated.") + kCrLf);
+    else if (count == 0)
         DisplayNoFilesFound(request);
+    else if (stopped_ && !saidSo)
+        AppendResults("Search terminated.");
     if (count == kMaxFilesFound)
         AppendResults(std::string(kCrLf) + "Maximum number of files reached (" +
                       std::to_string(kMaxFilesFound) + ")." + kCrLf);

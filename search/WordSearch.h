@@ -118,6 +118,7 @@ private:
     void Finish(const SearchRequest& request, const std::vector<std::string>& words);
 
     SearchSession& session_;
+    bool stopped_ = false; // the user's Stop ended the search or its listing early
     Host& host_;
     RunControl& control_;
 };

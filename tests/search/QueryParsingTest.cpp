@@ -130,6 +130,9 @@ TEST(ParseSearchWords, WordsTypesAndMessages) {
                                           "phrase' searches.\r\nThe search type will now be "
                                           "changed to this type.";
     const std::string misplaced = "An asterisk can occur only at the end of a search word.";
+    const std::string both = "Stems and hyphenated words cannot be searched together.\r\nStems "
+                             "are permitted only in 'Any word' searches, hyphenated words only "
+                             "in 'Exact phrase' searches.";
     const auto any = SearchType::AnyWord;
     const auto all = SearchType::AllWords;
     const auto phrase = SearchType::ExactPhrase;
@@ -182,9 +185,11 @@ TEST(ParseSearchWords, WordsTypesAndMessages) {
         {"well-known", phrase, {"well", "known"}, true, phrase, "", ""},
         {"well-known", all, {}, false, phrase, hyphensOnlyPhrase, kCaption},
         {"well-known", any, {}, false, phrase, hyphensOnlyPhrase, kCaption},
-        // Both an asterisk and a hyphen: every start switches to the other type.
-        {"ab*-cd", any, {}, false, phrase, hyphensOnlyPhrase, kCaption},
-        {"ab*-cd", phrase, {}, false, any, stemsOnlyAny, kCaption},
+        // Both an asterisk and a hyphen: no type takes them, so the type stays and one
+        // message says why (switching would swap the two messages at every click).
+        {"caf*-x", any, {}, false, any, both, kCaption},
+        {"ab*-cd", phrase, {}, false, phrase, both, kCaption},
+        {"ab* c-d", all, {}, false, all, both, kCaption},
         {"12 34 !", all, {}, false, all, "No words given.", "Invalid input"},
         {"", any, {}, false, any, "No words given.", "Invalid input"},
     };

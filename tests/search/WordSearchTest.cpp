@@ -273,9 +273,22 @@ TEST(WordSearch, StopDuringThePhrasePassListsTheConfirmedFiles) {
     };
     f.Search(f.Request("red fox", SearchType::ExactPhrase));
     EXPECT_EQ(f.session.results.filesFound.size(), 2u);
-    EXPECT_EQ(f.session.numFilesFoundText, AllFilesLabel(2));
-    EXPECT_EQ(f.session.resultsText.find("terminated"), std::string::npos);
+    // The files confirmed so far are listed, and both the box and the count say that
+    // the search did not finish.
+    EXPECT_EQ(f.session.numFilesFoundText, AllFilesLabel(2) + " (search stopped)");
+    EXPECT_EQ(f.session.resultsText.substr(f.session.resultsText.size() - 18),
+              "Search terminated.");
     EXPECT_EQ(f.session.searchButtonCaption, "Search");
+
+    // Stopped before any file was confirmed: no "No file contains that phrase."
+    Fixture g;
+    g.Write("a.txt", "fox red\r\n"); // a candidate without the phrase
+    g.Write("b.txt", "red fox\r\n");
+    g.BuildIndex();
+    g.host.onYield = [&] { Searcher(g.session, g.host, g.control).ClickStop(); };
+    g.Search(g.Request("red fox", SearchType::ExactPhrase));
+    EXPECT_EQ(g.session.resultsText, "Search terminated.\r\n");
+    EXPECT_EQ(g.session.numFilesFoundText, AllFilesLabel(0) + " (search stopped)");
 
     // Stop during a listing: unsorted and sorted.
     for (const bool sort : {false, true}) {
@@ -290,6 +303,7 @@ TEST(WordSearch, StopDuringThePhrasePassListsTheConfirmedFiles) {
         EXPECT_EQ(f.session.results.titles.size(), 1u);
         const std::string end = sort ? "Listing terminated." : "Search terminated.";
         EXPECT_EQ(f.session.resultsText.substr(f.session.resultsText.size() - end.size()), end);
+        EXPECT_EQ(f.session.numFilesFoundText, AllFilesLabel(1) + " (search stopped)");
     }
 }
 
@@ -377,11 +391,18 @@ TEST(WordSearch, ChecksBeforeTheSearch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        f.host.messages.clear();
+        // A search that found something first: its count must not stay beside the
+        // refusal.
+        f.Search(f.Request("alpha"));
+        ASSERT_EQ(f.session.numFilesFoundText, AllFilesLabel(1));
         f.session.topFolderVerified = false;
+        f.host.messages.clear();
         SearchRequest r = f.Request("alpha");
         c.change(r);
         EXPECT_EQ(f.Search(r).end, c.end);
+        EXPECT_EQ(f.session.numFilesFoundText, "");
+        EXPECT_EQ(f.host.labels.back(),
+                  std::make_pair(std::string("lblNumFilesFound"), std::string("")));
         ASSERT_EQ(f.host.messages.size(), 1u);
         EXPECT_EQ(f.host.messages[0].text, c.text);
         EXPECT_EQ(f.host.messages[0].title, c.title);
