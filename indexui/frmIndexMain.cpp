@@ -714,6 +714,8 @@ void frmIndexMain::cmdExtractData_Click() {
             indexControl.stop = true;
         return;
     }
+    if (HintIfListingPaused(host, ToEngine(cmdExtractData->text())))
+        return;
     if (life_.Busy())
         return;
     WindowLife::Operation busy(life_);
@@ -760,10 +762,12 @@ void frmIndexMain::cmdExtractData_Click() {
 }
 
 void frmIndexMain::cmdListFiles_Click(int index) {
-    if (life_.Busy())
-        return;
     WindowHost host(this);
     QPushButton* button = index == 0 ? cmdListFiles_0 : cmdListFiles_1;
+    if (HintIfListingPaused(host, ToEngine(button->text())))
+        return;
+    if (life_.Busy())
+        return;
     if (index == 0 && intNumIncludedSubFolders == 0 &&
         CheckValue(chkExcludeFilesInTopFolder) == 1) {
         host.Message("No files are included.", ToEngine(button->text()), MsgIcon::Exclamation,

@@ -223,11 +223,32 @@ void frmLargeDisplay::Repaint() {
         repaint();
 }
 
-frmLargeDisplay& LargeDisplay() {
+namespace {
+
+QPointer<frmLargeDisplay>& CurrentLargeDisplay() {
     static QPointer<frmLargeDisplay> window;
+    return window;
+}
+
+} // namespace
+
+frmLargeDisplay& LargeDisplay() {
+    QPointer<frmLargeDisplay>& window = CurrentLargeDisplay();
     if (!window || window->IsClosing())
         window = new frmLargeDisplay();
     return *window;
+}
+
+bool LargeDisplayPaused() {
+    const QPointer<frmLargeDisplay>& window = CurrentLargeDisplay();
+    return window && window->IsPaused();
+}
+
+bool HintIfListingPaused(Host& host, const std::string& title) {
+    if (!LargeDisplayPaused())
+        return false;
+    host.Message(kListingPausedText, title, MsgIcon::Information, MsgButtons::Ok);
+    return true;
 }
 
 void LargeDisplayListing::Show() {

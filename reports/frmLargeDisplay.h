@@ -9,6 +9,7 @@
 #include "indexing/IndexRun.h"
 #include "reports/LargeDisplayBuffer.h"
 #include "reports/TextReport.h"
+#include "shell/Host.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,9 @@ public:
     // Whether the window is shown and has not been closed by its close box.
     bool IsShown() const { return isVisible() && !closing_; }
     bool IsClosing() const { return closing_; }
+    // Whether a listing waits in this window for Continue (the producer's click is still
+    // running): nothing else may write to the window meanwhile.
+    bool IsPaused() const { return paused_ && IsShown(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +75,21 @@ private:
 // box destroyed it). The close box destroys it during any Yield: code that keeps it
 // across one holds a QPointer (as the two sinks below do), never this reference.
 frmLargeDisplay& LargeDisplay();
+
+// Whether the program's large display window holds a paused listing; asks without
+// creating the window.
+bool LargeDisplayPaused();
+
+// What the module windows' buttons that would start a run, a search or a listing show
+// while a listing is paused.
+inline constexpr const char* kListingPausedText =
+    "The listing in the large display window is paused.  Click on 'Continue' there, or "
+    "close that window, first.";
+
+// For those buttons: while a listing is paused, shows kListingPausedText through host,
+// titled title, and returns true. The paused listing waits in a click further down the
+// stack, so a run or a listing started now would run inside that wait and write over it.
+bool HintIfListingPaused(Host& host, const std::string& title);
 
 // The large display window as the index run's listing sink. Bound to the window that
 // exists when it is made: once that one is closed the listing sees it as hidden.

@@ -690,6 +690,8 @@ void frmSearchMain::cmdSearch_Click() {
         Searcher(session, host, searchControl).ClickStop();
         return;
     }
+    if (HintIfListingPaused(host, ToEngine(cmdSearch->text())))
+        return;
     if (life_.Busy())
         return; // Enter in the words box while another run holds the window
     WindowLife::Operation busy(life_);
@@ -716,10 +718,13 @@ void frmSearchMain::cmdGenerateHTML_Click() {
         reportControl.stop = true;
         return;
     }
-    if (life_.Busy())
-        return; // a text report or a load is still running
     WindowHost host(this);
     const std::string title = ToEngine(cmdGenerateHTML->text());
+    // A text report is written into the large display window.
+    if (optTextReport->isChecked() && HintIfListingPaused(host, title))
+        return;
+    if (life_.Busy())
+        return; // a text report or a load is still running
     if (txbIndexFile->text().isEmpty()) {
         ShowNotSpecified("Index file");
         return;
@@ -813,6 +818,8 @@ void frmSearchMain::WriteTextReport(const SearchRequest& request, int maxNumExtr
 
 void frmSearchMain::cmdListIndexedFiles_Click() {
     WindowHost host(this);
+    if (HintIfListingPaused(host, ToEngine(cmdListIndexedFiles->text())))
+        return;
     if (txbIndexFile->text().isEmpty()) {
         ShowNotSpecified("Index file");
         return;

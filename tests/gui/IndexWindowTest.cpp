@@ -450,6 +450,43 @@ private slots:
         QVERIFY(w->txbTitle->isEnabled());
     }
 
+    // A listing paused in the large display window waits inside that window's click: a run
+    // or a listing started meanwhile would write over it. The buttons say why they wait.
+    void pausedListingHoldsCreateAndList() {
+        SmallTree tree;
+        FillProject(tree);
+        QPointer<frmLargeDisplay> display = &LargeDisplay();
+        display->show();
+        display->Output("listed so far", 1, true);
+        display->cmdCopyToClipboard->setText(Q(GetText(428)));
+        bool returned = false;
+        QTimer::singleShot(0, display.data(), [&] {
+            display->cmdCopyToClipboard->click();
+            returned = true;
+        });
+        QTimer::singleShot(50, w, [&] {
+            w->cmdExtractData->click();
+            w->cmdListFiles_0->click();
+            display->cmdClose->click(); // ends the pause whatever the clicks did to the window
+        });
+        QTRY_VERIFY(returned);
+
+        QCOMPARE(messages->shown.size(), std::size_t{2});
+        for (const auto& shown : messages->shown) {
+            QCOMPARE(shown.text, std::string(kListingPausedText));
+            QVERIFY(shown.icon == MsgIcon::Information);
+        }
+        QCOMPARE(messages->shown[0].title, std::string("Create index file"));
+        QCOMPARE(messages->shown[1].title, ToEngine(w->cmdListFiles_0->text()));
+        QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
+        QVERIFY(!w->indexCreated);
+        QCOMPARE(display->txbOutput->toPlainText(), QStringLiteral("listed so far\n"));
+
+        // Once it goes on, the buttons work again.
+        w->cmdExtractData->click();
+        QVERIFY(w->indexCreated);
+    }
+
     void focusGuidance() {
         SmallTree tree;
         FillProject(tree);

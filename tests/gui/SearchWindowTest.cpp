@@ -724,6 +724,50 @@ private slots:
         w = nullptr;
     }
 
+    // A listing paused in the large display window waits inside that window's click: a
+    // search (and the report that may follow it), a text report or a listing started
+    // meanwhile would write over it. The buttons say why they wait.
+    void pausedListingHoldsSearchAndList() {
+        IndexedFolder folder;
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->txbTopFolder->setText(FromPath(folder.top + "/"));
+        w->txbSearchWords->setText("alpha");
+        QPointer<frmLargeDisplay> display = &LargeDisplay();
+        display->show();
+        display->Output("listed so far", 1, true);
+        display->cmdCopyToClipboard->setText(Q(GetText(428)));
+        bool returned = false;
+        QTimer::singleShot(0, display.data(), [&] {
+            display->cmdCopyToClipboard->click();
+            returned = true;
+        });
+        QTimer::singleShot(50, w, [&] {
+            w->cmdSearch->click();
+            w->cmdListIndexedFiles->setEnabled(true);
+            w->cmdListIndexedFiles->click();
+            w->optTextReport->click();
+            w->cmdGenerateHTML->click();
+            display->cmdClose->click(); // ends the pause whatever the clicks did to the window
+        });
+        QTRY_VERIFY(returned);
+
+        QCOMPARE(messages->shown.size(), std::size_t{3});
+        for (const auto& shown : messages->shown) {
+            QCOMPARE(shown.text, std::string(kListingPausedText));
+            QVERIFY(shown.icon == MsgIcon::Information);
+        }
+        QCOMPARE(messages->shown[0].title, std::string("Search"));
+        QCOMPARE(messages->shown[1].title, ToEngine(w->cmdListIndexedFiles->text()));
+        QCOMPARE(messages->shown[2].title, ToEngine(w->cmdGenerateHTML->text()));
+        QCOMPARE(w->session.numFilesFound, 0);
+        QVERIFY(w->txbFiles->toPlainText().isEmpty());
+        QCOMPARE(display->txbOutput->toPlainText(), QStringLiteral("listed so far\n"));
+
+        // Once it goes on, the search works again.
+        w->cmdSearch->click();
+        QCOMPARE(w->session.numFilesFound, 2);
+    }
+
     void listingOfIndexedFiles_data() {
         QTest::addColumn<bool>("byFolder");
         QTest::addColumn<QString>("caption");
