@@ -211,7 +211,7 @@ bool Run::CheckSettings() {
             rules_.excludedFilepaths.push_back(paths[i]);
 
     std::vector<std::string> subfolders;
-    const int numSubfolders = SplitLines(s.includedFolders, subfolders, LetterFold::None);
+    const int numSubfolders = SplitFolderNames(s.includedFolders, subfolders);
     subfolders.resize(numSubfolders);
     rules_.includedSubfolders = std::move(subfolders);
 
@@ -559,8 +559,7 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
                               ListingDisplay* display) {
     const IndexSettings& s = request.settings;
     std::vector<std::string> subfolders;
-    if (s.excludeFilesInTopFolder == 1 &&
-        SplitLines(s.includedFolders, subfolders, LetterFold::None) == 0) {
+    if (s.excludeFilesInTopFolder == 1 && SplitFolderNames(s.includedFolders, subfolders) == 0) {
         host.Message("No files are included.", kCreateIndexFile, MsgIcon::Exclamation,
                      MsgButtons::Ok);
         return NotStarted(s);

@@ -131,19 +131,6 @@ void SetCheckValue(QCheckBox* box, int value) {
                                     : Qt::Unchecked);
 }
 
-// The included subfolders' names, one per line of text, exactly as they are: a folder's
-// name may begin or end with spaces. Blank lines are skipped; the list holds one empty
-// entry when there is no name, as after SplitLines.
-int SplitFolderNames(const std::string& text, std::vector<std::string>& list) {
-    std::vector<std::string> pieces;
-    if (!text.empty())
-        pieces.resize(static_cast<std::size_t>(SplitList(text, kCrLf, 0, pieces, false)));
-    std::erase(pieces, std::string());
-    const int count = static_cast<int>(pieces.size());
-    list = count > 0 ? std::move(pieces) : std::vector<std::string>(1);
-    return count;
-}
-
 void SortIgnoringCase(std::vector<std::string>& list, int count) {
     if (count > 1)
         SortAscending(list, 0, count - 1, 0, true);

@@ -106,4 +106,14 @@ int SplitList(std::string_view text, std::string_view separator, std::size_t sta
     return static_cast<int>(count);
 }
 
+int SplitFolderNames(const std::string& text, std::vector<std::string>& list) {
+    std::vector<std::string> pieces;
+    if (!text.empty())
+        pieces.resize(static_cast<std::size_t>(SplitList(text, "\r\n", 0, pieces, false)));
+    std::erase(pieces, std::string());
+    const int count = static_cast<int>(pieces.size());
+    list = count > 0 ? std::move(pieces) : std::vector<std::string>(1);
+    return count;
+}
+
 } // namespace trovella

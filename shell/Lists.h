@@ -25,6 +25,11 @@ enum class LetterFold { Lower = -1, None = 0, Upper = 1 };
 int SplitLines(std::string_view text, std::vector<std::string>& list,
                LetterFold fold = LetterFold::None);
 
+// The included subfolders' names, one per CR LF line of text, exactly as they are: a
+// folder's name may begin or end with spaces. Blank lines are skipped; the list holds one
+// empty entry when there is no name, as after SplitLines.
+int SplitFolderNames(const std::string& text, std::vector<std::string>& list);
+
 // Every entry of list[first..last] followed by separator; the final separator is cut
 // off unless keepLast. -1 stands for the list's first or last index; a range reaching
 // outside the list is clipped to it, and a range that holds nothing gives "".

@@ -544,6 +544,22 @@ TEST(IndexRun, RefusedSettingsWriteNothing) {
     }
 }
 
+// Linux folder names may begin or end with spaces: the run includes the folder named, not
+// the one its trimmed name would give.
+TEST(IndexRun, IncludedFolderNamesKeepTheirSpaces) {
+    Project p;
+    p.Write(" lead/a.txt", "alpha\r\n");
+    p.Write("lead/b.txt", "beta\r\n");
+    p.Write("trail /c.txt", "gamma\r\n");
+    p.Write("trail/d.txt", "delta\r\n");
+    p.settings.includedFolders = " lead\r\ntrail ";
+    p.settings.excludeFilesInTopFolder = 1;
+    ScriptedHost host;
+    const IndexRunOutcome out = p.Start(host);
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.files, (std::vector<std::string>{" lead/a.txt", "trail /c.txt"}));
+}
+
 TEST(IndexRun, RelativeExcludedFileIsAcceptedAndLeftOut) {
     Project p;
     p.Write("sub/old.txt", "old\r\n");
