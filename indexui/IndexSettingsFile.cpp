@@ -152,12 +152,19 @@ bool IsAbsolutePath(std::string_view path) {
     return IsUsablePath(path) && fs::path(path).is_absolute();
 }
 
-IndexSettingsLoad ReadError(std::string description) {
+IndexSettingsLoad Refused(SettingsLoadOutcome outcome, std::string message, const char* title,
+                          const IndexSettings& current) {
     IndexSettingsLoad load;
-    load.outcome = SettingsLoadOutcome::ReadError;
-    load.message = kLoadSettingsError + description;
-    load.title = kLoadConfigTitle;
+    load.outcome = outcome;
+    load.message = std::move(message);
+    load.title = title;
+    load.settings = current;
     return load;
+}
+
+IndexSettingsLoad ReadError(const std::string& description, const IndexSettings& current) {
+    return Refused(SettingsLoadOutcome::ReadError, kLoadSettingsError + description,
+                   kLoadConfigTitle, current);
 }
 
 // Splits a box's lines and keeps those that exist under the top folder; returns the
@@ -251,45 +258,42 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
     std::optional<std::string_view> records[12];
     for (int k = 0; k < 5; ++k)
         if (!(records[k] = reader.Next()))
-            return ReadError(kInputPastEndOfFile);
-
-    IndexSettingsLoad load;
-    IndexSettings& s = load.settings;
-    s.projectName = *records[1];
-    s.title = *records[2];
-    s.excludedFilepaths = *records[3];
+            return ReadError(kInputPastEndOfFile, current);
 
     // A settings file of this module holds a full folder path here or nothing; anything
     // else means the file is of another kind, and reading it further makes no sense.
     const std::string_view output = *records[4];
-    if (!output.empty() && !IsAbsolutePath(output)) {
-        load.outcome = SettingsLoadOutcome::InvalidInput;
-        load.message = kInvalidSettingsInput;
-        load.title = kLoadSettingsTitle;
-        const std::string excludedFilepaths = std::move(s.excludedFilepaths);
-        s = current;
-        s.excludedFilepaths = excludedFilepaths;
-        s.projectName.clear();
-        s.title.clear();
-        s.outputFolder.clear();
-        return load;
-    }
+    if (!output.empty() && !IsAbsolutePath(output))
+        return Refused(SettingsLoadOutcome::InvalidInput, kInvalidSettingsInput, kLoadSettingsTitle,
+                       current);
 
     for (int k = 5; k < 12; ++k)
         if (!(records[k] = reader.Next()))
-            return ReadError(kInputPastEndOfFile);
+            return ReadError(kInputPastEndOfFile, current);
     // The run would take the leading number of anything else ("12x" as 12, "-5" as no
     // minimum) and select files by a size the file does not say.
     if (!IsStorableMinimumFilesize(*records[8]))
         return ReadError("Invalid minimum file size in record 9: not a whole number of bytes "
                          "from 0 to " +
-                         std::to_string(kMaxMinimumFilesize) + ".");
+                             std::to_string(kMaxMinimumFilesize) + ".",
+                         current);
+    int checks[3];
     for (int k = 0; k < 3; ++k) {
         const std::optional<int> value = CheckValue(*records[9 + k]);
         if (!value)
-            return ReadError("Invalid check box value in record " + std::to_string(10 + k) + ".");
-        s.*kCheckRecords[k].value = *value;
+            return ReadError("Invalid check box value in record " + std::to_string(10 + k) + ".",
+                             current);
+        checks[k] = *value;
     }
+
+    // Every record has passed: only now is the file's content taken.
+    IndexSettingsLoad load;
+    IndexSettings& s = load.settings;
+    s.projectName = *records[1];
+    s.title = *records[2];
+    s.excludedFilepaths = *records[3];
+    for (int k = 0; k < 3; ++k)
+        s.*kCheckRecords[k].value = checks[k];
 
     s.outputFolder = output;
     if (!FolderExists(s.outputFolder))
@@ -312,10 +316,10 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
 
 IndexSettingsLoad LoadIndexSettingsFile(const std::string& path, const IndexSettings& current) {
     if (!IsUsablePath(path))
-        return ReadError(SystemError(ENOENT));
+        return ReadError(SystemError(ENOENT), current);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return ReadError(SystemError(errno));
+        return ReadError(SystemError(errno), current);
     // Read at most one byte more than a settings file can hold, whatever the file is
     // (a device or a pipe has no size to ask for).
     std::string bytes;
@@ -331,9 +335,9 @@ IndexSettingsLoad LoadIndexSettingsFile(const std::string& path, const IndexSett
     }
     std::fclose(file);
     if (err != 0)
-        return ReadError(SystemError(err));
+        return ReadError(SystemError(err), current);
     if (bytes.size() > kMaxIndexSettingsFileSize)
-        return ReadError("The file is too large to be a settings file.");
+        return ReadError("The file is too large to be a settings file.", current);
     return ParseIndexSettings(bytes, current);
 }
 

@@ -68,13 +68,13 @@ std::string FormatIndexSettings(const IndexSettings& settings);
 // to be shown under kSaveSettingsTitle, and nothing is written.
 std::string WriteIndexSettings(const std::string& path, const IndexSettings& settings);
 
+// A file is read and checked whole before any of it is taken: a refused file gives the
+// current settings back unchanged, so that nothing of it reaches the window.
 enum class SettingsLoadOutcome {
     Ok,           // settings = the file's settings, with missing folders and entries dropped
-    InvalidInput, // record 5 is no absolute path: settings = the current ones with the
-                  // file's excluded filepath strings and an empty project name, title and
-                  // output folder
-    ReadError,    // missing or unreadable file, too few records, bad check-box value:
-                  // settings = the defaults
+    InvalidInput, // record 5 is no absolute path (a file of another kind): settings = current
+    ReadError,    // missing or unreadable file, too few records, bad minimum size or
+                  // check-box value: settings = current
 };
 
 struct IndexSettingsLoad {
@@ -84,8 +84,8 @@ struct IndexSettingsLoad {
     IndexSettings settings;
 };
 
-// Reads the settings file at path; current is what the window holds now (only an
-// InvalidInput result keeps part of it). After a successful read:
+// Reads the settings file at path; current is what the window holds now, given back when
+// the file is refused. After a successful read:
 // - the output folder is emptied when it names no existing folder, else given one
 //   trailing separator;
 // - the top folder is trimmed of spaces, emptied when it is not an absolute path of an

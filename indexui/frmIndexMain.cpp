@@ -895,32 +895,21 @@ void frmIndexMain::LoadIndexSettings(const std::string& path) {
         if (file.empty())
             return;
         lastSettingsFile_ = file;
-        cmdListFiles_1->hide();
     }
     const IndexSettingsLoad load = LoadIndexSettingsFile(file, Settings());
-    WindowHost host(this);
-    switch (load.outcome) {
-    case SettingsLoadOutcome::InvalidInput:
-        host.Message(load.message, load.title, MsgIcon::Exclamation, MsgButtons::Ok);
-        txbExcludedFilepaths->setText(FromPath(load.settings.excludedFilepaths));
-        txbProjectName->clear();
-        txbTitle->clear();
-        txbOutputFolder->clear();
-        ClearProgressLabels();
-        return;
-    case SettingsLoadOutcome::ReadError: {
-        if (blnStartupCompleted)
+    if (load.outcome != SettingsLoadOutcome::Ok) {
+        // The file was read and checked whole: a refused one leaves every control as it
+        // was (at start-up, the defaults, silently).
+        if (blnStartupCompleted) {
+            WindowHost host(this);
             host.Message(load.message, load.title, MsgIcon::Exclamation, MsgButtons::Ok);
-        // The defaults forget which file was chosen; the next dialog still opens there.
-        const std::string last = lastSettingsFile_;
-        SetIndexDefaults();
-        lastSettingsFile_ = last;
-        break;
+        }
+        return;
     }
-    case SettingsLoadOutcome::Ok:
-        ApplySettings(load.settings);
-        break;
-    }
+    // A project loaded from a chosen file is not the one whose index the last run made.
+    if (path.empty())
+        cmdListFiles_1->hide();
+    ApplySettings(load.settings);
     if (blnStartupCompleted) {
         CheckProjectName();
         ClearProgressLabels();

@@ -8,7 +8,9 @@
 #include "textproc/Codec1252.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -226,12 +228,20 @@ SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {
     SearchSettingsLoad load;
     SearchSettings& s = load.settings;
     FieldReader reader(bytes);
+    // Whether the load stopped at the end of the file rather than at a field that is
+    // not what its line holds.
+    bool pastEnd = false;
+    const auto next = [&]() {
+        std::optional<std::string_view> field = reader.Next();
+        pastEnd = !field;
+        return field;
+    };
     // Each step reads one line into the settings; false stops the load there.
     const auto read = [&]() -> bool {
-        if (!reader.Next()) // the header, never compared
+        if (!next()) // the header, never compared
             return false;
         for (std::size_t k = 0; k < std::size(kNumbers); ++k) {
-            const std::optional<std::string_view> field = reader.Next();
+            const std::optional<std::string_view> field = next();
             if (!field)
                 return false;
             const std::optional<int> value = NumberIn(*field, kNumbers[k].highest);
@@ -239,43 +249,48 @@ SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {
                 return false;
             s.*kNumbers[k].value = *value;
             if (k == 0) { // line 3 follows the search type
-                const std::optional<std::string_view> max = reader.Next();
+                const std::optional<std::string_view> max = next();
                 if (!max)
                     return false;
                 s.maxNumExtracts = *max;
             }
         }
-        const std::optional<std::string_view> index = reader.Next();
+        const std::optional<std::string_view> index = next();
         if (!index)
             return false;
         load.fileIndexFile = TrimSpaces(*index);
-        const std::optional<std::string_view> top = reader.Next();
+        const std::optional<std::string_view> top = next();
         if (!top)
             return false;
         load.fileTopFolder = TrimSpaces(*top);
-        const std::optional<std::string_view> title = reader.Next();
+        const std::optional<std::string_view> title = next();
         if (!title)
             return false;
         s.indexTitle = *title;
         for (bool SearchSettings::*choice :
              {&SearchSettings::htmlReport, &SearchSettings::searchAllFiles}) {
-            const std::optional<std::string_view> field = reader.Next();
+            const std::optional<std::string_view> field = next();
             const std::optional<bool> one = field ? IsOne(*field) : std::nullopt;
             if (!one)
                 return false;
             s.*choice = *one;
         }
-        const std::optional<std::string_view> single = reader.Next();
+        const std::optional<std::string_view> single = next();
         if (!single)
             return false;
         s.singleFile = *single;
-        const std::optional<std::string_view> words = reader.Next();
+        const std::optional<std::string_view> words = next();
         if (!words)
             return false;
         s.searchWords = *words;
         return true;
     };
     load.complete = read();
+    if (!load.complete) {
+        load.message = pastEnd ? std::string(kLoadSearchSettingsError) + kSearchSettingsPastEnd
+                               : kInvalidSearchSettingsInput;
+        load.title = pastEnd ? kLoadSearchConfigTitle : kLoadSearchSettingsTitle;
+    }
 
     // The folder and index file of the last run are kept only while they still exist.
     const std::string& top = load.fileTopFolder;
@@ -295,27 +310,35 @@ SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {
 }
 
 SearchSettingsLoad LoadSearchSettingsFile(const std::string& path) {
+    const auto refused = [](const std::string& description) {
+        SearchSettingsLoad load;
+        load.message = kLoadSearchSettingsError + description;
+        load.title = kLoadSearchConfigTitle;
+        return load;
+    };
     if (path.empty() || path.find('\0') != std::string::npos)
-        return {};
+        return refused(std::strerror(ENOENT));
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return {};
+        return refused(std::strerror(errno));
     // Read at most one byte more than a settings file can hold, whatever the file is
     // (a device or a pipe has no size to ask for).
     std::string bytes;
     char chunk[1 << 16];
-    bool failed = false;
+    int err = 0;
     while (bytes.size() <= kMaxSearchSettingsFileSize) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
         bytes.append(chunk, got);
         if (got < sizeof chunk) {
-            failed = std::ferror(file) != 0;
+            err = std::ferror(file) ? errno : 0;
             break;
         }
     }
     std::fclose(file);
-    if (failed || bytes.size() > kMaxSearchSettingsFileSize)
-        return {};
+    if (err != 0)
+        return refused(std::strerror(err));
+    if (bytes.size() > kMaxSearchSettingsFileSize)
+        return refused("The file is too large to be a settings file.");
     return ParseSearchSettings(bytes);
 }
 

@@ -27,6 +27,18 @@ inline constexpr const char* kSaveStateTitle = "Save state"; // failed save
 // Followed by the system's description of the error.
 inline constexpr const char* kSaveSearchSettingsError = "Error when attempting to save settings: ";
 
+// A file that cannot be taken whole is refused, and the window stays as it was. After
+// start-up the window shows why (with the exclamation icon): a file of another kind
+// under kLoadSearchSettingsTitle, one that ends early or cannot be read under
+// kLoadSearchConfigTitle.
+inline constexpr const char* kLoadSearchSettingsTitle = "Load settings";
+inline constexpr const char* kLoadSearchConfigTitle = "Load config";
+inline constexpr const char* kInvalidSearchSettingsInput =
+    "Invalid input.  Probably this is not a settings file for this search module.";
+// Followed by the system's description of the error, or kSearchSettingsPastEnd.
+inline constexpr const char* kLoadSearchSettingsError = "Error when attempting to load settings: ";
+inline constexpr const char* kSearchSettingsPastEnd = "Input past end of file";
+
 // A file larger than this is no settings file; it is refused before it is read.
 inline constexpr std::size_t kMaxSearchSettingsFileSize = 16u << 20;
 
@@ -69,7 +81,9 @@ struct SearchSettingsLoad {
     // silently at a missing line, or at a field that is not a number where one is
     // expected or a number outside its list).
     SearchSettings settings;
-    bool complete = false; // all sixteen lines were read
+    bool complete = false; // all sixteen lines were read: only then is the file taken
+    // Why the file is refused ("" when complete), and the title to show it under.
+    std::string message, title;
     // The raw (trimmed) top folder and index file of lines 11 and 10, before the checks
     // below; settings.topFolder and settings.indexFile hold what the window keeps.
     std::string fileTopFolder, fileIndexFile;

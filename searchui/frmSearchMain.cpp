@@ -321,8 +321,18 @@ void frmSearchMain::LoadSettings(const std::string& path) {
             return;
         }
     }
-    ResetSettings();
     const SearchSettingsLoad load = LoadSearchSettingsFile(file);
+    if (!load.complete) {
+        // The file was read and checked whole: a refused one leaves every control as it
+        // was (at start-up, the defaults, silently).
+        if (blnStartupCompleted) {
+            WindowHost host(this);
+            host.Message(load.message, load.title, MsgIcon::Exclamation, MsgButtons::Ok);
+        }
+        update();
+        return;
+    }
+    ResetSettings();
     const SearchSettings& s = load.settings;
     cboSearchType->setCurrentIndex(s.searchType);
     txbMaxNumExtracts->setText(FromEngine(s.maxNumExtracts));
@@ -338,21 +348,17 @@ void frmSearchMain::LoadSettings(const std::string& path) {
     txbSingleFile->setText(FromPath(s.singleFile));
     txbSearchWords->setText(FromEngine(s.searchWords));
     ShowScopeControls();
-    // A file that ends early leaves the folders it would have named at their defaults.
-    if (load.complete) {
-        if (load.topFolderMissing && blnStartupCompleted) {
-            WindowHost host(this);
-            host.Message(TopFolderNotFoundMessage(load.fileTopFolder), "Folder not found",
-                         MsgIcon::Exclamation, MsgButtons::Ok);
-        }
-        txbTopFolder->setText(FromPath(s.topFolder));
-        cmdClear_1->setVisible(!s.topFolder.empty());
-        txbIndexFile->setText(FromPath(s.indexFile));
-        cmdClear_2->setVisible(!s.indexFile.empty());
-        session.topFolderVerified = false;
-        cmdClear_4->setVisible(optSearchSingleFile->isChecked() &&
-                               !txbSingleFile->text().isEmpty());
+    if (load.topFolderMissing && blnStartupCompleted) {
+        WindowHost host(this);
+        host.Message(TopFolderNotFoundMessage(load.fileTopFolder), "Folder not found",
+                     MsgIcon::Exclamation, MsgButtons::Ok);
     }
+    txbTopFolder->setText(FromPath(s.topFolder));
+    cmdClear_1->setVisible(!s.topFolder.empty());
+    txbIndexFile->setText(FromPath(s.indexFile));
+    cmdClear_2->setVisible(!s.indexFile.empty());
+    session.topFolderVerified = false;
+    cmdClear_4->setVisible(optSearchSingleFile->isChecked() && !txbSingleFile->text().isEmpty());
     update();
 }
 

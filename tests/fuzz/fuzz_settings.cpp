@@ -34,12 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case SettingsLoadOutcome::ReadError:
         Require(load.title == kLoadConfigTitle);
         Require(std::string_view(load.message).starts_with(kLoadSettingsError));
-        Require(FormatIndexSettings(s) == FormatIndexSettings(IndexSettings{}));
+        Require(FormatIndexSettings(s) == FormatIndexSettings(current));
         return 0;
     case SettingsLoadOutcome::InvalidInput:
         Require(load.title == kLoadSettingsTitle && load.message == kInvalidSettingsInput);
-        Require(s.projectName.empty() && s.title.empty() && s.outputFolder.empty());
-        Require(s.topFolder == current.topFolder);
+        Require(FormatIndexSettings(s) == FormatIndexSettings(current));
         return 0;
     case SettingsLoadOutcome::Ok:
         break;

@@ -8,8 +8,14 @@
 #include "gui/Text1252.h"
 #include "shell/frmPopUp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -70,6 +76,38 @@ public:
     std::vector<QUrl> asked;
     bool accept = true;
 };
+
+// Everything a user can see of the controls on window, one line per named control
+// (its text, check state, list choice, whether it is shown and enabled): two snapshots
+// compare equal when nothing on the window has changed.
+inline QStringList ControlsSnapshot(const QWidget* window) {
+    QStringList lines;
+    for (const QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->objectName().isEmpty())
+            continue;
+        QString value;
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            value = label->text();
+        else if (const auto* line = qobject_cast<const QLineEdit*>(child))
+            value = line->text();
+        else if (const auto* box = qobject_cast<const QPlainTextEdit*>(child))
+            value = box->toPlainText();
+        else if (const auto* check = qobject_cast<const QCheckBox*>(child))
+            value =
+                check->text() + QStringLiteral(" state ") + QString::number(check->checkState());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            value = button->text() + (button->isChecked() ? QStringLiteral(" on") : QString());
+        else if (const auto* list = qobject_cast<const QComboBox*>(child))
+            value = QString::number(list->currentIndex()) + QStringLiteral(" of ") +
+                    QString::number(list->count());
+        else
+            continue;
+        lines << child->objectName() + QStringLiteral(": ") + value +
+                     (child->isHidden() ? QStringLiteral(" [hidden]") : QString()) +
+                     (child->isEnabled() ? QString() : QStringLiteral(" [disabled]"));
+    }
+    return lines;
+}
 
 // The visible top-level window with that object name, or null.
 inline QWidget* ShownWindow(const char* objectName) {

@@ -629,46 +629,58 @@ private slots:
         QCOMPARE(w->strIndexFile, tree.out + "/proj_index.trvl");
     }
 
-    void badSettingsFiles() {
+    // A file that is refused, early or late, leaves every control as it was: nothing of
+    // it is taken, and the index of the last run can still be listed.
+    void refusedSettingsFileChangesNothing_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QString twentyLines;
+        for (int k = 1; k <= 20; ++k)
+            twentyLines += QStringLiteral("line %1\r\n").arg(k);
+        QTest::newRow("twenty lines of text")
+            << twentyLines << QString::fromLatin1(kInvalidSettingsInput) << "Load settings";
+        QTest::newRow("two lines of text")
+            << "line 1\r\nline 2\r\n"
+            << QString::fromLatin1(kLoadSettingsError) + "Input past end of file"
+            << "Load config";
+        QTest::newRow("bad check box after good records")
+            << "\"h\"\r\n\"n\"\r\n\"t\"\r\n\"x\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+               "\"1000\"\r\n0\r\n7\r\n1\r\n"
+            << QString::fromLatin1(kLoadSettingsError) + "Invalid check box value in record 11."
+            << "Load config";
+    }
+
+    void refusedSettingsFileChangesNothing() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
         SmallTree tree;
         FillProject(tree);
-        // Record 5 is no absolute path: name, title and output folder are emptied, the
-        // filepath strings read before it stay.
-        const std::string notOurs = tree.dir.Write(
-            "notours.usri", "\"h\"\r\n\"n\"\r\n\"t\"\r\n\"tmp\"\r\n\"Out\"\r\n\"\"\r\n\"\"\r\n"
-                            "\"\"\r\n\"1000\"\r\n0\r\n0\r\n1\r\n");
-        dialogs->answers.push_back(notOurs);
+        w->txbExcludedFilepaths->setText("unused, ~");
+        w->cmdExtractData->click();
+        QVERIFY(w->indexCreated);
+        QVERIFY(!w->cmdListFiles_1->isHidden());
         w->cboSettings->setCurrentIndex(3);
+        const QStringList before = trovella::test::ControlsSnapshot(w);
+        const std::string indexFile = w->strIndexFile;
+        messages->shown.clear();
+
+        dialogs->answers.push_back(tree.dir.Write("notes.txt", content.toStdString()));
         w->cmdSettings->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, std::string(kInvalidSettingsInput));
-        QCOMPARE(messages->shown[0].title, std::string("Load settings"));
-        QCOMPARE(w->txbProjectName->text(), QString());
-        QCOMPARE(w->txbTitle->text(), QString());
-        QCOMPARE(w->txbOutputFolder->text(), QString());
-        QCOMPARE(w->txbExcludedFilepaths->text(), QStringLiteral("tmp"));
-        QCOMPARE(ToPath(w->txbTopFolder->text()), tree.top + "/");
+        QCOMPARE(Q(messages->shown[0].text), message);
+        QCOMPARE(Q(messages->shown[0].title), title);
+        QVERIFY(messages->shown[0].icon == MsgIcon::Exclamation);
+        QCOMPARE(trovella::test::ControlsSnapshot(w), before);
+        QCOMPARE(w->strIndexFile, indexFile);
+        QVERIFY(w->indexCreated);
+        QCOMPARE(w->intNumIncludedSubFolders, 1);
 
-        // A file that ends early is a read error: every setting goes back to its default.
-        const std::string shortFile = tree.dir.Write(
-            "short.usri", "\"h\"\r\n\"n\"\r\n\"t\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
-                          "\"\"\r\n\"1000\"\r\n0\r\n0\r\n");
-        dialogs->answers.push_back(shortFile);
+        // A cancelled dialog changes nothing either, silently.
         w->cmdSettings->click();
-        QCOMPARE(messages->shown.size(), std::size_t{2});
-        QVERIFY(messages->shown[1].text.starts_with(kLoadSettingsError));
-        QCOMPARE(messages->shown[1].title, std::string("Load config"));
-        QVERIFY(w->txbTopFolder->text().isEmpty());
-        QVERIFY(w->txbExcludedFilepaths->text().isEmpty());
-        QCOMPARE(w->txbMinimumFilesize->text(), QStringLiteral("1000"));
-        QCOMPARE(w->cboSettings->currentIndex(), 0);
-
-        // A cancelled dialog changes nothing.
-        w->txbTitle->setText("kept");
-        w->cboSettings->setCurrentIndex(3);
-        w->cmdSettings->click();
-        QCOMPARE(w->txbTitle->text(), QStringLiteral("kept"));
-        QCOMPARE(messages->shown.size(), std::size_t{2});
+        QCOMPARE(trovella::test::ControlsSnapshot(w), before);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 
     void clearActions() {

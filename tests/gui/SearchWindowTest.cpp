@@ -948,6 +948,48 @@ private slots:
         }
     }
 
+    // A file that is refused, early or late, leaves every control as it was and says why.
+    void refusedSettingsFileChangesNothing_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QString twentyLines;
+        for (int k = 1; k <= 20; ++k)
+            twentyLines += QStringLiteral("line %1\r\n").arg(k);
+        const QString invalid = QString::fromLatin1(kInvalidSearchSettingsInput);
+        const QString pastEnd = QStringLiteral("Error when attempting to load settings: Input "
+                                               "past end of file");
+        QTest::newRow("twenty lines of text") << twentyLines << invalid << "Load settings";
+        QTest::newRow("two lines of text") << "line 1\r\nline 2\r\n" << invalid << "Load settings";
+        QTest::newRow("fifteen good lines")
+            << "\"Trovella -- Settings for Search Module\"\r\n0\r\n\"3\"\r\n1\r\n0\r\n0\r\n"
+               "0\r\n1\r\n0\r\n\"\"\r\n\"\"\r\n\"Other\"\r\n0\r\n0\r\n\"\"\r\n"
+            << pastEnd << "Load config";
+    }
+
+    void refusedSettingsFileChangesNothing() {
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        IndexedFolder folder;
+        SearchAlpha(folder);
+        w->chkSortMatches->setChecked(true);
+        w->txbMaxNumExtracts->setText("5");
+        w->cboSettings->setCurrentIndex(3);
+        const QStringList before = trovella::test::ControlsSnapshot(w);
+        messages->shown.clear();
+
+        dialogs->answers = {folder.dir.Write("notes.txt", content.toStdString())};
+        w->cmdSettings->click();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(Q(messages->shown[0].text), message);
+        QCOMPARE(Q(messages->shown[0].title), title);
+        QVERIFY(messages->shown[0].icon == MsgIcon::Exclamation);
+        QCOMPARE(trovella::test::ControlsSnapshot(w), before);
+        QVERIFY(w->session.indexLoaded);
+        QCOMPARE(w->session.numFilesFound, 2);
+    }
+
     // At start-up the default file is read, and a vanished top folder goes without a word.
     void startupLoadsTheDefaultFile() {
         TempDir dir;

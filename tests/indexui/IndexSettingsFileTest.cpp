@@ -149,9 +149,9 @@ TEST(IndexSettingsFile, OutputFolderRecord) {
         {outNoSlash, SettingsLoadOutcome::Ok, t.out},
         {"", SettingsLoadOutcome::Ok, ""},
         {"/no/such/folder/", SettingsLoadOutcome::Ok, ""},
-        {"Out", SettingsLoadOutcome::InvalidInput, ""},
-        {"D:\\Out\\", SettingsLoadOutcome::InvalidInput, ""},
-        {"out/", SettingsLoadOutcome::InvalidInput, ""},
+        {"Out", SettingsLoadOutcome::InvalidInput, t.out},
+        {"D:\\Out\\", SettingsLoadOutcome::InvalidInput, t.out},
+        {"out/", SettingsLoadOutcome::InvalidInput, t.out},
     };
     for (const Case& c : cases) {
         const IndexSettingsLoad load =
@@ -163,15 +163,10 @@ TEST(IndexSettingsFile, OutputFolderRecord) {
             EXPECT_EQ(load.settings.minimumFilesize, "500");
             continue;
         }
-        // Refused: name, title and output folder emptied, the excluded filepath strings
-        // already read are kept, and the rest stays as it was.
+        // Refused: nothing of the file is taken, not even the records read before this one.
         EXPECT_EQ(load.message, kInvalid);
         EXPECT_EQ(load.title, "Load settings");
-        EXPECT_EQ(load.settings.projectName, "");
-        EXPECT_EQ(load.settings.title, "");
-        EXPECT_EQ(load.settings.excludedFilepaths, "old");
-        EXPECT_EQ(load.settings.topFolder, t.top);
-        EXPECT_EQ(load.settings.minimumFilesize, "7");
+        EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(current));
     }
 }
 
@@ -240,9 +235,14 @@ TEST(IndexSettingsFile, RecordSyntax) {
     EXPECT_EQ(load.settings.excludeSpecialLetters, 0);
 }
 
-TEST(IndexSettingsFile, ReadErrorsGiveTheDefaults) {
+// A file refused for a late record gives back the current settings, not the records read
+// before the fault nor the defaults.
+TEST(IndexSettingsFile, ReadErrorsKeepTheCurrentSettings) {
     IndexSettings current;
     current.projectName = "cur";
+    current.title = "Current";
+    current.excludedFilepaths = "mine";
+    current.minimumFilesize = "7";
     current.excludeSpecialLetters = 0;
     const std::string eof = kLoadError + "Input past end of file";
     const std::string twelve = FileWith("", "");
@@ -255,6 +255,7 @@ TEST(IndexSettingsFile, ReadErrorsGiveTheDefaults) {
     const std::string badCheck = kLoadError + "Invalid check box value in record 10.";
     const std::vector<Case> cases = {
         {"eleven records", eleven, eof},
+        {"two lines of text", "line 1\r\nline 2\r\n", eof},
         {"empty file", "", eof},
         {"unclosed quote", File({Quoted("proj"), "\"title"}), eof},
         {"check box 3", FileWith("", "", "", "", "3"), badCheck},
@@ -268,8 +269,7 @@ TEST(IndexSettingsFile, ReadErrorsGiveTheDefaults) {
         EXPECT_EQ(load.outcome, SettingsLoadOutcome::ReadError) << c.name;
         EXPECT_EQ(load.message, c.wantMessage) << c.name;
         EXPECT_EQ(load.title, "Load config") << c.name;
-        EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(IndexSettings{}))
-            << c.name;
+        EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(current)) << c.name;
     }
 }
 

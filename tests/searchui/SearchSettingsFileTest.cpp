@@ -336,6 +336,40 @@ TEST(SearchSettingsFile, FilesThatAreNoSettingsFileGiveTheDefaults) {
     }
 }
 
+// A refused file says why, as the index module's settings files do; a complete one says
+// nothing.
+TEST(SearchSettingsFile, RefusedFilesSayWhy) {
+    TempDir dir;
+    const std::string loadError = "Error when attempting to load settings: ";
+    const std::string invalid =
+        "Invalid input.  Probably this is not a settings file for this search module.";
+    std::string twentyLines;
+    for (int k = 1; k <= 20; ++k)
+        twentyLines += "line " + std::to_string(k) + "\r\n";
+    const std::vector<std::string> lines = Lines(FormatSearchSettings(SearchSettings{}));
+    struct Case {
+        const char* name;
+        std::string path, message, title;
+    };
+    const std::vector<Case> cases = {
+        {"text", dir.Write("t.txt", twentyLines), invalid, "Load settings"},
+        {"fifteen lines", dir.Write("f.usrs", Join(lines, 15)),
+         loadError + "Input past end of file", "Load config"},
+        {"empty", dir.Write("e.usrs", ""), loadError + "Input past end of file", "Load config"},
+        {"missing", dir / "none.usrs", loadError + "No such file or directory", "Load config"},
+        {"folder", dir.path().string(), loadError + "Is a directory", "Load config"},
+        {"device", "/dev/zero", loadError + "The file is too large to be a settings file.",
+         "Load config"},
+        {"complete", dir.Write("c.usrs", Join(lines, 16)), "", ""},
+    };
+    for (const Case& c : cases) {
+        const SearchSettingsLoad load = LoadSearchSettingsFile(c.path);
+        EXPECT_EQ(load.complete, c.message.empty()) << c.name;
+        EXPECT_EQ(load.message, c.message) << c.name;
+        EXPECT_EQ(load.title, c.title) << c.name;
+    }
+}
+
 TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir / "s.usrs";
