@@ -76,6 +76,10 @@ TEST(TextFileCheck, LineModesAndBinaryShare) {
         {"8 of 8192", Text(20000, eight), kLineModeLf},
         {"9 of 8192", Text(20000, nine), kTextFileBinary},
         {"escape counts as control", Text(20000, nine, '\x1B'), kTextFileBinary},
+        // The limit itself: one control byte in 1,000 is exactly 0.1 % and still text;
+        // one in 999 is above it.
+        {"one escape in 1000", Text(1000, {500}, '\x1B'), kLineModeLf},
+        {"one escape in 999", Text(999, {500}, '\x1B'), kTextFileBinary},
         {"control bytes beyond 8192", Text(20000, far), kLineModeLf},
         {"UTF-16 read on", utf16Late, kTextFileBinary},
         {"UTF-16 unexamined part", utf16Unexamined, kLineModeCrLf},

@@ -52,6 +52,48 @@ TEST(LineReader, LineEndsAtEveryChunkSize) {
     }
 }
 
+// The lines a reader must give, worked out without chunks: CR LF and a lone CR end a
+// line in either mode, a lone LF only in LF mode.
+Lines ExpectedLines(const std::string& bytes, bool lfEndsLine) {
+    Lines lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || (c == '\n' && lfEndsLine)) {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        line += c;
+        open = true;
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every line end at every position relative to the read buffer (16 bytes, the smallest
+// the reader takes): a CR LF split between two reads is one line end, never a line end
+// and then a line starting with LF (or an extra empty line).
+TEST(LineReader, LineEndsAtEveryPositionOfTheBuffer) {
+    test::TempDir dir;
+    for (const std::string end : {"\r\n", "\r", "\n", "\r\r\n", "\n\r"}) {
+        for (std::size_t prefix = 0; prefix <= 40; ++prefix) {
+            const std::string bytes =
+                std::string(prefix, 'x') + end + "title" + end + std::string(prefix % 7, 'y');
+            const std::string path = dir.Write("f.txt", bytes);
+            for (const bool lf : {false, true})
+                for (const std::size_t chunk : {16, 17})
+                    EXPECT_EQ(ReadLines(path, lf, chunk), ExpectedLines(bytes, lf))
+                        << "prefix " << prefix << " chunk " << chunk << (lf ? " LF" : " CR");
+        }
+    }
+}
+
 TEST(LineReader, CutsLongLinesAndSkipsTheirRest) {
     test::TempDir dir;
     std::string path = dir.Write("f.txt", "abcdef\r\nxy\r\nlonger\r");
