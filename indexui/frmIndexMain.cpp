@@ -817,7 +817,9 @@ void frmIndexMain::cmdListFiles_Click(int index) {
         files = fileList;
         display->show();
     }
-    if (!display || !display->IsShown() || display->buffer.blnReportBufferFull || files.empty())
+    // A display that filled up during the walk ends the listing as its natural end does:
+    // the sorted list as far as it holds, and the window ready to copy it.
+    if (!display || !display->IsShown() || files.empty())
         return;
     SortIgnoringCase(files, static_cast<int>(files.size()));
     display->Clear();
@@ -834,7 +836,7 @@ void frmIndexMain::cmdListFiles_Click(int index) {
     lines.reserve(files.size());
     for (const std::string& path : files)
         lines.push_back(ToEngine(FromPath(path)));
-    display->DisplayArray(lines, 0, lines.size() - 1, GetText(155), false);
+    display->DisplayArray(lines, 0, lines.size() - 1, GetText(155), false, true);
     if (!display)
         return;
     display->cmdCopyToClipboard->setText(QStringLiteral("Copy to clipboard"));

@@ -1,5 +1,8 @@
 #include "reports/LargeDisplayBuffer.h"
 
+#include "shell/NumberFormat.h"
+
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -59,9 +62,15 @@ void LargeDisplayBuffer::CutTo(std::size_t length) {
         text_.resize(length);
 }
 
+std::string FilesNotShownLine(std::size_t notShown) {
+    return "\x85 " + GroupDigits(static_cast<long long>(notShown)) +
+           (notShown == 1 ? " more file" : " more files") + " not shown: the display is full.";
+}
+
 std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_t first,
                              std::size_t last, std::int32_t maxOutput,
-                             const std::string& fullMessage, bool separateFolders, bool* cut) {
+                             const std::string& fullMessage, bool separateFolders, bool* cut,
+                             bool tellNotShown) {
     if (cut)
         *cut = false;
     std::string s;
@@ -72,6 +81,10 @@ std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_
         if (s.size() + kCrLf.size() + entry.size() > limit) {
             s += kCrLf;
             s += fullMessage;
+            if (tellNotShown) {
+                s += kCrLf;
+                s += FilesNotShownLine(std::min(last, entries.size() - 1) - i + 1);
+            }
             if (cut)
                 *cut = true;
             break;

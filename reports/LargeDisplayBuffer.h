@@ -51,13 +51,20 @@ private:
     bool noticeShown_ = false;
 };
 
+// The line that tells how many files of a listing the display's limit left out:
+// "\x85 4,220 more files not shown: the display is full." (the ellipsis of Windows-1252,
+// digits grouped by the locale).
+std::string FilesNotShownLine(std::size_t notShown);
+
 // The text that DisplayArray hands to Output in one piece: entries first..last (0-based,
 // inclusive) one per line, each followed by CR LF; with separateFolders a blank line
 // before an entry whose folder (its text up to and including the last "/") differs from
 // the previous entry's. When the next line would take the text past maxOutput, a CR LF
-// and fullMessage end it instead and *cut is set.
+// and fullMessage end it instead and *cut is set; with tellNotShown a CR LF and
+// FilesNotShownLine(the number of entries left out) follow the message.
 std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_t first,
                              std::size_t last, std::int32_t maxOutput,
-                             const std::string& fullMessage, bool separateFolders, bool* cut);
+                             const std::string& fullMessage, bool separateFolders, bool* cut,
+                             bool tellNotShown = false);
 
 } // namespace trovella

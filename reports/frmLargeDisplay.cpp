@@ -122,11 +122,11 @@ void frmLargeDisplay::Output(const std::string& strText, int intNumCRLFs, bool b
 
 void frmLargeDisplay::DisplayArray(const std::vector<std::string>& strArray, std::size_t lngStart,
                                    std::size_t lngEnd, const std::string& strSuccessMessage,
-                                   bool blnSeparateFolders) {
+                                   bool blnSeparateFolders, bool blnTellNotShown) {
     bool cut = false;
     const std::string text =
         DisplayArrayText(strArray, lngStart, lngEnd, buffer.lngMaxOutput,
-                         buffer.strBufferFullMessage, blnSeparateFolders, &cut);
+                         buffer.strBufferFullMessage, blnSeparateFolders, &cut, blnTellNotShown);
     Output(text, 0, true);
     if (!strSuccessMessage.empty() && !cut)
         Output("\r\n" + strSuccessMessage, 0, false);

@@ -42,10 +42,12 @@ public:
     void Clear();
     void Output(const std::string& strText, int intNumCRLFs, bool blnToEnd);
     // Entries lngStart..lngEnd (0-based, inclusive), one per line, in one piece; then
-    // strSuccessMessage after a blank line unless the limit cut the list.
+    // strSuccessMessage after a blank line unless the limit cut the list. A cut list
+    // ends with the buffer-full message and, with blnTellNotShown, the line that says
+    // how many entries were left out (FilesNotShownLine).
     void DisplayArray(const std::vector<std::string>& strArray, std::size_t lngStart,
                       std::size_t lngEnd, const std::string& strSuccessMessage,
-                      bool blnSeparateFolders);
+                      bool blnSeparateFolders, bool blnTellNotShown = false);
 
     void cmdCopyToClipboard_Click();
     void cmdClose_Click();

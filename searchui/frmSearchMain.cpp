@@ -883,7 +883,8 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
     for (const std::string& path : listing.files)
         lines.push_back(ToEngine(FromPath(path)));
     if (display && !lines.empty())
-        display->DisplayArray(lines, 0, lines.size() - 1, listing.closing, listing.separateFolders);
+        display->DisplayArray(lines, 0, lines.size() - 1, listing.closing, listing.separateFolders,
+                              true);
     if (!display)
         return;
     display->cmdCopyToClipboard->setText(FromEngine(GetText(185)));

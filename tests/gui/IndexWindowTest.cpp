@@ -437,6 +437,40 @@ private slots:
         QCOMPARE(messages->shown[0].title, std::string("List files"));
     }
 
+    // A listing longer than the display holds ends as any other: the sorted list up to
+    // the limit with the count of the files left out, the caption, the copy button, and
+    // the index window ready again.
+    void listingEndsWhenTheDisplayIsFull() {
+        SmallTree tree;
+        const int extra = 700;
+        for (int i = 0; i < extra; ++i)
+            tree.dir.Write(QStringLiteral("top/sub/a_file_with_a_rather_long_name_for_the_"
+                                          "display_%1.txt")
+                               .arg(i, 4, 10, QLatin1Char('0'))
+                               .toStdString(),
+                           "alpha\r\n");
+        FillProject(tree);
+        w->cmdListFiles_0->click();
+        QVERIFY(messages->shown.empty());
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QVERIFY(!display.IsPaused());
+        QCOMPARE(display.windowTitle(),
+                 QStringLiteral("%1 files are to be indexed").arg(extra + 3));
+        QCOMPARE(display.cmdCopyToClipboard->text(), Q(GetText(185)));
+        const QStringList lines = display.txbOutput->toPlainText().split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("A.txt"));
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("THE FILE LIST BUFFER IS FULL."));
+        const int shown = static_cast<int>(lines.size()) - 3;
+        QVERIFY(shown > 100 && shown < extra);
+        QCOMPARE(lines.last(),
+                 QStringLiteral("\u2026 %1 more files not shown: the display is full.")
+                     .arg(extra + 3 - shown));
+        QVERIFY(w->cmdListFiles_0->isEnabled());
+        QVERIFY(w->cmdExtractData->isEnabled());
+        QVERIFY(w->txbTitle->isEnabled());
+    }
+
     void closingTheListingWhileTheFoldersAreWalked() {
         SmallTree tree;
         for (int i = 0; i < 400; ++i)

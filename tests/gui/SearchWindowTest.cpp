@@ -47,14 +47,21 @@ namespace fs = std::filesystem;
 
 const std::string kCrLf = "\r\n";
 
-// A top folder of three files and the index the index run makes of it.
+// A top folder of three files (and as many more as asked for, with long names) and the
+// index the index run makes of it.
 struct IndexedFolder {
     TempDir dir;
     std::string top = dir / "top";
     std::string indexFile = dir / "out/proj_index.trvl";
     std::string dataFile = dir / "out/proj_data.trvl";
 
-    IndexedFolder() {
+    explicit IndexedFolder(int moreFiles = 0) {
+        for (int i = 0; i < moreFiles; ++i)
+            dir.Write(
+                QStringLiteral("top/sub/a_file_with_a_rather_long_name_for_the_display_%1.txt")
+                    .arg(i, 4, 10, QLatin1Char('0'))
+                    .toStdString(),
+                "epsilon\r\n");
         dir.Write("top/a.txt", "alpha beta\r\n");
         dir.Write("top/sub/b.txt", "alpha gamma\r\n");
         dir.Write("top/c.htm", "<html><head><title>Gamma page</title></head>"
@@ -802,6 +809,33 @@ private slots:
         QVERIFY2(text.endsWith("\n\n" + files), qPrintable(text));
         QCOMPARE(display.cmdCopyToClipboard->text(), QStringLiteral("Copy to clipboard"));
         QCOMPARE(display.buffer.lngMaxOutput, 32768);
+    }
+
+    // A listing longer than the display holds says how many files it could not show.
+    void listingOfManyIndexedFiles() {
+        const int extra = 700;
+        IndexedFolder folder(extra);
+        w->txbIndexFile->setText(FromPath(folder.indexFile));
+        w->GuideSearchFocus();
+        w->optAlphabetically->click();
+        w->cmdListIndexedFiles->click();
+        QVERIFY(messages->shown.empty());
+        frmLargeDisplay& display = LargeDisplay();
+        QVERIFY(display.isVisible());
+        QCOMPARE(display.windowTitle(),
+                 QStringLiteral("Alphabetical listing of the filepaths of the %1 indexed files")
+                     .arg(extra + 3));
+        const QStringList lines = display.txbOutput->toPlainText().split('\n');
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("THE FILE LIST BUFFER IS FULL."));
+        // The notice, a blank line, the files shown, a blank line, the two closing lines.
+        const int shown = static_cast<int>(lines.size()) - 5;
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("a.txt")));
+        QVERIFY(shown > 100 && shown < extra);
+        QCOMPARE(lines.last(),
+                 QStringLiteral("\u2026 %1 more files not shown: the display is full.")
+                     .arg(extra + 3 - shown));
+        QCOMPARE(display.cmdCopyToClipboard->text(), QStringLiteral("Copy to clipboard"));
+        QVERIFY(w->cmdListIndexedFiles->isEnabled());
     }
 
     void listingOfAnIndexThatCannotBeRead() {

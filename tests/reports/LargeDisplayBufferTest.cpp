@@ -3,6 +3,8 @@
 
 #include "reports/LargeDisplayBuffer.h"
 
+#include "shell/NumberFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,6 +141,38 @@ TEST(DisplayArrayText, LimitEndsTheListWithTheMessage) {
         EXPECT_EQ(DisplayArrayText(entries, 0, 2, c.limit, "FULL", false, &cut), c.text);
         EXPECT_EQ(cut, c.cut);
     }
+}
+
+// A file listing cut by the limit says how many of the entries asked for it left out.
+TEST(DisplayArrayText, CutListingTellsHowManyFilesWereLeftOut) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back("f" + std::to_string(10000 + i) + ".txt"); // 10 characters
+    const struct {
+        std::size_t first, last;
+        std::int32_t limit;
+        std::string end;
+    } cases[] = {
+        // 12 characters a line: two lines fit into 24, and 4,998 of 5,000 are left out.
+        {0, 4999, 24,
+         "f10001.txt\r\n\r\nFULL\r\n\x85 4" + ThousandsSeparator() +
+             "998 more files not shown: the display is full."},
+        {0, 2, 24, "f10001.txt\r\n\r\nFULL\r\n\x85 1 more file not shown: the display is full."},
+        // a range past the end counts the entries there are
+        {4996, 9999, 24,
+         "f14997.txt\r\n\r\nFULL\r\n\x85 2 more files not shown: the display is full."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+        bool cut = false;
+        const std::string text =
+            DisplayArrayText(entries, c.first, c.last, c.limit, "FULL", false, &cut, true);
+        EXPECT_TRUE(cut);
+        EXPECT_TRUE(text.ends_with(c.end)) << text;
+    }
+    // A list that fits says nothing more.
+    EXPECT_EQ(DisplayArrayText(entries, 0, 1, 24, "FULL", false, nullptr, true),
+              "f10000.txt\r\nf10001.txt\r\n");
 }
 
 } // namespace
