@@ -37,6 +37,26 @@ TEST(HtmlHead, Titles) {
     }
 }
 
+// The title reader reads 16 KiB at a time: a tag, an entity, a multi-byte character and
+// the line end between "<title>" and the rest of the title at every position across the
+// boundary of the first read.
+TEST(HtmlHead, TitleAcrossTheReadBoundary) {
+    constexpr std::size_t kBoundary = 16 * 1024;
+    const std::string title = "Caf\xC3\xA9 &amp; Tea";
+    test::TempDir dir;
+    for (const bool split : {false, true}) {
+        const std::string tail =
+            "<title>" + std::string(split ? "\r\n" : "") + title + "</title></head>";
+        for (std::size_t at = kBoundary - tail.size() - 2; at <= kBoundary + 2; ++at) {
+            const std::string head = "<head><!--";
+            const std::string page = head + std::string(at - head.size() - 3, 'x') + "-->" + tail;
+            const std::string path = dir.Write("page.htm", page);
+            std::string first;
+            EXPECT_EQ(GetHtmlTitle(path, first, 80), title) << "title from " << at;
+        }
+    }
+}
+
 TEST(HtmlHead, FirstTextOfOtherFiles) {
     struct Case {
         const char* name;
