@@ -54,7 +54,7 @@ frmFilepathExclusions::frmFilepathExclusions(QWidget* parent, QLineEdit* target)
         w->setFont(WindowFont("Tahoma", 8));
     lblExcludeFilepathsContaining->setWordWrap(true);
     lblExcludeFilepathsContaining->setText(
-        QStringLiteral("Files whose filepaths contain any of the following characters strings "
+        QStringLiteral("Files whose filepaths contain any of the following character strings "
                        "are currently excluded. Strings may be added (one per line) or deleted."));
     lblExcludeFilepathsContaining->setGeometry(Px(150), Px(120), Px(kWidth - 300), Px(660));
     txbFilepathExclusions->setGeometry(Px(150), Px(840), Px(kWidth - 300), Px(kHeight - 1620));

@@ -226,7 +226,7 @@ frmIndexMain::frmIndexMain()
       lblDifferentWordsFoundSoFar(
           TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8060, 9360, 300)),
       cmdSwitchToSearchModule(
-          Button(this, "cmdSwitchToSearchModule", "Go to search modlule", 6680, 6500, 1900, 360)),
+          Button(this, "cmdSwitchToSearchModule", "Go to search module", 6680, 6500, 1900, 360)),
       cmdQuit(Button(this, "cmdQuit", "Quit", 8680, 6500, 800, 360)),
       lblUserManual(TahomaLabel(this, "lblUserManual", "", 3000, 8400, 1700, 300)),
       lblUserManualURL(TahomaLabel(this, "lblUserManualURL", "", 4700, 8400, 4780, 300)),

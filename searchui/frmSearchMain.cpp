@@ -932,8 +932,8 @@ void frmSearchMain::OfferDataFileDeletion() {
     if (size > 0) {
         WindowHost host(this);
         const MsgAnswer answer = host.Message(
-            "The data file currently occupies " + FormatKB(static_cast<std::int64_t>(size)) + "." +
-                "Do you wish to delete it?" + kCrLf +
+            "The data file currently occupies " + FormatKB(static_cast<std::int64_t>(size)) +
+                ". Do you wish to delete it?" + kCrLf +
                 "(If so, it will be recreated next time you search.)",
             "Delete data file?", MsgIcon::None, MsgButtons::YesNo);
         if (answer != MsgAnswer::Yes)

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(w->cboClear->count(), 9);
         QCOMPARE(w->cboClear->currentText(), QStringLiteral("What?"));
         QCOMPARE(w->cboClear->itemText(8), QStringLiteral("Output folder"));
-        QCOMPARE(w->cmdSwitchToSearchModule->text(), QStringLiteral("Go to search modlule"));
+        QCOMPARE(w->cmdSwitchToSearchModule->text(), QStringLiteral("Go to search module"));
         QCOMPARE(w->txbProjectName->maxLength(), 17);
         QCOMPARE(w->txbExcludedFiles->toolTip(), Q(GetText(20)));
         QVERIFY(w->cmdListFiles_1->isHidden());
@@ -970,6 +970,10 @@ private slots:
         WhenShown<frmFilepathExclusions>([&](frmFilepathExclusions& d) {
             checked = true;
             QCOMPARE(d.windowTitle(), QStringLiteral("Filepath exclusions"));
+            QCOMPARE(d.lblExcludeFilepathsContaining->text(),
+                     QStringLiteral("Files whose filepaths contain any of the following character "
+                                    "strings are currently excluded. Strings may be added (one "
+                                    "per line) or deleted."));
             QCOMPARE(d.txbFilepathExclusions->toPlainText(),
                      QStringLiteral("\n/old/\nbackup\nbackup\nTemp"));
             d.txbFilepathExclusions->appendPlainText("\\new\\");

@@ -558,7 +558,7 @@ private slots:
         QCOMPARE(messages->shown.size(), std::size_t{asked ? 1u : 0u});
         if (asked) {
             QCOMPARE(messages->shown[0].text, "The data file currently occupies " + kb +
-                                                  " KB.Do you wish to delete it?" + kCrLf +
+                                                  " KB. Do you wish to delete it?" + kCrLf +
                                                   "(If so, it will be recreated next time you "
                                                   "search.)");
             QCOMPARE(messages->shown[0].title, std::string("Delete data file?"));
