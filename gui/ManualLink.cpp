@@ -3,6 +3,9 @@
 #include "gui/DesktopLaunch.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "shell/Software.h"
+
+#include <QFileInfo>
 
 namespace trovella {
 
@@ -19,6 +22,15 @@ void SetManualLink(QWidget* window, QLabel* lblUserManual, QLabel* lblUserManual
         QtHost host(window);
         LaunchBrowser(ManualAddress(address), host);
     });
+}
+
+void OpenUserManual(QWidget* window, const std::string& title) {
+    const std::string manual = UserManualFile();
+    QtHost host(window);
+    if (OpenFile(manual, false, host))
+        return;
+    host.Message(UserManualNotShownText(manual, QFileInfo(FromPath(manual)).isFile()), title,
+                 MsgIcon::Information, MsgButtons::Ok);
 }
 
 } // namespace trovella

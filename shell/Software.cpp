@@ -1,10 +1,9 @@
 #include "shell/Software.h"
 
 #include "indexing/ProgramVersion.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
-#include "textproc/Letters.h"
-
-#include <algorithm>
+#include "textproc/Codec1252.h"
 
 namespace trovella {
 
@@ -39,17 +38,19 @@ std::string IntroductionText() {
     return GetText(60) + kCrLf + kCrLf + GetText(61) + kCrLf + GetText(62) + kCrLf + GetText(63);
 }
 
-std::string GetUserManualText() {
-    const std::string n = LowerCase(Software().shortName);
-    std::string v = Software().versionText;
-    v.erase(std::remove(v.begin(), v.end(), '.'), v.end());
-    return GetText(82) + kCrLf + GetText(83) + kCrLf + kCrLf +
-           "It is also provided as HTML files contained in the ZIP file" + kCrLf + n +
-           "_user_manual.zip in the " + n + v + " program files folder." + kCrLf + kCrLf +
-           "There is an entry in the '" + Software().programName + "' program menu" + kCrLf +
-           "for this ZIP file, which you can save to a location of your choice." + kCrLf + kCrLf +
-           "Unzip the file into some folder on your computer.  Load the file " + n + ".htm" +
-           kCrLf + "into a web browser to read the manual.";
+std::string UserManualFile() {
+    return JoinPath(ProgramFolder(), "manual/trvl.htm");
+}
+
+std::string UserManualNotShownText(const std::string& manualFile, bool exists) {
+    // The path is in the file system's encoding; the message is Windows-1252 text.
+    const std::string shown = Utf8To1252(manualFile);
+    if (!exists)
+        return std::string("The user manual was not found.  It belongs in the file") + kCrLf +
+               shown + kCrLf + "beside the program.";
+    return std::string("No web browser could be started to show the user manual.") + kCrLf + kCrLf +
+           "The manual is the file" + kCrLf + shown + kCrLf +
+           "Load it into a web browser to read it.";
 }
 
 } // namespace trovella

@@ -2,6 +2,7 @@
 
 #include "gui/DesktopLaunch.h"
 #include "gui/FormRoutines.h"
+#include "gui/ManualLink.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
 #include "gui/Twips.h"
@@ -144,8 +145,7 @@ void frmMain::cmdSearchModule_Click() {
 }
 
 void frmMain::cmdHelp_Click() {
-    ShowMessage(this, GetUserManualText(), ToEngine(cmdHelp->text()), MsgIcon::None,
-                MsgButtons::Ok);
+    OpenUserManual(this, ToEngine(cmdHelp->text()));
 }
 
 void frmMain::cmdQuit_Click() {

@@ -1,6 +1,6 @@
 // The launcher: start-up with good and broken program texts, the calls of the modules
 // and the return from them, the hand-over from the index module to the search module,
-// the user-manual box, and ending the program.
+// the user-manual button, and ending the program.
 
 #include "gui/Text1252.h"
 #include "indexui/frmIndexMain.h"
@@ -12,6 +12,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -224,15 +225,35 @@ private slots:
         QVERIFY(!ShownWindow("frmSearchMain"));
     }
 
-    void userManualButtonShowsWhereTheManualIs() {
+    // The button opens the manual the build puts beside the program; without a browser
+    // it says where that file is.
+    void userManualButtonOpensTheShippedManual_data() {
+        QTest::addColumn<bool>("browserStarts");
+        QTest::newRow("browser") << true;
+        QTest::newRow("no browser") << false;
+    }
+
+    void userManualButtonOpensTheShippedManual() {
+        QFETCH(bool, browserStarts);
         QVERIFY(launcher->Startup());
+        const QString manual = QCoreApplication::applicationDirPath() + "/manual/trvl.htm";
+        QVERIFY(QFileInfo(manual).isFile());
+        trovella::test::UrlRecorder urls;
+        urls.accept = browserStarts;
         launcher->cmdHelp->click();
-        QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetUserManualText());
-        QCOMPARE(messages->shown[0].title, std::string("User manual"));
-        QVERIFY(messages->shown[0].icon == MsgIcon::None);
-        QVERIFY(messages->shown[0].buttons == MsgButtons::Ok);
+        QCOMPARE(urls.asked.size(), std::size_t{1});
+        QCOMPARE(urls.asked[0], QUrl::fromLocalFile(manual));
         QVERIFY(launcher->isVisible());
+        if (browserStarts) {
+            QVERIFY(messages->shown.empty());
+            return;
+        }
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QCOMPARE(messages->shown[0].title, std::string("User manual"));
+        QVERIFY(messages->shown[0].buttons == MsgButtons::Ok);
+        const std::string text = messages->shown[0].text;
+        QVERIFY2(text.find("\r\n" + ToEngine(manual) + "\r\n") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("trvl67") == std::string::npos, text.c_str());
     }
 
     void quitAndCloseBoxEndTheProgram() {

@@ -1,7 +1,8 @@
-// The launcher's texts from the shipped program texts, and the messages of the browser
-// and file launches.
+// The launcher's texts from the shipped program texts, the user manual's place, and the
+// messages of the browser and file launches.
 
 #include "shell/LaunchMessages.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
 
@@ -33,17 +34,17 @@ TEST_F(LauncherTexts, IntroductionIsTexts60To63) {
               GetText(60) + "\r\n\r\n" + GetText(61) + "\r\n" + GetText(62) + "\r\n" + GetText(63));
 }
 
-TEST_F(LauncherTexts, UserManualNamesTheZipFileFolderAndPage) {
-    const std::string expected =
-        GetText(82) + "\r\n" + GetText(83) + "\r\n\r\n" +
-        "It is also provided as HTML files contained in the ZIP file\r\n"
-        "trvl_user_manual.zip in the trvl67 program files folder.\r\n\r\n"
-        "There is an entry in the 'Trovella' program menu\r\n"
-        "for this ZIP file, which you can save to a location of your choice.\r\n\r\n"
-        "Unzip the file into some folder on your computer.  Load the file trvl.htm\r\n"
-        "into a web browser to read the manual.";
-    ASSERT_FALSE(GetText(82).empty());
-    EXPECT_EQ(GetUserManualText(), expected);
+TEST_F(LauncherTexts, UserManualIsThePageBesideTheProgram) {
+    EXPECT_EQ(UserManualFile(), ProgramFolder() + "/manual/trvl.htm");
+    // The path is shown as Windows-1252 text.
+    const std::string path = "/opt/Caf\xC3\xA9/manual/trvl.htm";
+    EXPECT_EQ(UserManualNotShownText(path, true),
+              "No web browser could be started to show the user manual.\r\n\r\n"
+              "The manual is the file\r\n/opt/Caf\xE9/manual/trvl.htm\r\n"
+              "Load it into a web browser to read it.");
+    EXPECT_EQ(UserManualNotShownText(path, false),
+              "The user manual was not found.  It belongs in the file\r\n"
+              "/opt/Caf\xE9/manual/trvl.htm\r\nbeside the program.");
 }
 
 TEST(LaunchMessages, BrowserErrorWithItsSecondPart) {
