@@ -80,7 +80,123 @@ std::string TidyPassage(std::string_view text) {
     return x;
 }
 
+// What the text read so far tells about a question.
+enum class Seen { kNo, kYes, kNeedMore };
+
+// An entity runs at most this many characters from "&" to ";", and a short reference
+// (BlankShortReferences) at most 6. Only a run this short can be split by a chunk
+// boundary and still be joined up.
+constexpr std::size_t kEntityReach = 10;
+constexpr std::size_t kShortReferenceReach = 6;
+constexpr bool EntitiesWithinReach() {
+    for (std::size_t i = 0; i < kEntityTable.size(); ++i) {
+        if (kEntityTable[i] != '&')
+            continue;
+        std::size_t semi = kEntityTable.find(';', i);
+        if (semi != std::string_view::npos && semi + 1 - i > kEntityReach)
+            return false;
+    }
+    return true;
+}
+static_assert(EntitiesWithinReach());
+
+// The front of the joined text is dropped once this much lies before the chunk that
+// the next chunk reaches back into; rarely, so that little is moved.
+constexpr std::int64_t kDropAt = 8 * static_cast<std::int64_t>(kScanChunkSize);
+
+// Blanks each short reference in text[0..n): an "&" whose first following ";" is at
+// most five characters further on, together with that ";" and what lies between.
+void BlankShortReferences(char* text, std::size_t n) {
+    char* const end = text + n;
+    for (char* amp = static_cast<char*>(std::memchr(text, '&', n)); amp;) {
+        char* limit = std::min(end, amp + kShortReferenceReach);
+        char* semi = static_cast<char*>(std::memchr(amp + 1, ';', limit - (amp + 1)));
+        char* from = amp + 1;
+        if (semi) {
+            std::fill(amp, semi + 1, ' ');
+            from = semi + 1;
+        }
+        amp = from < end ? static_cast<char*>(std::memchr(from, '&', end - from)) : nullptr;
+    }
+}
+
+// The first whole-word occurrence of word in text that begins in [start, limit): one
+// with no letter right before or right after it. kNeedMore when one may begin there
+// that the text cannot tell yet (it is not complete); start then gets where to go on.
+Seen FindWholeWordIn(std::string_view text, bool complete, bool fileEnds, std::size_t& start,
+                     std::size_t limit, std::string_view word, std::size_t& position) {
+    position = npos;
+    if (word.empty())
+        return Seen::kNo;
+    const std::size_t size = text.size(), len = word.size();
+    // Occurrences that begin before the limit lie within the view; the rest of the text
+    // is not searched.
+    const std::string_view view = text.substr(0, std::min(size, limit + len));
+    while (start < limit) {
+        std::size_t p = view.find(word, start);
+        if (p == npos || p >= limit) {
+            if (!complete && limit + len > size) {
+                // Only one that runs past the end of the text can be missing.
+                start = std::max(start, size + 1 >= len ? size + 1 - len : 0);
+                return Seen::kNeedMore;
+            }
+            return Seen::kNo;
+        }
+        const std::size_t after = p + len;
+        if (p > 0 && IsLetterChar(text[p - 1])) {
+            start = after;
+            continue;
+        }
+        if (after == size && !complete) {
+            start = p;
+            return Seen::kNeedMore;
+        }
+        if (after < size ? !IsLetterChar(text[after]) : fileEnds) {
+            position = p;
+            return Seen::kYes;
+        }
+        start = after;
+    }
+    return Seen::kNo;
+}
+
+// PhraseOccursAt over a text that may stop short of the file's text.
+Seen PhraseAt(std::string_view text, bool complete, bool fileEnds, std::size_t p,
+              std::string_view phrase, std::size_t lastWordOffset, std::size_t& lastWordPos) {
+    std::size_t i = p;
+    for (std::size_t k = 0; k < phrase.size(); ++k) {
+        if (i >= text.size())
+            return complete ? Seen::kNo : Seen::kNeedMore;
+        if (text[i] != phrase[k])
+            return Seen::kNo;
+        if (k == lastWordOffset)
+            lastWordPos = i;
+        if (text[i++] == ' ')
+            while (i < text.size() && text[i] == ' ')
+                ++i;
+    }
+    if (i < text.size())
+        return text[i] == ' ' ? Seen::kYes : Seen::kNo;
+    if (!complete)
+        return Seen::kNeedMore;
+    return fileEnds ? Seen::kYes : Seen::kNo;
+}
+
 } // namespace
+
+// A stretch of the joined text, with its twin, that the positions of one chunk's scan
+// count from.
+struct ExtractScanner::Window {
+    std::string_view text;
+    std::string_view match;
+    // Whether it holds all that the scan of the chunk may use; otherwise more of the
+    // file is still to be read, and what lies at its end is not known yet.
+    bool complete = false;
+    // Whether its end is the end of the file's text (never while incomplete).
+    bool fileEnds = false;
+    // The chunk's own text.
+    std::size_t chunkBegin = 0, chunkEnd = 0;
+};
 
 bool FindWholeWord(std::size_t start, std::string_view text, std::string_view word,
                    std::size_t& position) {
@@ -102,10 +218,9 @@ bool FindWholeWord(std::size_t start, std::string_view text, std::string_view wo
     return false;
 }
 
-std::size_t MaskMarkup(char* bytes, std::size_t size) {
+void MaskMarkup(char* bytes, std::size_t size, int& depth) {
     // Bytes that change outside markup (codes below 32, "<", ">"), and bytes that end a
-    // stretch of markup ("<", ">", the zero byte): everything else is passed over in
-    // tight loops.
+    // stretch of markup ("<", ">"): everything else is passed over in tight loops.
     static constexpr auto kSpecial = [] {
         std::array<bool, 256> t{};
         for (int c = 0; c < 32; ++c)
@@ -115,13 +230,14 @@ std::size_t MaskMarkup(char* bytes, std::size_t size) {
     }();
     static constexpr auto kTagEnd = [] {
         std::array<bool, 256> t{};
-        t[0] = t['<'] = t['>'] = true;
+        t['<'] = t['>'] = true;
         return t;
     }();
-    int depth = 0;
+    // A local copy: the bytes written could otherwise alias the caller's depth.
+    int level = depth;
     std::size_t i = 0;
     while (i < size) {
-        if (depth == 0) {
+        if (level == 0) {
             while (i < size && !kSpecial[U(bytes[i])])
                 ++i;
         } else {
@@ -131,34 +247,22 @@ std::size_t MaskMarkup(char* bytes, std::size_t size) {
         if (i == size)
             break;
         unsigned char b = U(bytes[i]);
-        if (b == 0)
-            return i;
         if (b == '<') {
-            ++depth;
+            ++level;
         } else if (b == '>') {
-            if (depth > 0)
-                --depth;
-        } else if (depth == 0 && b == 13) {
+            if (level > 0)
+                --level;
+        } else if (level == 0 && b == 13) {
             bytes[i++] = '/';
             continue;
         }
         bytes[i++] = ' ';
     }
-    return size;
+    depth = level;
 }
 
 void BlankShortReferences(std::string& text) {
-    const std::size_t n = text.size();
-    for (std::size_t i = text.find('&'); i != npos; i = text.find('&', i + 1)) {
-        std::size_t limit = std::min(n, i + 6);
-        for (std::size_t j = i + 1; j < limit; ++j) {
-            if (text[j] == ';') {
-                std::fill(text.begin() + static_cast<std::ptrdiff_t>(i),
-                          text.begin() + static_cast<std::ptrdiff_t>(j) + 1, ' ');
-                break;
-            }
-        }
-    }
+    BlankShortReferences(text.data(), text.size());
 }
 
 void KeepLettersOnly(std::string& text) {
@@ -170,17 +274,7 @@ void KeepLettersOnly(std::string& text) {
 
 bool PhraseOccursAt(std::string_view text, std::size_t p, std::string_view phrase,
                     std::size_t lastWordOffset, std::size_t& lastWordPos) {
-    std::size_t i = p;
-    for (std::size_t k = 0; k < phrase.size(); ++k) {
-        if (i >= text.size() || text[i] != phrase[k])
-            return false;
-        if (k == lastWordOffset)
-            lastWordPos = i;
-        if (text[i++] == ' ')
-            while (i < text.size() && text[i] == ' ')
-                ++i;
-    }
-    return i >= text.size() || text[i] == ' ';
+    return PhraseAt(text, true, true, p, phrase, lastWordOffset, lastWordPos) == Seen::kYes;
 }
 
 void ExtractScanner::ScanFile(const std::string& path) {
@@ -214,34 +308,147 @@ void ExtractScanner::ScanFile(const std::string& path) {
         return;
     }
     const std::int64_t fileLength = st.st_size;
-    const auto& matchChars = MatchChars();
+    const int halfWidth = (std::clamp(settings.sizeOfExtractIndex, 0, 8) + 1) * 10;
 
-    std::int64_t chunkStart = 0;
+    fd_ = fd;
+    chunksRead_ = 0;
+    atEnd_ = false;
+    markupDepth_ = 0;
+    text_.clear();
+    match_.clear();
+    // Kept from file to file, so that scanning allocates nothing after the first file.
+    text_.reserve(static_cast<std::size_t>(kDropAt) + 4 * kScanChunkSize);
+    match_.reserve(text_.capacity());
+    origin_ = 0;
+    openEntity_ = 0;
+    openTail_ = 0;
+    scanPos_ = 0;
+
     for (std::int64_t c = 0;; ++c) {
-        const long got = ReadAt(fd, chunk_.data(), kScanChunkSize,
-                                c * static_cast<std::int64_t>(kScanChunkSize));
-        if (got <= 0)
+        if (c >= chunksRead_)
+            ReadChunk();
+        if (c >= chunksRead_)
             break;
-        const std::size_t n = MaskMarkup(chunk_.data(), static_cast<std::size_t>(got));
-        chunkText_.assign(chunk_.data(), n);
-        DecodeEntities(chunkText_);
-        // Blanking the references first and then mapping each character gives the same
-        // as KeepLettersOnly followed by LowerCase of the whole text.
-        chunkMatchText_.assign(chunkText_);
-        BlankShortReferences(chunkMatchText_);
-        for (char& ch : chunkMatchText_)
-            ch = matchChars[U(ch)];
-
-        ScanChunk(chunkStart, fileLength);
-        if (phraseTestOnly && phraseFound_)
+        if (!ScanChunk(c, halfWidth, fileLength))
             break;
-        if (LimitExceeded())
-            break;
-        chunkStart += static_cast<std::int64_t>(n);
-        if (static_cast<std::size_t>(got) < kScanChunkSize)
-            break;
+        // The next chunk reaches back into this one and no further.
+        const std::int64_t keep = SectionOf(c).start;
+        if (keep - origin_ >= kDropAt) {
+            const auto n = static_cast<std::size_t>(keep - origin_);
+            text_.erase(0, n);
+            match_.erase(0, n);
+            origin_ = keep;
+        }
     }
     close(fd);
+    fd_ = -1;
+}
+
+void ExtractScanner::ReadChunk() {
+    if (atEnd_)
+        return;
+    const std::int64_t c = chunksRead_;
+    const long got =
+        ReadAt(fd_, chunk_.data(), kScanChunkSize, c * static_cast<std::int64_t>(kScanChunkSize));
+    // A read error ends the text as the end of the file does.
+    if (got <= 0) {
+        atEnd_ = true;
+        return;
+    }
+    const auto n = static_cast<std::size_t>(got);
+    if (n < kScanChunkSize)
+        atEnd_ = true;
+    MaskMarkup(chunk_.data(), n, markupDepth_);
+    sectionText_.assign(chunk_.data(), n);
+    DecodeEntities(sectionText_);
+
+    // An entity split by the boundary: the "&..." that the last chunk ended with, left
+    // as it was, and this chunk's text up to its first ";". The entity's character ends
+    // the last chunk's text; the rest of the entity is taken off this one's.
+    std::size_t dropped = 0;
+    if (openEntity_ > 0) {
+        const std::size_t h = openEntity_;
+        const std::size_t semi = sectionText_.find(';');
+        if (semi != npos && h + semi + 1 <= kEntityReach) {
+            std::string entity = text_.substr(text_.size() - h);
+            entity.append(sectionText_, 0, semi + 1);
+            DecodeEntities(entity);
+            if (entity.size() == 1) {
+                text_.resize(text_.size() - h);
+                match_.resize(match_.size() - h);
+                text_ += entity[0];
+                match_ += MatchChars()[U(entity[0])];
+                dropped = semi + 1;
+                sectionText_.erase(0, dropped);
+            }
+        }
+    }
+
+    const std::size_t begin = text_.size();
+    sections_[static_cast<std::size_t>(c) % sections_.size()] = {
+        origin_ + static_cast<std::int64_t>(begin),
+        c * static_cast<std::int64_t>(kScanChunkSize) + static_cast<std::int64_t>(dropped)};
+    text_ += sectionText_;
+    match_ += sectionText_;
+    // Blanking the references first and then mapping each character gives the same as
+    // KeepLettersOnly followed by LowerCase of the whole text.
+    char* m = match_.data() + begin;
+    const std::size_t len = sectionText_.size();
+    BlankShortReferences(m, len);
+    const auto& matchChars = MatchChars();
+    for (std::size_t i = 0; i < len; ++i)
+        m[i] = matchChars[U(m[i])];
+
+    // A short reference split by the boundary: an "&" near the end of the last chunk's
+    // text with no ";" after it there, and a ";" early in this one's.
+    if (openTail_ > 0) {
+        const std::size_t semi = sectionText_.find(';');
+        for (std::size_t i = begin - std::min(begin, kShortReferenceReach - 1); i < begin; ++i) {
+            if (text_[i] != '&' || text_.find(';', i) < begin)
+                continue;
+            if (semi != npos && begin - i + semi < kShortReferenceReach) {
+                std::fill(match_.begin() + static_cast<std::ptrdiff_t>(i),
+                          match_.begin() + static_cast<std::ptrdiff_t>(begin + semi) + 1, ' ');
+                break;
+            }
+        }
+    }
+
+    // What the next chunk may still join up with. The bytes of an entity that has no ";"
+    // after it in the chunk are left as they are, and its "&" is the chunk's last.
+    const std::size_t tail = std::min(n, kEntityReach - 1);
+    const std::string_view raw(chunk_.data() + n - tail, tail);
+    const std::size_t amp = raw.rfind('&');
+    openEntity_ = amp != npos && raw.find(';', amp) == npos ? tail - amp : 0;
+    openTail_ = 0;
+    for (std::size_t i = text_.size() - std::min(len, kEntityReach - 1); i < text_.size(); ++i) {
+        if (text_[i] == '&' && text_.find(';', i) == npos) {
+            openTail_ = text_.size() - i;
+            break;
+        }
+    }
+    ++chunksRead_;
+}
+
+ExtractScanner::Window ExtractScanner::WindowFor(std::int64_t c) const {
+    const std::int64_t start = SectionOf(c > 0 ? c - 1 : 0).start;
+    Window w;
+    // The text of chunks c-1 to c+1 once chunk c+2 is read (which settles how chunk c+1
+    // ends) or the file has ended; until then, what is settled so far.
+    w.complete = atEnd_ || chunksRead_ >= c + 3;
+    std::int64_t end = TextEnd();
+    if (chunksRead_ >= c + 3)
+        end = SectionOf(c + 2).start;
+    else if (!w.complete)
+        end -= static_cast<std::int64_t>(openTail_);
+    w.fileEnds = atEnd_ && end == TextEnd();
+    const auto from = static_cast<std::size_t>(start - origin_);
+    const auto size = static_cast<std::size_t>(end - start);
+    w.text = std::string_view(text_).substr(from, size);
+    w.match = std::string_view(match_).substr(from, size);
+    w.chunkBegin = static_cast<std::size_t>(SectionOf(c).start - start);
+    w.chunkEnd = static_cast<std::size_t>(SectionEnd(c) - start);
+    return w;
 }
 
 bool ExtractScanner::LimitExceeded() const {
@@ -251,71 +458,117 @@ bool ExtractScanner::LimitExceeded() const {
            static_cast<std::int64_t>(settings.extractsFactor) * settings.maxNumExtracts;
 }
 
-void ExtractScanner::ScanChunk(std::int64_t chunkStart, std::int64_t fileLength) {
-    const int halfWidth = (std::clamp(settings.sizeOfExtractIndex, 0, 8) + 1) * 10;
+bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileLength) {
     const auto& words = settings.searchWords;
-    const std::string_view match = chunkMatchText_;
-    scanPos_ = 0;
+    const std::int64_t chunkStart = SectionOf(c).chunkStart;
+    Window w = WindowFor(c);
+    // Positions below count from the start of the window, which stays put while the
+    // window grows.
+    const std::int64_t windowStart = SectionOf(c).start - static_cast<std::int64_t>(w.chunkBegin);
+    std::size_t pos = std::max(
+        w.chunkBegin, static_cast<std::size_t>(std::max(scanPos_ - windowStart, std::int64_t{0})));
+    std::string extract;
+    std::size_t end = 0;
+
+    auto readMore = [&] {
+        ReadChunk();
+        w = WindowFor(c);
+    };
+    auto add = [&](std::size_t position) {
+        AddExtract(std::move(extract), chunkStart, position - w.chunkBegin, fileLength);
+        return !LimitExceeded();
+    };
 
     if (PhraseMode()) {
         const std::string& first = words.front();
-        while (scanPos_ < match.size()) {
+        while (pos < w.chunkEnd) {
             std::size_t p;
-            if (!FindWholeWord(scanPos_, match, first, p))
-                return;
-            scanPos_ = p;
+            Seen seen = FindWholeWordIn(w.match, w.complete, w.fileEnds, pos, w.chunkEnd, first, p);
+            if (seen == Seen::kNeedMore) {
+                readMore();
+                continue;
+            }
+            if (seen == Seen::kNo)
+                break;
+            pos = p;
             std::size_t q = p;
-            if (!PhraseOccursAt(match, p, phrase_, lastWordOffset_, q)) {
-                scanPos_ = p + first.size();
+            seen = PhraseAt(w.match, w.complete, w.fileEnds, p, phrase_, lastWordOffset_, q);
+            if (seen == Seen::kNeedMore) {
+                readMore();
+                continue;
+            }
+            if (seen == Seen::kNo) {
+                pos = p + first.size();
                 continue;
             }
             if (phraseTestOnly) {
                 phraseFound_ = true;
-                return;
+                return false;
             }
             // The centre between the first and the last word. It is rounded half to even
-            // with positions counted from 1, which picks the other neighbour than
-            // rounding 0-based positions would.
-            const std::size_t centre =
-                static_cast<std::size_t>(RoundHalfEven(static_cast<std::int64_t>(p + q + 2), 2)) -
-                1;
-            std::string extract = BuildExtract(centre, words[words.size() / 2], halfWidth);
-            // A one-letter word at the very end of the chunk leaves the extract ending on
+            // with positions counted from 1 at the start of the chunk's text, which picks
+            // the other neighbour than rounding 0-based positions would.
+            const auto b = static_cast<std::int64_t>(w.chunkBegin);
+            const auto pq = static_cast<std::int64_t>(p + q) - 2 * b;
+            const auto centre = static_cast<std::size_t>(b + RoundHalfEven(pq + 2, 2) - 1);
+            if (!BuildExtract(w, centre, words[words.size() / 2], halfWidth, extract, end)) {
+                readMore();
+                continue;
+            }
+            // A one-letter word at the very end of the text leaves the extract ending on
             // it; going on from there would find it again and again.
-            scanPos_ = std::max(scanPos_, p + 1);
-            AddExtract(std::move(extract), chunkStart, p, fileLength);
-            if (LimitExceeded())
-                return;
+            pos = std::max(end, p + 1);
+            if (!add(p))
+                return false;
         }
-        return;
+        scanPos_ = windowStart + static_cast<std::int64_t>(pos);
+        return true;
     }
 
     // Each word's next whole occurrence at or after the scan position. Words are made of
     // letters, so an occurrence never starts inside a rejected one, and the first whole
     // occurrence from a position stays the answer until the scan passes it: each word
     // is searched through the chunk once, however many words and extracts there are.
-    nextWordPos_.resize(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i)
-        FindWholeWord(0, match, words[i], nextWordPos_[i]);
-    while (scanPos_ < match.size()) {
-        std::size_t best = npos, bestWord = 0;
+    wordStates_.assign(words.size(), WordState{pos, true});
+    for (;;) {
+        std::size_t best = npos, bestWord = 0, firstOpen = npos;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            std::size_t& p = nextWordPos_[i];
-            if (p != npos && p < scanPos_)
-                FindWholeWord(scanPos_, match, words[i], p);
-            if (p < best) {
-                best = p;
+            WordState& st = wordStates_[i];
+            if (!st.open && st.pos != npos && st.pos < pos)
+                st = {pos, true};
+            if (st.open) {
+                std::size_t from = std::max(st.pos, pos), p;
+                const Seen seen =
+                    FindWholeWordIn(w.match, w.complete, w.fileEnds, from, w.chunkEnd, words[i], p);
+                if (seen == Seen::kNeedMore)
+                    st = {from, true};
+                else
+                    st = {seen == Seen::kYes ? p : npos, false};
+            }
+            if (st.open) {
+                firstOpen = std::min(firstOpen, st.pos);
+            } else if (st.pos < best) {
+                best = st.pos;
                 bestWord = i;
             }
         }
+        // A word still open may occur before the best one, in what is still to be read.
+        if (firstOpen <= best && firstOpen != npos) {
+            readMore();
+            continue;
+        }
         if (best == npos)
-            return;
-        std::string extract = BuildExtract(best, words[bestWord], halfWidth);
-        scanPos_ = std::max(scanPos_, best + 1); // see the phrase loop
-        AddExtract(std::move(extract), chunkStart, best, fileLength);
-        if (LimitExceeded())
-            return;
+            break;
+        if (!BuildExtract(w, best, words[bestWord], halfWidth, extract, end)) {
+            readMore();
+            continue;
+        }
+        pos = std::max(end, best + 1); // see the phrase loop
+        if (!add(best))
+            return false;
     }
+    scanPos_ = windowStart + static_cast<std::int64_t>(pos);
+    return true;
 }
 
 void ExtractScanner::AddExtract(std::string extract, std::int64_t chunkStart, std::size_t position,
@@ -327,39 +580,43 @@ void ExtractScanner::AddExtract(std::string extract, std::int64_t chunkStart, st
     extracts_.push_back(std::move(marked));
 }
 
-std::string ExtractScanner::BuildExtract(std::size_t position, const std::string& word,
-                                         int halfWidth) {
-    const std::string& text = chunkText_;
+bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const std::string& word,
+                                  int halfWidth, std::string& extract, std::size_t& end) {
+    const std::string_view text = w.text;
     const std::size_t n = text.size();
 
+    // A phrase's middle word, taken at the centre, can reach past the end of the text.
+    std::size_t e = position + word.size() - 1;
+    int reached = 0;
+    while (e + 1 < n && reached < halfWidth)
+        if (text[++e] != ' ')
+            ++reached;
+    if (reached < halfWidth && !w.complete)
+        return false;
+    end = e;
     std::size_t s = position;
     for (int count = 0; count < halfWidth && s > 0;)
         if (text[--s] != ' ')
             ++count;
-    // A phrase's middle word, taken at the centre, can reach past the end of the chunk.
-    std::size_t e = position + word.size() - 1;
-    for (int count = 0; e + 1 < n && count < halfWidth;)
-        if (text[++e] != ' ')
-            ++count;
-    scanPos_ = e;
 
-    std::string x = TidyPassage(std::string_view(text).substr(s, std::min(e, n - 1) + 1 - s));
+    std::string x = TidyPassage(text.substr(s, std::min(e, n - 1) + 1 - s));
 
     // Fragment trimming works with 1-based positions, 0 meaning "none".
     auto pos1 = [](std::size_t p) {
         return p == npos ? std::int64_t{0} : static_cast<std::int64_t>(p) + 1;
     };
-    const std::int64_t w = pos1(LowerCase(x).find(LowerCase(word)));
+    const std::int64_t wp = pos1(LowerCase(x).find(LowerCase(word)));
     const std::int64_t f = pos1(x.find(' '));
-    if (f > 0 && f < w && 4 * f < static_cast<std::int64_t>(x.size()))
+    if (f > 0 && f < wp && 4 * f < static_cast<std::int64_t>(x.size()))
         x.erase(0, static_cast<std::size_t>(f));
     const std::int64_t r = pos1(x.rfind(' '));
     const std::int64_t len = static_cast<std::int64_t>(x.size());
-    if (r > 0 && r > w && 4 * (len - r) < len)
+    if (r > 0 && r > wp && 4 * (len - r) < len)
         x.resize(static_cast<std::size_t>(r - 1));
 
     std::string lower = LowerCase(x);
     const auto& words = settings.searchWords;
+    boldStarts_.clear();
     for (std::size_t j = 0; j < words.size(); ++j) {
         const std::string& wj = words[j];
         std::size_t v;
@@ -369,6 +626,9 @@ std::string ExtractScanner::BuildExtract(std::size_t position, const std::string
                 std::size_t u;
                 mark = FindWholeWord(0, lower, words[j - 1], u) && u < v;
             }
+            // A word searched for twice is highlighted once.
+            if (mark && std::find(boldStarts_.begin(), boldStarts_.end(), v) != boldStarts_.end())
+                mark = false;
             if (!mark) {
                 start = v + wj.size();
                 continue;
@@ -377,10 +637,15 @@ std::string ExtractScanner::BuildExtract(std::size_t position, const std::string
                 t->insert(v + wj.size(), "</b>");
                 t->insert(v, "<b>");
             }
+            for (std::size_t& b : boldStarts_)
+                if (b > v)
+                    b += 7;
+            boldStarts_.push_back(v + 3);
             start = v + wj.size() + 7;
         }
     }
-    return "... " + x + " ...";
+    extract = "... " + x + " ...";
+    return true;
 }
 
 int ExtractScanner::UpdateTenth(std::int64_t chunkStart, std::size_t position,

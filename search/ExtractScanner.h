@@ -3,15 +3,22 @@
 // occurs in a file, not where; so the phrase test of an "Exact phrase" search and the
 // extracts of the reports both read the file again.
 //
-// A file is read in chunks of kScanChunkSize bytes from offset kScanChunkSize × c; the
-// chunks never overlap, so a phrase that runs across a chunk boundary is not found
-// there. A zero byte ends the text of its chunk. Each chunk becomes a display text
-// (markup blanked, CR shown as "/", character references decoded) and a twin of the
-// same length for matching: lower-case letters, every other character a space.
+// A file is read in chunks of kScanChunkSize bytes from offset kScanChunkSize × c. The
+// chunks are joined into one text, as if the file had been read at once: markup and
+// character references may run across a boundary, and a zero byte is a separator like
+// any other control code. Each chunk becomes a display text (markup blanked, CR shown as
+// "/", character references decoded) and a twin of the same length for matching:
+// lower-case letters, every other character a space.
+//
+// An occurrence belongs to the chunk its first letter lies in. It is looked for, and
+// quoted, in the text of that chunk and of the chunks on either side of it, so a phrase
+// is found whenever it ends before the end of the next chunk's text. Only the chunks an
+// occurrence needs are read: a phrase test that succeeds early reads no further.
 //
 // An extract reads "T} ... passage ...", T being the tenth of the file it lies in
 // (1-9, never decreasing within a file), with the search words of the passage wrapped
-// in "<b>" and "</b>" and each run of line breaks written as "/ ".
+// in "<b>" and "</b>" (never one inside another) and each run of line breaks written as
+// "/ ".
 //
 // Text is Windows-1252; positions are 0-based.
 
@@ -69,26 +76,71 @@ public:
     int UpdateTenth(std::int64_t chunkStart, std::size_t position, std::int64_t fileLength);
 
 private:
-    void ScanChunk(std::int64_t chunkStart, std::int64_t fileLength);
-    // The extract around `position` of the chunk texts for `word`; sets scanPos_ to
-    // the last character it covers.
-    std::string BuildExtract(std::size_t position, const std::string& word, int halfWidth);
+    struct Window;
+    // Where a chunk's text begins in the joined text, and the character its position
+    // 0 stands for in the tenth markers.
+    struct Section {
+        std::int64_t start = 0;
+        std::int64_t chunkStart = 0;
+    };
+    // Per search word in the extract scan: its next whole occurrence in the chunk
+    // (npos: none), or, while `open`, where its search goes on once more text is read.
+    struct WordState {
+        std::size_t pos = 0;
+        bool open = true;
+    };
+
+    // Reads the next chunk and joins its text on; sets atEnd_ at the end of the file.
+    void ReadChunk();
+    // The text that occurrences beginning in chunk c may use, as far as it is read.
+    Window WindowFor(std::int64_t c) const;
+    // Scans the occurrences that begin in chunk c, reading further chunks as they need
+    // them. False once the scan is to stop.
+    bool ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileLength);
+    // The extract around `position` of the window for `word`; `end` gets the last
+    // character it covers. Needs more text while the passage may reach past the window.
+    bool BuildExtract(const Window& w, std::size_t position, const std::string& word, int halfWidth,
+                      std::string& extract, std::size_t& end);
     void AddExtract(std::string extract, std::int64_t chunkStart, std::size_t position,
                     std::int64_t fileLength);
     bool LimitExceeded() const;
     bool PhraseMode() const { return settings.searchType == SearchType::ExactPhrase; }
+    std::int64_t TextEnd() const { return origin_ + static_cast<std::int64_t>(text_.size()); }
+    const Section& SectionOf(std::int64_t c) const { return sections_[c % sections_.size()]; }
+    std::int64_t SectionEnd(std::int64_t c) const {
+        return c + 1 < chunksRead_ ? SectionOf(c + 1).start : TextEnd();
+    }
 
     bool phraseFound_ = false;
     std::vector<std::string> extracts_;
     int highestTenth_ = 0;
 
+    // The file being scanned.
+    int fd_ = -1;
+    std::int64_t chunksRead_ = 0;
+    bool atEnd_ = false;
+    int markupDepth_ = 0;
     std::array<char, kScanChunkSize> chunk_{};
-    std::string chunkText_;      // display text of the current chunk
-    std::string chunkMatchText_; // same length: lower-case letters, else spaces
-    std::size_t scanPos_ = 0;
-    std::vector<std::size_t> nextWordPos_; // per search word, while a chunk is scanned
-    std::string phrase_;                   // the search words joined by single spaces
-    std::size_t lastWordOffset_ = 0;       // where the last word begins in phrase_
+    std::string sectionText_; // display text of the chunk just read
+
+    // The joined display text and its twin, from text position origin_ on: at least the
+    // chunk before the one being scanned, that chunk, and what has been read after it.
+    std::string text_;
+    std::string match_;
+    std::int64_t origin_ = 0;
+    // Chunks c-1 to c+2 around the chunk c being scanned.
+    std::array<Section, 4> sections_{};
+    // The "&..." with no ";" after it that ends the last chunk read, which the next
+    // chunk may still complete: its length in the chunk's bytes (an entity split by the
+    // boundary) and in its text (the run that joining the next chunk may still change).
+    std::size_t openEntity_ = 0;
+    std::size_t openTail_ = 0;
+
+    std::int64_t scanPos_ = 0; // text position; no occurrence before it is left
+    std::vector<WordState> wordStates_;
+    std::vector<std::size_t> boldStarts_; // where highlighted words begin in an extract
+    std::string phrase_;                  // the search words joined by single spaces
+    std::size_t lastWordOffset_ = 0;      // where the last word begins in phrase_
 };
 
 // Finds the first whole-word occurrence of word in text at or after start: one with
@@ -97,12 +149,12 @@ private:
 bool FindWholeWord(std::size_t start, std::string_view text, std::string_view word,
                    std::size_t& position);
 
-// Blanks markup and control characters in bytes[0..size) and returns the length of
-// the text, which ends at the first zero byte. Every "<" opens a level of markup and
-// every ">" closes one (never below none); both, and everything inside markup,
-// become spaces. Outside markup a CR becomes "/" and other codes below 32 spaces.
-// Bytes from the zero byte on are left alone.
-std::size_t MaskMarkup(char* bytes, std::size_t size);
+// Blanks markup and control characters in bytes[0..size). Every "<" opens a level of
+// markup and every ">" closes one (never below none); both, and everything inside
+// markup, become spaces. Outside markup a CR becomes "/" and other codes below 32
+// (the zero byte too) spaces. `depth` is the level of markup at the first byte, and
+// gets the level after the last, so that a file can be masked piece by piece.
+void MaskMarkup(char* bytes, std::size_t size, int& depth);
 
 // Replaces each short character reference (an "&" whose first following ";" is at
 // most five characters further on) by as many spaces.

@@ -95,21 +95,33 @@ TEST(FindWholeWord, NeedsNonLettersAroundIt) {
 TEST(ChunkText, MaskingBlankingAndLetters) {
     struct Mask {
         std::string raw, want;
+        int depth = 0; // the level of markup after it
     };
     const std::vector<Mask> masks = {
         {"a<b>c</b>d", "a   c    d"},
-        {"a>>b<c", "a  b  "}, // the depth never goes below none
+        {"a>>b<c", "a  b  ", 1}, // the depth never goes below none
         {"<a <b> c> d", std::string(10, ' ') + "d"},
         {"x\r\ny\rz\n", "x/ y/z "},
         {"x\ty\x1f\x7f", "x y \x7f"},
-        {std::string("ab\0cd", 5), "ab"},
-        {std::string("<a\0b>", 5), "  "},
+        // A zero byte separates what is on either side of it, and stays inside markup.
+        {std::string("ab\0cd", 5), "ab cd"},
+        {std::string("<a\0b>c", 6), "     c"},
     };
     for (const auto& m : masks) {
         std::string bytes = m.raw;
-        std::size_t n = MaskMarkup(bytes.data(), bytes.size());
-        EXPECT_EQ(bytes.substr(0, n), m.want) << m.raw;
+        int depth = 0;
+        MaskMarkup(bytes.data(), bytes.size(), depth);
+        EXPECT_EQ(bytes, m.want) << m.raw;
+        EXPECT_EQ(depth, m.depth) << m.raw;
     }
+    // Markup left open at the end of one piece goes on in the next.
+    std::string first = "a <b x", second = "y> c <<d";
+    int depth = 0;
+    MaskMarkup(first.data(), first.size(), depth);
+    EXPECT_EQ(depth, 1);
+    MaskMarkup(second.data(), second.size(), depth);
+    EXPECT_EQ(first + second, "a        c    ");
+    EXPECT_EQ(depth, 2);
 
     struct Blank {
         std::string in, want;
@@ -155,17 +167,74 @@ TEST(ScanFile, PhraseTest) {
         {W("CAFÉ SOCIETY"), {W("café"), "society"}, true},
         {"well known", {"well", ""}, false},
         {"", {"well"}, false},
-        // A zero byte ends the text of its chunk.
-        {std::string("abc\0 well known", 15), {"well", "known"}, false},
+        // A zero byte is a separator: it once ended the text of its chunk, hiding a
+        // phrase that the file holds.
+        {std::string("abc\0 well known", 15), {"well", "known"}, true},
+        {std::string("abc well\0known", 14), {"well", "known"}, true},
         {Filled(5000, 10, std::string(1, '\0')) + " well known", {"well", "known"}, true},
-        // Chunks are read from every 4096th byte and never overlap.
-        {Filled(6000, 4091, "well known"), {"well", "known"}, false},
-        {Filled(6000, 4087, "well known"), {"well", "known"}, false},
+        // Chunks are read from every 4096th byte; a phrase across a boundary (4091: the
+        // boundary inside "known", 4087: just before it) was once not found.
+        {Filled(6000, 4091, "well known"), {"well", "known"}, true},
+        {Filled(6000, 4087, "well known"), {"well", "known"}, true},
         {Filled(6000, 4086, "well known"), {"well", "known"}, true},
         {Filled(6000, 4096, "well known"), {"well", "known"}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PhraseFound(c.content, c.words), c.found) << c.content.substr(0, 40);
+}
+
+TEST(ScanFile, TextAcrossChunkBoundary) {
+    // The text is moved across the boundary at 4096 so that the boundary falls before,
+    // inside and after each word and what separates them. Wherever it falls, the phrase
+    // is found and quoted as it is away from any boundary: in a copy of the file that
+    // begins about 100 bytes before the text, where it lies well inside the first chunk.
+    // (The copy keeps the parity of positions, which the centre of a phrase rounds by.)
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"well known", {"well", "known"}, "<b>well</b> <b>known</b>"},
+        {"well <i>known</i>", {"well", "known"}, "<b>well</b> <b>known</b>"},
+        {W("caf&eacute; society"), {W("café"), "society"}, W("<b>café</b> <b>society</b>")},
+        {"well&zz;known", {"well", "known"}, "<b>well</b>&zz;<b>known</b>"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t at = kScanChunkSize - 40; at <= kScanChunkSize + 5; ++at) {
+            const std::string content = Filled(6000, at, c.text);
+            const std::string where = c.text + " at " + std::to_string(at);
+            EXPECT_TRUE(PhraseFound(content, c.words)) << where;
+            for (SearchType type : {SearchType::ExactPhrase, SearchType::AllWords}) {
+                const auto away =
+                    Extracts(content.substr(at - 100 - at % 2), Settings(c.words, type, 0));
+                ASSERT_EQ(away.size(), 1u) << where;
+                ASSERT_NE(away[0].find(c.quoted), npos) << where << ": " << away[0];
+                // One extract, with both words: the second lies in the first's passage.
+                EXPECT_EQ(Extracts(content, Settings(c.words, type, 0)),
+                          std::vector<std::string>{"7} " + away[0].substr(3)})
+                    << where;
+            }
+        }
+    }
+
+    // A phrase is centred by its place in its own chunk's text (the rounding depends on
+    // it), whatever the text of the chunk before decodes to.
+    for (std::size_t at = 4200; at < 4218; ++at) { // once along the filler
+        std::string odd = Filled(6000, at, "well known");
+        Put(odd, 10, "caf&eacute;"); // decodes to 7 characters fewer
+        const auto want = Extracts(Filled(6000, at, "well known"),
+                                   Settings({"well", "known"}, SearchType::ExactPhrase, 0));
+        ASSERT_EQ(want.size(), 1u);
+        EXPECT_EQ(Extracts(odd, Settings({"well", "known"}, SearchType::ExactPhrase, 0)), want);
+    }
+
+    // Markup opened before the boundary goes on after it.
+    for (std::size_t at = kScanChunkSize - 20; at < kScanChunkSize; ++at) {
+        const std::string content = Filled(6000, at, "<a title=\"well known\">");
+        EXPECT_FALSE(PhraseFound(content, {"well", "known"})) << at;
+        EXPECT_TRUE(Extracts(content, Settings({"well"}, SearchType::AnyWord)).empty()) << at;
+    }
 }
 
 TEST(ScanFile, UnreadableFilesYieldNothing) {
@@ -227,14 +296,23 @@ TEST(ScanFile, GoldenExtracts) {
          "known facts are well known to all of us",
          Settings({"well", "known"}, SearchType::ExactPhrase, 1),
          {"5} ... known facts are <b>well</b> <b>known</b> to all of ..."}},
-        {"one by one: centred between first and last word on the middle word",
+        {"one by one: centred between first and last word on the middle word; the repeated "
+         "word is highlighted once (it was once wrapped twice)",
          "we went one by one into the hall",
          Settings({"one", "by", "one"}, SearchType::ExactPhrase, 0),
-         {"3} ... went <b>one</b> <b>by</b> <b><b>one</b></b> into ..."}},
+         {"3} ... went <b>one</b> <b>by</b> <b>one</b> into ..."}},
+        {"a phrase word that comes twice is highlighted once where either place marks it",
+         "y one x one y one",
+         Settings({"x", "one", "y", "one"}, SearchType::ExactPhrase, 0),
+         {"5} ... y <b>one</b> <b>x</b> <b>one</b> <b>y</b> ..."}},
         {"a long middle word, taken at the centre, reaches past the end of the text",
          "a " + std::string(21, 'b') + " c",
          Settings({"a", std::string(21, 'b'), "c"}, SearchType::ExactPhrase, 0),
          {"1} ... " + std::string(21, 'b') + " ..."}},
+        {"a zero byte separates words",
+         std::string("one\0two", 7),
+         Settings({"two"}, SearchType::AnyWord, 0),
+         {"9} ... one <b>two</b> ..."}},
         {"a one-letter word ending the file gives one extract",
          "Plan B",
          Settings({"b"}, SearchType::AnyWord, 0),
