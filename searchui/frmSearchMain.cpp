@@ -230,6 +230,10 @@ void frmSearchMain::Form_Load() {
     ResetSettings();
     if (FileExists(defaultSettingsFile_))
         LoadSettings(defaultSettingsFile_);
+    // The remembered index is loaded once the window is up, so that its messages (and
+    // the data file's progress) show over it.
+    if (!txbIndexFile->text().isEmpty())
+        QTimer::singleShot(0, this, &frmSearchMain::LoadNamedIndex);
 
     // The listing controls take the place of the single-file box; the scope option says
     // which of the two sets is shown.
@@ -603,6 +607,39 @@ void frmSearchMain::cmdIndexFile_Click() {
         !Searcher(session, host, searchControl).CheckSingleFileIndexed(Request(), GetText(74)))
         return;
     FocusFirstEmptyInput();
+}
+
+void frmSearchMain::ReceiveIndexFile(const std::string& topFolder, const std::string& indexFile) {
+    txbTopFolder->setText(FromPath(topFolder));
+    txbIndexFile->setText(FromPath(indexFile));
+    lblTitle_1->clear();
+    lblSearchableWords->clear();
+    txbSearchWords->clear();
+    QTimer::singleShot(0, this, &frmSearchMain::LoadNamedIndex);
+}
+
+void frmSearchMain::LoadNamedIndex() {
+    const std::string name = TrimBlanks(ToPath(txbIndexFile->text()));
+    if (closed_ || name.empty() || !IsIndexFileName(name) || !FileExists(name))
+        return;
+    if (session.indexLoaded && name == sessionIndexFile_)
+        return;
+    // A load or a run holds the window: the next search or listing loads the index.
+    if (life_.Busy())
+        return;
+    WindowLife::Operation busy(life_);
+    WindowHost host(this);
+    IndexLoadRequest load;
+    load.indexFile = name;
+    load.searchButtonCaption = ToEngine(cmdSearch->text());
+    session.indexLoaded = LoadIndex(load, host, session.index);
+    sessionIndexFile_ = name;
+    if (closed_)
+        return;
+    // The box changed during the load: the next search or listing loads what it names.
+    if (TrimBlanks(ToPath(txbIndexFile->text())) != name)
+        session.indexLoaded = false;
+    session.topFolderVerified = false;
 }
 
 void frmSearchMain::cmdTopFolder_Click() {

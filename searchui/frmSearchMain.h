@@ -136,6 +136,14 @@ public:
     void LoadSettings(const std::string& path);
     void cmdSettings_Click();
     void cboSettings_Click();
+    // The hand-over from the index module: its top folder and index file (file system
+    // encoding) replace the boxes, the search words and the old index's title are
+    // cleared, and the index is loaded as soon as the window is up.
+    void ReceiveIndexFile(const std::string& topFolder, const std::string& indexFile);
+    // Loads the index named in the index-file box unless it is loaded already, so that
+    // its title and counts show before the first search. An index file that does not
+    // exist is left to the search, which says so.
+    void LoadNamedIndex();
     // trvls.usrs in the per-user data folder; "" when that folder cannot be known.
     const std::string& DefaultSettingsFile() const { return defaultSettingsFile_; }
 

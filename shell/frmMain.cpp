@@ -164,11 +164,7 @@ void frmMain::lblQuillonSystems_Click() {
 void frmMain::Form_Activate() {
     if (!blnIndexModuleToSearchModule)
         return;
-    frmSearchMain& search = SearchWindow();
-    search.txbTopFolder->setText(FromPath(strTopFolder));
-    search.txbIndexFile->setText(FromPath(strIndexFile));
-    search.lblTitle_1->clear();
-    search.txbSearchWords->clear();
+    SearchWindow().ReceiveIndexFile(strTopFolder, strIndexFile);
     cmdSearchModule_Click();
 }
 

@@ -561,6 +561,13 @@ private slots:
         QCOMPARE(ToPath(search.txbIndexFile->text()), tree.out + "/proj_index.trvl");
         QTRY_VERIFY(!window);
         QVERIFY(!ShownWindow("frmIndexMain"));
+        // The index is loaded at once: its title and counts show before any search.
+        QTRY_VERIFY(search.session.indexLoaded);
+        QCOMPARE(search.lblTitle_1->text(), QStringLiteral("Small tree"));
+        QCOMPARE(search.lblSearchableWords->text(),
+                 QStringLiteral("There are 4 searchable words in 3 files."));
+        QVERIFY(search.txbFiles->toPlainText().isEmpty());
+        QVERIFY(messages->shown.empty());
     }
 
     void quitGoesBackToTheLauncher() {

@@ -1047,6 +1047,30 @@ private slots:
         QVERIFY(w->blnStartupCompleted);
     }
 
+    // A remembered index is loaded at start-up: its title and counts show before the
+    // first search.
+    void startupLoadsTheRememberedIndex() {
+        IndexedFolder folder;
+        SearchSettings remembered;
+        remembered.indexFile = folder.indexFile;
+        remembered.topFolder = folder.top + "/";
+        QCOMPARE(WriteSearchSettings(DefaultSettings(), remembered), std::string());
+        w->cmdQuit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        launcher->cmdSearchModule->click();
+        w = &launcher->SearchWindow();
+        QCOMPARE(w->txbIndexFile->text(), FromPath(folder.indexFile));
+        QTRY_VERIFY(w->session.indexLoaded);
+        QCOMPARE(w->lblTitle_1->text(), QStringLiteral("Three files"));
+        QCOMPARE(w->lblSearchableWords->text(),
+                 QStringLiteral("There are 5 searchable words in 3 files."));
+        QVERIFY(messages->shown.empty());
+        // The search uses the loaded index as it is.
+        w->txbSearchWords->setText("alpha");
+        w->cmdSearch->click();
+        QCOMPARE(w->session.numFilesFound, 2);
+    }
+
     void pickingASettingsActionGivesAHint() {
         w->cboSettings->setCurrentIndex(3);
         QVERIFY(messages->shown.empty()); // set by code: no hint
