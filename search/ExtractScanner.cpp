@@ -2,8 +2,10 @@
 
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
+#include "textproc/PlainTextMarkup.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -314,6 +316,8 @@ void ExtractScanner::ScanFile(const std::string& path) {
     chunksRead_ = 0;
     atEnd_ = false;
     markupDepth_ = 0;
+    plainText_ = !IsHtmlPath(path);
+    plainTagOpen_ = false;
     text_.clear();
     match_.clear();
     // Kept from file to file, so that scanning allocates nothing after the first file.
@@ -344,6 +348,36 @@ void ExtractScanner::ScanFile(const std::string& path) {
     fd_ = -1;
 }
 
+void ExtractScanner::BlankPlainMarkup(std::size_t n, std::int64_t after) {
+    char* bytes = chunk_.data();
+    const std::size_t pending = BlankPlainTextMarkup(bytes, n, plainTagOpen_, !atEnd_);
+    plainTagOpen_ = false;
+    if (pending == kNoPendingTag)
+        return;
+    // A "<" whose line goes on into the next chunk: the rest of the line decides, as it
+    // does for the word extraction, which sees whole lines.
+    bool closes = false;
+    std::array<char, 512> ahead;
+    for (std::int64_t at = after; at - after < kPlainTagLookahead;) {
+        const long got = ReadAt(fd_, ahead.data(), ahead.size(), at);
+        if (got <= 0)
+            break;
+        const char* begin = ahead.data();
+        const char* end = begin + got;
+        const char* stop =
+            std::find_if(begin, end, [](char c) { return c == '>' || c == '\r' || c == '\n'; });
+        if (stop != end) {
+            closes = *stop == '>';
+            break;
+        }
+        at += got;
+    }
+    for (std::size_t k = pending; k < n; ++k)
+        if (closes || bytes[k] == '<')
+            bytes[k] = ' ';
+    plainTagOpen_ = closes;
+}
+
 void ExtractScanner::ReadChunk() {
     if (atEnd_)
         return;
@@ -358,6 +392,8 @@ void ExtractScanner::ReadChunk() {
     const auto n = static_cast<std::size_t>(got);
     if (n < kScanChunkSize)
         atEnd_ = true;
+    if (plainText_)
+        BlankPlainMarkup(n, c * static_cast<std::int64_t>(kScanChunkSize) + got);
     MaskMarkup(chunk_.data(), n, markupDepth_);
     sectionText_.assign(chunk_.data(), n);
     DecodeEntities(sectionText_);

@@ -120,6 +120,13 @@ private:
     std::int64_t chunksRead_ = 0;
     bool atEnd_ = false;
     int markupDepth_ = 0;
+    // A file that is not HTML: markup never spans lines (textproc/PlainTextMarkup.h).
+    bool plainText_ = false;
+    bool plainTagOpen_ = false; // the next chunk begins inside such markup
+    // How far past a chunk the end of a "<"'s line is looked for; a longer line counts
+    // as ending there.
+    static constexpr std::int64_t kPlainTagLookahead = 64 * 1024;
+    void BlankPlainMarkup(std::size_t n, std::int64_t after);
     std::array<char, kScanChunkSize> chunk_{};
     std::string sectionText_; // display text of the chunk just read
 

@@ -3,6 +3,7 @@
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
 #include "textproc/LineReader.h"
+#include "textproc/PlainTextMarkup.h"
 
 #include <filesystem>
 
@@ -24,14 +25,6 @@ std::string TrimSpaces(const std::string& s) {
         return {};
     std::size_t e = s.find_last_not_of(' ');
     return s.substr(b, e + 1 - b);
-}
-
-bool IsHtmlPath(const std::string& path) {
-    std::string name = fs::path(path).filename().string();
-    std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    return LowerCase(name.substr(dot + 1)).find("htm") != std::string::npos;
 }
 
 bool Exists(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "shell/NumberFormat.h"
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
+#include "textproc/PlainTextMarkup.h"
 
 #include <array>
 #include <cstring>
@@ -113,9 +114,11 @@ bool WordExtractor::SetTagMarkers(std::string_view type) {
     return true;
 }
 
-void WordExtractor::BeginFile() {
+void WordExtractor::BeginFile(bool plainText) {
     common_.ClearSeen();
     inMarkup_ = false;
+    // The plain-text rule is a rule about "<" and ">": other markers keep theirs.
+    plainText_ = plainText && startMarker_ == "<" && endMarker_ == ">";
 }
 
 void WordExtractor::SetCurrentLine(std::string_view line) {
@@ -139,6 +142,11 @@ void WordExtractor::NormaliseWhitespace(std::string& line) {
 }
 
 void WordExtractor::ProcessLine() {
+    // Before the whitespace and the entities change it: a line end inside the line (a
+    // lone LF where CR ends lines) still ends the markup's line, and a "<" that an entity
+    // gives is text.
+    if (plainText_)
+        BlankPlainTextMarkup(line_.data(), line_.size(), false, false);
     NormaliseWhitespace(line_);
     DecodeEntities(line_);
     BlankUnknownEntities(line_);
@@ -183,7 +191,7 @@ void WordExtractor::ScanLine() {
     const unsigned char markerStart = U(startMarker_[0]);
     std::size_t p = 0;
     while (p < last) {
-        if (!inMarkup_ && U(s[p]) == markerStart)
+        if (!inMarkup_ && !plainText_ && U(s[p]) == markerStart)
             inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
         while (inMarkup_) {
             std::size_t e = line.find(endMarker_, p);
@@ -239,6 +247,10 @@ bool WordExtractor::HandleLine() {
     if (b < e) {
         if (IsAttachmentMarker(line_.data() + b, e - b))
             return true;
+        // Before the whitespace and the entities change it: an LF inside the line (where
+        // CR ends lines) still ends the markup's line, and a "<" from an entity is text.
+        if (plainText_)
+            BlankPlainTextMarkup(line_.data() + b, e - b, false, false);
         // Lower case and whitespace in one pass, moving the trimmed line to the front.
         // A line from the reader holds no CR, so there is no CR LF pair to join.
         char* s = line_.data();
@@ -265,7 +277,7 @@ bool WordExtractor::HandleLine() {
 }
 
 std::string WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
-    BeginFile();
+    BeginFile(!IsHtmlPath(path));
     reader_.SetLfEndsLine(lineMode == 2);
     if (std::string err = reader_.Open(path); !err.empty())
         return err;

@@ -57,7 +57,8 @@ public:
     // The per-line pieces, for callers that feed lines themselves.
 
     // Starts a new file: clears the common words' seen flags and the markup flag.
-    void BeginFile();
+    // plainText: the file is no HTML file, so markup never spans lines (PlainTextMarkup.h).
+    void BeginFile(bool plainText = false);
     // The current line: lower case already, ending in one space (a sentinel that the
     // scan never examines). The scan position goes back to its start.
     void SetCurrentLine(std::string_view line);
@@ -94,6 +95,7 @@ private:
     std::string line_;
     std::size_t pos_ = 0;
     bool inMarkup_ = false;
+    bool plainText_ = false; // this file's markup was blanked line by line already
     std::string startMarker_, endMarker_;
     std::array<bool, 256> stopAt_{}; // letters and the first character of the start marker
     std::size_t maxWordLength_ = kDefaultMaxWordLength;

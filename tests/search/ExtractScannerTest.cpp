@@ -237,6 +237,33 @@ TEST(ScanFile, TextAcrossChunkBoundary) {
     }
 }
 
+// In a text file a lone "<" hides nothing after it, as in the index; a "<" whose ">"
+// follows on its line is markup, also when the line runs on into the next chunk.
+TEST(ScanFile, LoneLessThanInATextFile) {
+    EXPECT_TRUE(PhraseFound("if a < b then\r\nzebra crossing\r\n", {"zebra", "crossing"}));
+    EXPECT_TRUE(PhraseFound("if a < b then zebra", {"then", "zebra"}));
+    EXPECT_FALSE(PhraseFound("x <zebra> y", {"zebra"}));
+    EXPECT_TRUE(PhraseFound("x <a\ny> zebra", {"a", "y", "zebra"}));
+    for (std::size_t at = 4096 - 12; at <= 4096 + 2; ++at) {
+        SCOPED_TRACE(at);
+        // The line of the "<" goes on into the next chunk without a ">".
+        std::string lone = Filled(9000, at, "< zebra crossing");
+        lone[8000] = '\n';
+        EXPECT_TRUE(PhraseFound(lone, {"zebra", "crossing"}));
+        // ... or with one: everything up to it is markup.
+        const std::string tag = Filled(9000, at, "<zebra crossing> after words");
+        EXPECT_FALSE(PhraseFound(tag, {"zebra", "crossing"}));
+        EXPECT_TRUE(PhraseFound(tag, {"after", "words"}));
+    }
+    // An HTML file keeps its rule: markup may span lines.
+    TempDir dir;
+    ExtractScanner scanner;
+    scanner.settings = Settings({"zebra"}, SearchType::ExactPhrase);
+    scanner.phraseTestOnly = true;
+    scanner.ScanFile(dir.Write("f.htm", "if a < b then\r\nzebra crossing\r\n"));
+    EXPECT_FALSE(scanner.phraseFound());
+}
+
 TEST(ScanFile, UnreadableFilesYieldNothing) {
     TempDir dir;
     ExtractScanner scanner;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <set>
 #include <vector>
@@ -56,9 +58,10 @@ struct Fixture {
     Fixture() { extractor.SetTagMarkers("HTML"); }
 
     // The words of one file with these bytes, read in lineMode.
-    Words Extract(const std::string& bytes, int lineMode = 1) {
+    Words Extract(const std::string& bytes, int lineMode = 1,
+                  const std::string& name = "file.htm") {
         sink.words.clear();
-        std::string path = dir.Write("file.htm", bytes);
+        std::string path = dir.Write(name, bytes);
         EXPECT_EQ(extractor.ExtractWordsFromFile(path, lineMode), "");
         return sink.words;
     }
@@ -118,6 +121,35 @@ TEST(WordExtractor, MarkupAcrossLinesAndFiles) {
     EXPECT_EQ(f.Extract("x < y\r\nz"), (Words{"x"}));
     EXPECT_TRUE(f.extractor.InsideMarkup());
     EXPECT_EQ(f.Extract("next"), (Words{"next"}));
+}
+
+// In a file that is not HTML, markup ends with its line: a lone "<" in code, a formula
+// or a quoted e-mail hides nothing.
+TEST(WordExtractor, MarkupInTextFilesEndsWithItsLine) {
+    Fixture f;
+    const struct {
+        std::string bytes;
+        int mode;
+        Words text, html;
+    } cases[] = {
+        {"a < b\r\nc\r\nd > e\r\nf", 1, {"a", "b", "c", "d", "e", "f"}, {"a", "e", "f"}},
+        {"x <tag> y", 1, {"x", "y"}, {"x", "y"}},
+        {"one <b\r\ntwo\r\nthree> four", 1, {"one", "b", "two", "three", "four"}, {"one", "four"}},
+        // An LF inside a line that CR ends still ends the markup's line.
+        {"x <a\ny> z", 1, {"x", "a", "y", "z"}, {"x", "z"}},
+        {"p <q\nr> s", 2, {"p", "q", "r", "s"}, {"p", "s"}},
+        // A "<" that an entity gives is text, not markup.
+        {"if a&lt;b then c&gt; d",
+         1,
+         {"if", "a", "b", "then", "c", "d"},
+         {"if", "a", "b", "then", "c", "d"}},
+        {"m <n> <o p", 1, {"m", "o", "p"}, {"m"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.Extract(c.bytes, c.mode, "notes.txt"), c.text) << c.bytes;
+        EXPECT_EQ(f.Extract(c.bytes, c.mode, "page.HTM"), c.html) << c.bytes;
+        EXPECT_EQ(f.Extract(c.bytes, c.mode, "Makefile"), c.text) << c.bytes;
+    }
 }
 
 TEST(WordExtractor, AttachmentMarkerEndsTheFile) {
@@ -297,7 +329,7 @@ namespace {
 // The extraction rules written out step by step, position by position, to check the
 // extractor's quicker scan against on random text.
 Words ReferenceWords(const std::string& bytes, int mode, bool excludeSpecial,
-                     const std::set<std::string>& common) {
+                     const std::set<std::string>& common, bool plainText = false) {
     Lines lines;
     std::string cur;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -327,6 +359,22 @@ Words ReferenceWords(const std::string& bytes, int mode, bool excludeSpecial,
         if (RemoveChars(line, " ") == "content-transfer-encoding:base64")
             break;
         line += ' ';
+        if (plainText) {
+            // Markup only from a "<" to the first ">" before the line's end (an LF inside a
+            // CR-ended line ends it too); a lone "<" is a mere separator.
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] != '<')
+                    continue;
+                const std::size_t close = line.find_first_of(">\n", i + 1);
+                if (close != std::string::npos && line[close] == '>') {
+                    std::fill(line.begin() + static_cast<long>(i),
+                              line.begin() + static_cast<long>(close) + 1, ' ');
+                    i = close;
+                } else {
+                    line[i] = ' ';
+                }
+            }
+        }
         line = RemoveChars(line, "\b");
         ReplaceCharsInSet(line, "\t\n\x0C\r\xA0", " ");
         DecodeEntities(line);
@@ -334,7 +382,7 @@ Words ReferenceWords(const std::string& bytes, int mode, bool excludeSpecial,
         std::size_t p = 0;
         auto restIsOneSpace = [&] { return line.substr(p) == " "; };
         while (p + 1 < line.size()) {
-            if (!inMarkup)
+            if (!inMarkup && !plainText)
                 inMarkup = line[p] == '<';
             bool endLine = false;
             while (inMarkup) {
@@ -415,14 +463,18 @@ TEST(WordExtractor, MatchesTheStepByStepRulesOnRandomText) {
         int n = std::uniform_int_distribution<int>(0, 80)(rng);
         for (int i = 0; i < n; ++i)
             text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
-        std::string path = dir.Write("r.txt", text);
-        for (int mode : {1, 2}) {
-            bool exclude = round % 2 == 1;
-            extractor.SetExcludeSpecialLetters(exclude);
-            sink.words.clear();
-            ASSERT_EQ(extractor.ExtractWordsFromFile(path, mode), "");
-            ASSERT_EQ(sink.words, ReferenceWords(text, mode, exclude, common))
-                << "round " << round << " mode " << mode << ": " << Utf8From1252(text);
+        // An HTML file: markup may span lines. A text file: it never does.
+        for (const bool plain : {false, true}) {
+            std::string path = dir.Write(plain ? "r.txt" : "r.htm", text);
+            for (int mode : {1, 2}) {
+                bool exclude = round % 2 == 1;
+                extractor.SetExcludeSpecialLetters(exclude);
+                sink.words.clear();
+                ASSERT_EQ(extractor.ExtractWordsFromFile(path, mode), "");
+                ASSERT_EQ(sink.words, ReferenceWords(text, mode, exclude, common, plain))
+                    << "round " << round << " mode " << mode << (plain ? " text" : " HTML") << ": "
+                    << Utf8From1252(text);
+            }
         }
     }
 }
