@@ -7,6 +7,7 @@
 #include "shell/NumberFormat.h"
 #include "shell/ProgramTexts.h"
 #include "shell/ReplaceFile.h"
+#include "textproc/DisplayEntities.h"
 #include "textproc/Entities.h"
 
 #include <cerrno>
@@ -263,7 +264,10 @@ std::string FileUrl(std::string_view path) {
 }
 
 std::string TransformExtractForHtml(std::string_view extract) {
-    std::string x(extract);
+    // The characters the page shows: named references the chain below would show as
+    // codes are decoded (numeric ones it passes to the browser); what 1252 cannot hold
+    // becomes a numeric reference.
+    std::string x = DecodeForDisplay(extract, Unshowable::AsReference, References::NamedOnly);
     ReplaceAll(x, "&quot;", "\"");
     EncodeHtmlEntities(x);
     ReplaceAll(x, "&amp;#", "&#");
@@ -341,8 +345,13 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
 
         const std::string& relative = results.filesFound[k];
         const std::string fullPath = request.topFolder + relative;
-        page.Line("<a href=\"" + FileUrl(fullPath) + "\" target=\"_blank\">" +
-                  EscapeHtmlSourceText(At(results.titles, k)) + "</a><br>");
+        // A file that is not HTML is shown by its opening text, as in the results box.
+        const std::string& title = At(results.titles, k);
+        const std::string shown =
+            title == "Not HTML file"
+                ? "&quot;" + EscapeHtmlText(At(results.firstTexts, k)) + "&quot;"
+                : EscapeHtmlSourceText(title);
+        page.Line("<a href=\"" + FileUrl(fullPath) + "\" target=\"_blank\">" + shown + "</a><br>");
         const std::string& description = At(results.descriptions, k);
         if (description.size() > 3 && request.displayDescriptions && description != "Not HTML file")
             page.Line("<font size=\"-1\"><I>Description:</I> " + EscapeHtmlSourceText(description) +

@@ -4,6 +4,7 @@
 #include "reports/ReportParts.h"
 #include "search/ExtractScanner.h"
 #include "shell/NumberFormat.h"
+#include "textproc/DisplayEntities.h"
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
 
@@ -52,7 +53,8 @@ std::string TransformExtractForText(std::string_view extract) {
     x = ReplaceAllNoCase(x, "&#8217;", "'");
     ReplaceAll(x, "&#151;", "--");
     ReplaceAll(x, "&gt;", ">");
-    return x;
+    // Then every other reference: the characters the page shows, not their codes.
+    return DecodeForDisplay(x, Unshowable::AsQuestionMark);
 }
 
 std::string TitleForText(std::string_view title) {
@@ -61,7 +63,8 @@ std::string TitleForText(std::string_view title) {
     ReplaceAll(t, "&quot;", "\"");
     ReplaceAll(t, "&#8217;", "'");
     ReplaceAll(t, "&#151;", "--");
-    return t;
+    // Then every other reference: the characters the page shows, not their codes.
+    return DecodeForDisplay(t, Unshowable::AsQuestionMark);
 }
 
 TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& results,
@@ -109,10 +112,16 @@ TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& 
         const bool mayOpen = IsSafeRelativePath(relative);
         const long long size = mayOpen ? FileSize(fullPath) : 0;
 
-        display.Output(TitleForText(at(results.titles, k)), 1, false);
+        // A file that is not HTML is shown by its opening text, as in the results box.
+        const std::string& title = at(results.titles, k);
+        display.Output(title == "Not HTML file" ? "\"" + at(results.firstTexts, k) + "\""
+                                                : TitleForText(title),
+                       1, false);
         const std::string& description = at(results.descriptions, k);
         if (description.size() > 3 && request.displayDescriptions && description != "Not HTML file")
-            display.Output("Description: " + description, 1, false);
+            display.Output("Description: " +
+                               DecodeForDisplay(description, Unshowable::AsQuestionMark),
+                           1, false);
         display.Output(fullPath, 1, false);
 
         const bool notice = size > kSearchingNoticeSize;

@@ -9,6 +9,7 @@
 #include "shell/QuickSort.h"
 #include "shell/StrProc.h"
 #include "textproc/Codec1252.h"
+#include "textproc/DisplayEntities.h"
 #include "textproc/Entities.h"
 #include "textproc/HtmlHead.h"
 #include "textproc/Letters.h"
@@ -147,9 +148,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
             r.firstTexts[k] = firstText;
             shown = "\"" + firstText + "\"";
         } else {
-            std::string decoded = r.titles[k];
-            DecodeEntities(decoded);
-            shown = StripEntityRemnants(decoded);
+            shown = StripEntityRemnants(DecodeForDisplay(r.titles[k], Unshowable::AsQuestionMark));
         }
         if (k == 0)
             session_.resultsText.clear();

@@ -17,4 +17,7 @@ std::string Utf8To1252(const std::string& utf8);
 // The Unicode code point of one 1252 byte.
 char32_t CodePointOf1252(unsigned char byte);
 
+// The 1252 byte of a code point; false when 1252 has no such character.
+bool ByteOf1252(char32_t cp, char& byte);
+
 } // namespace trovella

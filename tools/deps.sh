@@ -4,7 +4,7 @@
 set -euo pipefail
 
 TROVELLA_PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev binutils gzip qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
+clang libclang-rt-14-dev binutils gzip libxml2-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
 
 trovella_install_missing() {
     local missing=""

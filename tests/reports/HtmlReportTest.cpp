@@ -78,7 +78,8 @@ TEST(HtmlReport, WholePage) {
           "<html><head><title>Caf&eacute; &quot;news&quot;</title></head><body>"
           "Caf\xE9 & Co \x97 5 &gt; 3 apple &#151; pie</body></html>",
           "Caf&eacute; &quot;news&quot;", "Fruit &amp; more");
-    f.Add("docs/b.txt", Occurrences(5), "Not HTML file", "Not HTML file");
+    // A file that is not HTML is shown by its opening text, as in the results box.
+    f.Add("docs/b.txt", Occurrences(5), "Not HTML file", "Not HTML file", "apple <x> & \"y\"");
     f.Add("c.htm", "<title>x</title>no such word here", "x", "abc");
     f.results.searchWords = {"apple"};
     f.results.numFilesIndexed = 3;
@@ -115,7 +116,9 @@ TEST(HtmlReport, WholePage) {
                   "6} ... Caf&eacute; &amp; Co  &#8212;  5 &gt; 3 <b>apple</b> &#8212; ...<br>\r\n"
                   "<br></font>\r\n"
                   "<a href=\"" +
-                  url + "docs/b.txt\" target=\"_blank\">Not HTML file</a><br>\r\n" +
+                  url +
+                  "docs/b.txt\" target=\"_blank\">&quot;apple &lt;x&gt; &amp; "
+                  "&quot;y&quot;&quot;</a><br>\r\n" +
                   "<font size=\"-1\">" + top + "docs/b.txt</font><br>\r\n" +
                   "<font size=\"-1\">\r\n"
                   "1} ... <b>apple</b> filler filler filler ...<br>\r\n"
@@ -272,7 +275,10 @@ TEST(HtmlReport, ExtractTransformation) {
         {"Caf\xE9 & Co \x97 5 &gt; 3", "Caf&eacute; &amp; Co  &#8212;  5 &gt; 3"},
         {"say &quot;<b>apple</b>&quot; \"now\"", "say &quot;<b>apple</b>&quot; &quot;now&quot;"},
         {"a&#151;b&#160;c &#8217;d &#233;", "a&#8212;b&nbsp;c &#8217;d &#233;"},
-        {"&amp;gt; &lt;x&gt;", "&amp;amp;gt; &amp;lt;x&gt;"},
+        // Named references are shown as the characters they stand for, escaped once.
+        {"&amp;gt; &lt;x&gt;", "&gt; &lt;x&gt;"},
+        {"Lights &mdash; a story, 5&euro; &lt;folder&gt; &alpha; &bogus;",
+         "Lights  &#8212;  a story, 5\x80 &lt;folder&gt; &#945; &amp;bogus;"},
         {"\xC6\xE6\xD7\xF7\xFF", "&AElig;&aelig;\xD7\xF7&yuml;"},
         // Tags other than the bold marking are shown as text.
         {"<script>x</script> <b>y</b> <bb> </b", "&lt;script&gt;x&lt;/script&gt; <b>y</b> "
@@ -379,9 +385,10 @@ TEST(HtmlReport, MarkupFromFilesShowsAsText) {
               std::string::npos);
     EXPECT_NE(page.find("<font size=\"-1\">" + f.Top() + "a&quot;b&lt;script&gt;.htm</font>"),
               std::string::npos);
-    // The file's own markup is blanked by the scanner; its references stay text.
-    EXPECT_NE(page.find("&amp;lt;img"), std::string::npos) << page;
-    EXPECT_NE(page.find("&amp;lt;iframe&gt;"), std::string::npos) << page;
+    // The file's own markup is blanked by the scanner; its references show as the
+    // characters they stand for, as text.
+    EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("&lt;iframe&gt;"), std::string::npos) << page;
     // Every double quote of the page lies in the template's attributes.
     std::size_t quotes = 0;
     for (char c : page)

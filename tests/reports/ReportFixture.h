@@ -24,13 +24,15 @@ inline std::string Occurrences(int count, const std::string& word = "apple", int
 
 class ReportFolder {
 public:
-    // Adds a found file with its content, title and description.
+    // Adds a found file with its content, title, description and (for a file that is
+    // not HTML) opening text.
     void Add(const std::string& relative, const std::string& content, const std::string& title,
-             const std::string& description = "") {
+             const std::string& description = "", const std::string& firstText = "") {
         dir.Write("top/" + relative, content);
         results.filesFound.push_back(relative);
         results.titles.push_back(title);
         results.descriptions.push_back(description);
+        results.firstTexts.push_back(firstText);
     }
 
     std::string Top() const { return dir / "top/"; }

@@ -68,7 +68,7 @@ TEST(TextReport, WholeText) {
           "<html><head><title>Caf&eacute; &quot;news&quot;</title></head><body>"
           "Caf\xE9 & Co \x97 5 &gt; 3 apple &#151; pie</body></html>",
           "Caf&eacute; &quot;news&quot; it&#8217;s a&#151;b", "Fruit &amp; more");
-    f.Add("docs/b.txt", Occurrences(5), "Not HTML file", "Not HTML file");
+    f.Add("docs/b.txt", Occurrences(5), "Not HTML file", "Not HTML file", "apple <x>");
     f.Add("c.htm", "<title>x</title>no such word here", "x", "abc");
     f.results.searchWords = {"apple"};
     f.results.numFilesIndexed = 3;
@@ -86,11 +86,11 @@ TEST(TextReport, WholeText) {
                             "Results displayed in order of decreasing search word occurrence.\r\n"
                             "\r\n"
                             "Caf\xE9 \"news\" it's a--b\r\n"
-                            "Description: Fruit &amp; more\r\n" +
+                            "Description: Fruit & more\r\n" +
                                 top + "a.htm\r\n" +
                                 "6} ... Caf\xE9 & Co \x97 5 > 3 apple -- ...\r\n"
                                 "\r\n"
-                                "Not HTML file\r\n" +
+                                "\"apple <x>\"\r\n" +
                                 top + "docs/b.txt\r\n" +
                                 "1} ... apple filler filler filler ...\r\n"
                                 "2} ... filler filler filler apple filler filler filler ...\r\n"
@@ -192,7 +192,8 @@ TEST(TextReport, CountLinesAndClosingTexts) {
 TEST(TextReport, ExtractAndTitleTransformation) {
     const std::vector<std::pair<std::string, std::string>> extracts = {
         {"<b>Word</b> &QUOT;a&quot; it&#8217;s &eacute; &#8216;q&#8217;",
-         "Word \"a\" it's &eacute; 'q'"},
+         "Word \"a\" it's \xE9 'q'"},
+        {"Lights &mdash; 5&euro; &lt;x&gt; &#x3B1; &bogus;", "Lights \x97 5\x80 <x> ? &bogus;"},
         {"&Quot;&#151;&gt;&GT;<B>x</B>", "\"-->&GT;<B>x</B>"},
         {"\xC4&QUOT;\xE4&quot;", "\xC4\"\xE4\""},
     };

@@ -193,7 +193,7 @@ TEST(WordSearch, TotalsAndOrderOfTheListing) {
 
 TEST(WordSearch, ListsTitlesOpeningTextsAndDescriptions) {
     Fixture f;
-    f.Write("page.html", "<html><head><title>Caf&eacute; &bogus;menu</title>"
+    f.Write("page.html", "<html><head><title>Caf&eacute; &mdash; &bogus;menu</title>"
                          "<meta name=\"Description\" content=\"Fried food\"></head>"
                          "<body>alpha</body></html>\r\n");
     f.Write("notes.txt", "\r\n  First line alpha\r\nsecond\r\n");
@@ -203,11 +203,12 @@ TEST(WordSearch, ListsTitlesOpeningTextsAndDescriptions) {
     ASSERT_EQ(r.filesFound.size(), 2u);
     const std::size_t page = r.filesFound[0] == "page.html" ? 0 : 1;
     const std::size_t notes = 1 - page;
-    EXPECT_EQ(r.titles[page], "Caf&eacute; &bogus;menu");
+    EXPECT_EQ(r.titles[page], "Caf&eacute; &mdash; &bogus;menu");
     EXPECT_EQ(r.descriptions[page], "Fried food");
     EXPECT_EQ(r.titles[notes], "Not HTML file");
     EXPECT_EQ(r.firstTexts[notes], "First line alpha");
-    const std::string pageText = f.Listed("Caf\xE9 menu", "page.html");
+    // Every reference of HTML is shown as its character; an unknown one is dropped.
+    const std::string pageText = f.Listed("Caf\xE9 \x97 menu", "page.html");
     const std::string notesText = f.Listed("\"First line alpha\"", "notes.txt");
     EXPECT_EQ(f.session.resultsText, page == 0 ? pageText + notesText : notesText + pageText);
     EXPECT_EQ(r.searchWords, std::vector<std::string>{"alpha"});

@@ -1,5 +1,6 @@
 #include "textproc/Entities.h"
 #include "textproc/Codec1252.h"
+#include "textproc/DisplayEntities.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,34 @@ TEST(Entities, Cleaners) {
                     7);
     RemoveControlChars(s);
     EXPECT_EQ(s, "abc\x7F");
+}
+
+// For display every reference of HTML is decoded, named or numeric; the word model's own
+// decoding stays the smaller table above.
+TEST(DisplayEntities, EveryReferenceForDisplay) {
+    const struct {
+        std::string in, text, page;
+    } cases[] = {
+        {"Harbour Lights &mdash; a story", "Harbour Lights \x97 a story",
+         "Harbour Lights \x97 a story"},
+        {"&lt;folder&gt; 5&euro; &amp; &quot;q&quot;", "<folder> 5\x80 & \"q\"",
+         "<folder> 5\x80 & \"q\""},
+        {"&#8364; &#x20AC; &#X20ac; &#151; &#233;", "\x80 \x80 \x80 \x97 \xE9",
+         "\x80 \x80 \x80 \x97 \xE9"},
+        {"&alpha;&#945;", "??", "&#945;&#945;"},
+        // Not references: kept as they are.
+        {"&bogus; &eacute &#; &#x; &#0; &#1114112; & x &AMP;",
+         "&bogus; &eacute &#; &#x; &#0; "
+         "&#1114112; & x &AMP;",
+         "&bogus; &eacute &#; &#x; &#0; &#1114112; & x &AMP;"},
+        {"&amp;lt;", "&lt;", "&lt;"}, // one decoding, not two
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeForDisplay(c.in, Unshowable::AsQuestionMark), c.text) << c.in;
+        EXPECT_EQ(DecodeForDisplay(c.in, Unshowable::AsReference), c.page) << c.in;
+    }
+    EXPECT_EQ(DecodeForDisplay("&eacute;&#233;", Unshowable::AsReference, References::NamedOnly),
+              "\xE9&#233;");
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Character references decoded for display: titles, descriptions and extracts show the
+// characters the page shows. The word model keeps its own, smaller decoding (Entities.h)
+// for the words it indexes; this one is only for what a user reads.
+
+#include <string>
+#include <string_view>
+
+namespace trovella {
+
+enum class Unshowable {
+    AsQuestionMark, // for the results box and the text report: 1252 text only
+    AsReference,    // for a web page: "&#N;", which the browser shows
+};
+
+enum class References {
+    All,       // named and numeric
+    NamedOnly, // for a web page whose numeric references the browser decodes itself
+};
+
+// Replaces every character reference of s: each named reference of HTML (exact case,
+// with its ";") and, unless only named ones are asked for, each numeric one, decimal or
+// hexadecimal. A character that Windows-1252
+// holds replaces its reference (a numeric 128 to 159 is read as the 1252 byte, as browsers
+// do); any other is shown as `unshowable` says. An "&" that starts no reference stays.
+std::string DecodeForDisplay(std::string_view s, Unshowable unshowable,
+                             References which = References::All);
+
+} // namespace trovella
