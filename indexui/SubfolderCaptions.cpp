@@ -65,7 +65,7 @@ std::string SubfolderSelectionCount(int ticked, int total) {
         return "One subfolder selected.";
     if (ticked == total)
         return "All " + std::to_string(total) + " subfolders selected.";
-    return GroupDigits(ticked) + " selected\r\n(of " + GroupDigits(total) + ").";
+    return GroupDigits(ticked) + " selected (of " + GroupDigits(total) + ").";
 }
 
 std::string TrimTrailingLineEnds(std::string text) {

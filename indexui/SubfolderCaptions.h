@@ -20,7 +20,7 @@ std::string SubfolderDescription(const std::string& folder, const std::string& n
 
 // The count label under the list: empty for fewer than 4 subfolders; else "No
 // subfolders selected.", "One subfolder selected.", "All 12 subfolders selected." or
-// "5 selected" CR LF "(of 12).".
+// "5 selected (of 12).".
 std::string SubfolderSelectionCount(int ticked, int total);
 
 // The text without the CR and LF characters at its end: the dialog's list of names

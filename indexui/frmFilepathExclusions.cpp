@@ -2,6 +2,7 @@
 
 #include "gui/FormRoutines.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "indexui/ExclusionEditing.h"
 #include "shell/Software.h"
@@ -65,6 +66,7 @@ frmFilepathExclusions::frmFilepathExclusions(QWidget* parent, QLineEdit* target)
     cmdCancel->setGeometry(Px(kWidth - 1500), Px(kHeight - 600), Px(1200), Px(360));
     connect(cmdConfirm, &QPushButton::clicked, this, &frmFilepathExclusions::cmdConfirm_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFilepathExclusions::cmdCancel_Click);
+    KeepTextsWhole(this);
 }
 
 void frmFilepathExclusions::Run() {

@@ -6,6 +6,7 @@
 #include "gui/ManualLink.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "indexing/FileSelection.h"
 #include "indexing/FolderStatistics.h"
@@ -278,6 +279,7 @@ frmIndexMain::frmIndexMain()
     connect(chkExcludeSpecialLetters, &QCheckBox::clicked, this, &frmIndexMain::GuideFocus);
 
     Form_Load();
+    KeepTextsWhole(this);
 }
 
 frmIndexMain::~frmIndexMain() = default;

@@ -3,6 +3,7 @@
 #include "gui/FormRoutines.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "indexing/FolderStatistics.h"
 #include "indexui/SubfolderCaptions.h"
@@ -99,6 +100,7 @@ frmSelectSubfolders::frmSelectSubfolders(QWidget* parent)
             [this] { cmdSelectDeselectAllSubfolders_Click(1); });
     connect(cmdAccept, &QPushButton::clicked, this, &frmSelectSubfolders::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSelectSubfolders::cmdCancel_Click);
+    KeepTextsWhole(this);
 }
 
 frmSelectSubfolders::~frmSelectSubfolders() = default;

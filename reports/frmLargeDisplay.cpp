@@ -2,6 +2,7 @@
 
 #include "gui/FormRoutines.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "shell/ProgramTexts.h"
 
@@ -56,6 +57,7 @@ frmLargeDisplay::frmLargeDisplay()
     connect(cmdCopyToClipboard, &QPushButton::clicked, this,
             &frmLargeDisplay::cmdCopyToClipboard_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmLargeDisplay::cmdClose_Click);
+    KeepTextsWhole(this);
 }
 
 void frmLargeDisplay::Form_Activate() {

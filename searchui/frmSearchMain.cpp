@@ -6,6 +6,7 @@
 #include "gui/ManualLink.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "reports/HtmlReport.h"
 #include "reports/TextReport.h"
@@ -212,6 +213,7 @@ frmSearchMain::frmSearchMain()
     });
 
     Form_Load();
+    KeepTextsWhole(this);
 }
 
 frmSearchMain::~frmSearchMain() = default;

@@ -5,6 +5,7 @@
 #include "gui/ManualLink.h"
 #include "gui/QtHost.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "gui/WindowLife.h"
 #include "indexui/frmIndexMain.h"
@@ -74,6 +75,7 @@ frmMain::frmMain()
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmMain::cmdQuit_Click);
     endProgram = [] { QCoreApplication::exit(0); };
+    KeepTextsWhole(this);
 }
 
 frmMain::~frmMain() {

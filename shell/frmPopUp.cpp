@@ -2,6 +2,7 @@
 
 #include "gui/FormRoutines.h"
 #include "gui/Text1252.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "shell/frmMain.h"
 
@@ -31,6 +32,7 @@ frmPopUp::frmPopUp(QWidget* parent)
     lblMessage->installEventFilter(this);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmPopUp::Dismiss);
+    KeepTextsWhole(this);
 }
 
 void frmPopUp::Show(const std::string& message, int width, int height, int interval, int top,

@@ -1,9 +1,10 @@
-// The routines shared by the windows: colouring a window, switching its inputs, the
-// browser and file launches with their messages, and the pop-up.
+// The routines shared by the windows: colouring a window, switching its inputs, keeping
+// texts whole, the browser and file launches with their messages, and the pop-up.
 
 #include "gui/FormRoutines.h"
 #include "gui/DesktopLaunch.h"
 #include "gui/QtHost.h"
+#include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "shell/frmMain.h"
 #include "shell/frmPopUp.h"
@@ -109,6 +110,66 @@ private slots:
             QCOMPARE(image.pixelColor(w->geometry().topLeft() + QPoint(95, 2)), rgb);
         QCOMPARE(image.pixelColor(5, 5), rgb);
         QVERIFY(image.pixelColor(form.edit->geometry().center()) != rgb);
+    }
+
+    // A text too wide for its control: the control grows into the free room beside or
+    // below it; boxed in, its font shrinks; a shorter text brings back the described
+    // place and font; a place the window gives it later is its new described place.
+    void textsAreKeptWhole() {
+        QWidget root;
+        root.resize(400, 200);
+        auto* label = new QLabel("Hi", &root);
+        label->setGeometry(10, 10, 40, 20);
+        auto* boxedIn = new QPushButton("Proceed", &root);
+        boxedIn->setGeometry(0, 50, 45, 30);
+        auto* neighbour = new QLineEdit(&root);
+        neighbour->setGeometry(50, 50, 100, 30);
+        auto* frame = new QFrame(&root);
+        frame->setGeometry(200, 0, 200, 100);
+        auto* inFrame = new QCheckBox("Tick", frame);
+        inFrame->setGeometry(10, 10, 40, 20);
+        auto* wrapped = new QLabel("Short", &root);
+        wrapped->setWordWrap(true);
+        wrapped->setGeometry(10, 120, 100, 20);
+        QFont font = WindowFont("Tahoma", 8);
+        for (QWidget* control : {static_cast<QWidget*>(label), static_cast<QWidget*>(boxedIn),
+                                 static_cast<QWidget*>(inFrame), static_cast<QWidget*>(wrapped)})
+            control->setFont(font);
+        KeepTextsWhole(&root);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        label->setText("A caption wider than forty");
+        inFrame->setText("A caption in a frame");
+        wrapped->setText("A word-wrapped label whose words need several lines of its width");
+        QCoreApplication::processEvents();
+        for (const QWidget* control :
+             {static_cast<QWidget*>(label), static_cast<QWidget*>(boxedIn),
+              static_cast<QWidget*>(inFrame), static_cast<QWidget*>(wrapped)})
+            QVERIFY2(test::TextShortfall(control).isEmpty(),
+                     qPrintable(test::TextShortfall(control)));
+        QCOMPARE(label->pos(), QPoint(10, 10));
+        QVERIFY(label->width() > 40);
+        QCOMPARE(label->font().pointSizeF(), 8.0);
+        QCOMPARE(inFrame->pos(), QPoint(10, 10));
+        QCOMPARE(inFrame->font().pointSizeF(), 8.0);
+        QCOMPARE(wrapped->geometry().topLeft(), QPoint(10, 120));
+        QCOMPARE(wrapped->width(), 100);
+        QVERIFY(wrapped->height() > 20);
+        QVERIFY(boxedIn->font().pointSizeF() < 8.0);
+        QVERIFY(!boxedIn->geometry().intersects(neighbour->geometry()));
+
+        label->setText("Hi");
+        wrapped->setText("Short");
+        QCoreApplication::processEvents();
+        QCOMPARE(label->geometry(), QRect(10, 10, 40, 20));
+        QCOMPARE(wrapped->geometry(), QRect(10, 120, 100, 20));
+
+        label->setGeometry(60, 90, 30, 20);
+        label->setText("Another wider caption");
+        QCoreApplication::processEvents();
+        QCOMPARE(label->pos(), QPoint(60, 90));
+        QVERIFY(test::TextShortfall(label).isEmpty());
     }
 
     void enableControlsSwitchesInputsOnly() {

@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -107,6 +111,95 @@ inline QStringList ControlsSnapshot(const QWidget* window) {
                      (child->isEnabled() ? QString() : QStringLiteral(" [disabled]"));
     }
     return lines;
+}
+
+// What the style adds around a text of a control of this kind: measured on a text far
+// wider than any minimum width the style keeps for short captions.
+inline int StyleExtra(const QWidget* control, QStyle::ContentsType type,
+                      const QStyleOption& option) {
+    const int wide = 1000;
+    return control->style()
+               ->sizeFromContents(type, &option, QSize(wide, control->fontMetrics().height()),
+                                  control)
+               .width() -
+           wide;
+}
+
+// Why the control's text does not show whole in it; "" when it does. The text's advance
+// in the control's font plus what the style adds (frame and margins, the indicator of a
+// check box or option button, the arrow of a list) against the control's width; a
+// word-wrapped label's wrapped text against its height.
+inline QString TextShortfall(const QWidget* control) {
+    const QFontMetrics fm = control->fontMetrics();
+    const auto tooNarrow = [&](const QString& text, int need, int have) {
+        return QStringLiteral("%1 '%2' needs %3 px, has %4")
+            .arg(control->objectName(), text)
+            .arg(need)
+            .arg(have);
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        QString text = label->text();
+        if (text.isEmpty())
+            return {};
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
+        if (label->wordWrap()) {
+            const QRect needed =
+                fm.boundingRect(QRect(0, 0, area.width(), 100000),
+                                Qt::TextWordWrap | static_cast<int>(label->alignment()), text);
+            if (needed.width() > area.width())
+                return tooNarrow(text, needed.width(), area.width());
+            if (needed.height() > area.height())
+                return QStringLiteral("%1 '%2' needs %3 px of height, has %4")
+                    .arg(label->objectName(), text)
+                    .arg(needed.height())
+                    .arg(area.height());
+            return {};
+        }
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const int need = fm.horizontalAdvance(line);
+            if (need > area.width())
+                return tooNarrow(line, need, area.width());
+        }
+        const int height = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text).height();
+        if (height > area.height())
+            return QStringLiteral("%1 '%2' needs %3 px of height, has %4")
+                .arg(label->objectName(), text)
+                .arg(height)
+                .arg(area.height());
+        return {};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        const QString text = button->text();
+        if (text.isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        const QStyle::ContentsType type =
+            qobject_cast<const QCheckBox*>(button)      ? QStyle::CT_CheckBox
+            : qobject_cast<const QRadioButton*>(button) ? QStyle::CT_RadioButton
+                                                        : QStyle::CT_PushButton;
+        const int need =
+            fm.size(Qt::TextShowMnemonic, text).width() + StyleExtra(button, type, option);
+        return need > button->width() ? tooNarrow(text, need, button->width()) : QString();
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.frame = list->hasFrame();
+        const int extra = StyleExtra(list, QStyle::CT_ComboBox, option);
+        for (int k = 0; k < list->count(); ++k) {
+            const QString item = list->itemText(k);
+            const int need = fm.horizontalAdvance(item) + extra;
+            if (need > list->width())
+                return tooNarrow(item, need, list->width());
+        }
+    }
+    return {};
 }
 
 // The visible top-level window with that object name, or null.

@@ -779,7 +779,7 @@ private slots:
             QVERIFY(d.chkSubfolder[0]->isChecked());
             QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("One subfolder selected."));
             d.chkSubfolder[2]->click(); // s01
-            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("2 selected\n(of 20)."));
+            QCOMPARE(d.lblNumSubfolders->text(), QStringLiteral("2 selected (of 20)."));
             d.vsbScrollBar->setValue(7);
             QCOMPARE(d.chkSubfolder[0]->text().left(3), QStringLiteral("s06"));
             QVERIFY(!d.chkSubfolder[0]->isChecked());

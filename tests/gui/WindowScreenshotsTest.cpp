@@ -1,12 +1,19 @@
-// Pictures of the launcher, the two module windows and the large display window, written under the
-// build folder for a look by eye (they are not compared with anything).
+// Pictures of the launcher, the two module windows, the large display window, the index
+// window's dialogs and the pop-up, written under the build folder for a look by eye (they
+// are not compared with anything).
 
+#include "indexui/frmFilepathExclusions.h"
 #include "indexui/frmIndexMain.h"
+#include "indexui/frmSelectSubfolders.h"
 #include "reports/frmLargeDisplay.h"
 #include "searchui/frmSearchMain.h"
+#include "shell/ProgramTexts.h"
 #include "shell/frmMain.h"
+#include "shell/frmPopUp.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -15,6 +22,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace trovella;
@@ -29,6 +37,24 @@ QString Save(QWidget* window, const QString& name) {
     const QString path = kFolder + "/" + name;
     window->grab().save(path, "PNG");
     return path;
+}
+
+// Runs act on the first shown window of type D (a modal dialog, the pop-up) once it is
+// ready.
+template <class D> void WhenShown(std::function<bool(D&)> ready, std::function<void(D&)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<D*>(window);
+            if (!dialog || !dialog->isVisible() || !ready(*dialog))
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+            return;
+        }
+    });
+    timer->start(5);
 }
 
 void CheckWritten(const QString& path, const QSize& size) {
@@ -89,9 +115,55 @@ private slots:
         frmIndexMain& index = launcher.IndexWindow();
         index.txbProjectName->setText("books");
         index.txbTitle->setText("My books");
+        index.cboClear->setCurrentIndex(4); // its longest entry, "Included subfolders"
         index.Form_Activate();
         QVERIFY(QTest::qWaitForWindowExposed(&index));
         CheckWritten(Save(&index, "index-window.png"), index.size());
+        QVERIFY(messages.shown.empty());
+    }
+
+    // The index window's two dialogs over a top folder of four subfolders (three ticked),
+    // and the pop-up of a save.
+    void indexDialogsAndPopUp() {
+        test::MessageRecorder messages;
+        test::DialogScript dialogs;
+        test::TempDir dir;
+        for (const char* sub : {"letters", "notes", "reports 2023", "drafts"})
+            dir.Write(std::string("top/") + sub + "/a.txt", "alpha\r\n");
+        frmMain launcher;
+        QVERIFY(launcher.Startup());
+        launcher.cmdIndexModule->click();
+        frmIndexMain& index = launcher.IndexWindow();
+        dialogs.answers = {dir / "top"};
+        index.cmdTopFolder->click();
+        index.txbExcludedFilepaths->setText("backup, /old/, Temp");
+
+        QString subfolders, exclusions, popUp;
+        WhenShown<frmSelectSubfolders>([](frmSelectSubfolders& d) { return !d.Busy(); },
+                                       [&](frmSelectSubfolders& d) {
+                                           for (int k = 0; k < 3; ++k)
+                                               d.chkSubfolder[static_cast<std::size_t>(k)]->click();
+                                           QCoreApplication::processEvents();
+                                           subfolders = Save(&d, "subfolder-dialog.png");
+                                           d.cmdCancel->click();
+                                       });
+        index.cmdSelectSubfolders->click();
+        WhenShown<frmFilepathExclusions>([](frmFilepathExclusions&) { return true; },
+                                         [&](frmFilepathExclusions& d) {
+                                             QCoreApplication::processEvents();
+                                             exclusions = Save(&d, "filepath-exclusions.png");
+                                             d.cmdCancel->click();
+                                         });
+        index.cmdExpandFilepathExclusions->click();
+        WhenShown<frmPopUp>([](frmPopUp&) { return true; },
+                            [&](frmPopUp& p) {
+                                QCoreApplication::processEvents();
+                                popUp = Save(&p, "pop-up.png");
+                                p.hide();
+                            });
+        PopUp(GetText(17), 2000, 380, 2000, 4680, 3500);
+        for (const QString& path : {subfolders, exclusions, popUp})
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
         QVERIFY(messages.shown.empty());
     }
 };

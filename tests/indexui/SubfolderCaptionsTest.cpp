@@ -55,7 +55,7 @@ TEST(SubfolderCaptions, CountAndTrim) {
         {0, 12, "No subfolders selected."},
         {1, 12, "One subfolder selected."},
         {12, 12, "All 12 subfolders selected."},
-        {5, 12, "5 selected\r\n(of 12)."},
+        {5, 12, "5 selected (of 12)."},
     };
     for (const auto& [ticked, total, want] : counts)
         EXPECT_EQ(SubfolderSelectionCount(ticked, total), want) << ticked << " of " << total;
