@@ -241,6 +241,8 @@ IndexRunOutcome Run::Go() {
     start_ = std::chrono::steady_clock::now();
 
     CountingPass();
+    if (request_.listingMode && display_)
+        display_->Flush();
     if (request_.listingMode) {
         if (out_.fileCount == 0 && !control_.abort && !control_.stop) {
             if (display_)

@@ -32,6 +32,9 @@ public:
     virtual void OutputLine(const std::string& text) = 0;
     // False once the user has closed the window: the listing then ends.
     virtual bool IsVisible() const = 0;
+    // Shows every line handed over so far (a display may gather lines to show them in
+    // batches). Called when the listing ends.
+    virtual void Flush() {}
 };
 
 struct IndexRunRequest {

@@ -19,10 +19,10 @@ struct IndexSettings {
     std::string topFolder;         // txbTopFolder: full path ending with a separator
     std::string excludedFiles;     // txbExcludedFiles: one relative path per line (CR LF)
     std::string includedFolders;   // txbIncludedFolders: one relative folder per line (CR LF)
-    std::string minimumFilesize = "1000"; // txbMinimumFilesize: the run takes its leading number
-    int excludeFilesInTopFolder = 0;         // chkExcludeFilesInTopFolder: 0, 1 (2 = greyed)
-    int includeSubfoldersOfSubfolders = 0;   // chkIncludeSubfoldersOfSubfolders
-    int excludeSpecialLetters = 1;           // chkExcludeSpecialLetters
+    std::string minimumFilesize = "1000";  // txbMinimumFilesize: the run takes its leading number
+    int excludeFilesInTopFolder = 0;       // chkExcludeFilesInTopFolder: 0, 1 (2 = greyed)
+    int includeSubfoldersOfSubfolders = 0; // chkIncludeSubfoldersOfSubfolders
+    int excludeSpecialLetters = 1;         // chkExcludeSpecialLetters
 };
 
 } // namespace trovella

@@ -55,7 +55,6 @@ constexpr int kClientHeight = 8760; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Index Module";
 constexpr const char* kCreateIndexFileCaption = "Create index file";
 constexpr const char* kFileListBufferFull = "THE FILE LIST BUFFER IS FULL.";
-constexpr int kFileListMaxOutput = 32768;
 
 // The index window's labels take Tahoma like its buttons.
 QLabel* TahomaLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -786,7 +785,7 @@ void frmIndexMain::cmdListFiles_Click(int index) {
     display->setWindowIcon(windowIcon());
     display->txbOutput->setReadOnly(true);
     display->cmdCopyToClipboard->setText(QStringLiteral("Pause"));
-    display->buffer.lngMaxOutput = kFileListMaxOutput;
+    display->buffer.lngMaxOutput = fileListMaxOutput;
     display->setWindowTitle(cmdListFiles_0->text());
     display->buffer.strBufferFullMessage = kFileListBufferFull;
     display->Clear();

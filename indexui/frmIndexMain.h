@@ -13,6 +13,7 @@
 // the launcher and discards the window; settings are not saved on the way out.
 
 #include "indexing/IndexSettings.h"
+#include "reports/LargeDisplayBuffer.h"
 #include "shell/Host.h"
 
 #include "gui/WindowLife.h"
@@ -36,6 +37,9 @@ class frmIndexMain : public QWidget {
 public:
     frmIndexMain();
     ~frmIndexMain() override;
+
+    // The text a file listing may fill in the large display window (tests lower it).
+    std::int32_t fileListMaxOutput = kLargeDisplayMaxOutput;
 
     // Controls, named as their object names ("cmdListFiles_1" for element 1 of the array).
     QLabel* lblIntro;

@@ -13,7 +13,8 @@
 
 namespace trovella {
 
-inline constexpr std::int32_t kLargeDisplayMaxOutput = 61440;
+// A text view holds far more than the old text boxes did: a listing of 30,000 files fits.
+inline constexpr std::int32_t kLargeDisplayMaxOutput = 16 * 1024 * 1024;
 inline constexpr std::int32_t kLargeDisplayFallbackMaxOutput = 32768; // for a limit of 0
 inline constexpr const char* kLargeDisplayBufferFull = "BUFFER FULL";
 // Cut from the end of the text before the notice, so that the notice is not lost at

@@ -264,8 +264,20 @@ void LargeDisplayListing::Hide() {
 }
 
 void LargeDisplayListing::OutputLine(const std::string& text) {
-    if (window_)
-        window_->Output(text, 1, true);
+    pending_ += text;
+    pending_ += "\r\n";
+    // Often enough that the listing is seen to grow, seldom enough to stay quick.
+    if (++pendingLines_ >= 1000 ||
+        std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(100))
+        Flush();
+}
+
+void LargeDisplayListing::Flush() {
+    if (window_ && !pending_.empty())
+        window_->Output(pending_, 0, true);
+    pending_.clear();
+    pendingLines_ = 0;
+    lastFlush_ = std::chrono::steady_clock::now();
 }
 
 bool LargeDisplayListing::IsVisible() const {

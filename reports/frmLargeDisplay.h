@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,17 @@ public:
     LargeDisplayListing() : window_(&LargeDisplay()) {}
     void Show() override;
     void Hide() override;
+    // Lines are gathered and shown in batches: one text-view update per line would make
+    // a listing of thousands of files crawl.
     void OutputLine(const std::string& text) override;
     bool IsVisible() const override;
+    void Flush() override;
 
 private:
     QPointer<frmLargeDisplay> window_;
+    std::string pending_;
+    int pendingLines_ = 0;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 // The large display window as the text report's sink, bound like LargeDisplayListing.

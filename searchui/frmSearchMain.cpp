@@ -53,7 +53,6 @@ constexpr int kClientHeight = 8340; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Search Module";
 constexpr const char* kStopCaption = "Stop";
 constexpr const char* kFileListBufferFull = "THE FILE LIST BUFFER IS FULL.";
-constexpr int kFileListMaxOutput = 32768;
 
 QFrame* Frame(QWidget* parent, const char* name) {
     auto* frame = new QFrame(parent);
@@ -908,7 +907,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
                          own.height() + own.y() - top - Px(200));
     display->txbOutput->setReadOnly(true);
     display->setWindowIcon(windowIcon());
-    display->buffer.lngMaxOutput = kFileListMaxOutput;
+    display->buffer.lngMaxOutput = fileListMaxOutput;
     display->buffer.strBufferFullMessage = kFileListBufferFull;
     display->Clear();
     display->Form_Activate();

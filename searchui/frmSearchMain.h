@@ -9,6 +9,7 @@
 // (Quit or the close box) may delete the data file of the loaded index, hands control
 // back to the launcher and discards the window.
 
+#include "reports/LargeDisplayBuffer.h"
 #include "search/WordSearch.h"
 #include "shell/Host.h"
 
@@ -36,6 +37,9 @@ class frmSearchMain : public QWidget {
 public:
     frmSearchMain();
     ~frmSearchMain() override;
+
+    // The text a file listing may fill in the large display window (tests lower it).
+    std::int32_t fileListMaxOutput = kLargeDisplayMaxOutput;
 
     // Controls, named as their object names ("cmdClear_0" for element 0 of the array).
     QPushButton* cmdIndexFile;

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -450,6 +451,7 @@ private slots:
                                .toStdString(),
                            "alpha\r\n");
         FillProject(tree);
+        w->fileListMaxOutput = 32768; // as small as the display once was
         w->cmdListFiles_0->click();
         QVERIFY(messages->shown.empty());
         frmLargeDisplay& display = LargeDisplay();
@@ -469,6 +471,32 @@ private slots:
         QVERIFY(w->cmdListFiles_0->isEnabled());
         QVERIFY(w->cmdExtractData->isEnabled());
         QVERIFY(w->txbTitle->isEnabled());
+    }
+
+    // The display holds a listing of a tree as large as a project may be, every file of
+    // it, and stays quick about it.
+    void listingOfTwentyFourThousandFiles() {
+        SmallTree tree;
+        const int extra = 24000;
+        for (int i = 0; i < extra; ++i)
+            tree.dir.Write("top/sub/d" + std::to_string(i / 1000) + "/file_" + std::to_string(i) +
+                               ".txt",
+                           "alpha\r\n");
+        FillProject(tree);
+        w->chkIncludeSubfoldersOfSubfolders->setChecked(true);
+        QElapsedTimer timer;
+        timer.start();
+        w->cmdListFiles_0->click();
+        const qint64 ms = timer.elapsed();
+        QVERIFY(messages->shown.empty());
+        frmLargeDisplay& display = LargeDisplay();
+        QCOMPARE(display.windowTitle(),
+                 QStringLiteral("%1 files are to be indexed").arg(extra + 3));
+        const QString text = display.txbOutput->toPlainText();
+        QVERIFY(!text.contains(QStringLiteral("BUFFER IS FULL")));
+        QVERIFY(text.contains(QStringLiteral("\nsub/d23/file_23999.txt\n")));
+        QVERIFY(text.endsWith(Q(GetText(155))));
+        qInfo("listing of %d files in the large display window: %lld ms", extra + 3, ms);
     }
 
     void closingTheListingWhileTheFoldersAreWalked() {

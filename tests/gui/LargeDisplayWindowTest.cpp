@@ -57,7 +57,7 @@ private slots:
 
     void boxFollowsTheTextLimit() {
         w->show();
-        QCOMPARE(w->buffer.lngMaxOutput, 61440);
+        QCOMPARE(w->buffer.lngMaxOutput, kLargeDisplayMaxOutput);
         QCOMPARE(w->buffer.strBufferFullMessage, std::string("BUFFER FULL"));
         w->buffer.lngMaxOutput = 600;
 
@@ -203,7 +203,7 @@ private slots:
         w = &LargeDisplay();
         QVERIFY(w != old);
         QCOMPARE(w->txbOutput->toPlainText(), QString());
-        QCOMPARE(w->buffer.lngMaxOutput, 61440);
+        QCOMPARE(w->buffer.lngMaxOutput, kLargeDisplayMaxOutput);
         QVERIFY(!w->isVisible());
         DeletePendingWindows();
         QVERIFY(!old);
@@ -249,6 +249,7 @@ private slots:
         QVERIFY(listing.IsVisible());
         QVERIFY(report.IsVisible());
         listing.OutputLine("one");
+        listing.Flush(); // lines are shown in batches
         QCOMPARE(report.TextLength(), std::size_t{5});
         QVERIFY(!report.BufferFull());
 

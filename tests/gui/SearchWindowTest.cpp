@@ -808,13 +808,14 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.endsWith("\n\n" + files), qPrintable(text));
         QCOMPARE(display.cmdCopyToClipboard->text(), QStringLiteral("Copy to clipboard"));
-        QCOMPARE(display.buffer.lngMaxOutput, 32768);
+        QCOMPARE(display.buffer.lngMaxOutput, kLargeDisplayMaxOutput);
     }
 
     // A listing longer than the display holds says how many files it could not show.
     void listingOfManyIndexedFiles() {
         const int extra = 700;
         IndexedFolder folder(extra);
+        w->fileListMaxOutput = 32768; // as small as the display once was
         w->txbIndexFile->setText(FromPath(folder.indexFile));
         w->GuideSearchFocus();
         w->optAlphabetically->click();

@@ -81,7 +81,7 @@ TEST(LargeDisplayBuffer, FullBufferTakesNothingMoreUntilEmptied) {
 
 TEST(LargeDisplayBuffer, AppendsTextThenLineEnds) {
     LargeDisplayBuffer b;
-    EXPECT_EQ(b.lngMaxOutput, 61440);
+    EXPECT_EQ(b.lngMaxOutput, 16 * 1024 * 1024);
     EXPECT_EQ(b.strBufferFullMessage, "BUFFER FULL");
     b.Output("one", 0);
     b.Output("", 2);
