@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -182,8 +181,7 @@ bool Run::CheckSettings() {
     // A size that is no whole number of bytes would be read as no minimum at all, and a
     // settings file could not hold it.
     const std::string_view size = TrimSpaces(s.minimumFilesize);
-    if (!size.empty() && (size.find_first_not_of("0123456789") != std::string_view::npos ||
-                          size.size() > 10 || std::stoll(std::string(size)) > INT32_MAX)) {
+    if (!size.empty() && !IsMinimumFilesize(size)) {
         Message("The minimum file size must be a whole number of bytes, such as 1000, or "
                 "empty for no minimum.",
                 MsgIcon::Exclamation, kCreateIndexFile);

@@ -7,9 +7,30 @@
 // splits them itself. Paths are in the file system's encoding; titles and other texts
 // are Windows-1252.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace trovella {
+
+// The largest minimum file size: the run holds it in 32 bits.
+inline constexpr std::int64_t kMaxMinimumFilesize = 2147483647;
+
+// Whether text is a minimum file size a run takes as it stands: digits only, a whole
+// number of bytes from 0 to kMaxMinimumFilesize. The run, the settings files and trvl
+// all judge the box by this.
+inline bool IsMinimumFilesize(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.size() > 10)
+        return false;
+    std::int64_t value = 0;
+    for (const char c : text)
+        value = value * 10 + (c - '0');
+    return value <= kMaxMinimumFilesize;
+}
 
 struct IndexSettings {
     std::string projectName;       // txbProjectName: at most 17 characters

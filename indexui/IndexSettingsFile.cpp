@@ -204,18 +204,6 @@ int DropMissing(const std::string& topFolder, std::vector<std::string>& list, in
 
 } // namespace
 
-bool IsMinimumFilesize(std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != text.npos)
-        return false;
-    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
-    if (text.size() > 10)
-        return false;
-    std::int64_t value = 0;
-    for (const char c : text)
-        value = value * 10 + (c - '0');
-    return value <= kMaxMinimumFilesize;
-}
-
 std::string CheckIndexSettingsWritable(const IndexSettings& settings) {
     for (const TextRecord& record : kTextRecords)
         if ((settings.*record.value).find('"') != std::string::npos)

@@ -44,13 +44,6 @@ inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
 // A file larger than this is no settings file; it is refused before it is read.
 inline constexpr std::size_t kMaxIndexSettingsFileSize = 16u << 20;
 
-// The largest minimum file size: the run holds it in 32 bits.
-inline constexpr std::int64_t kMaxMinimumFilesize = 2147483647;
-
-// Whether text is a minimum file size a run takes as it stands: digits only, a whole
-// number of bytes from 0 to kMaxMinimumFilesize.
-bool IsMinimumFilesize(std::string_view text);
-
 // "" when every value can be written; else the description of the first that cannot:
 // a text holding a double quote (it would end its record early and shift every later
 // record), a minimum file size that a reader would refuse, or a check-box value other
