@@ -590,19 +590,9 @@ void frmSearchMain::cmdIndexFile_Click() {
     }
     txbIndexFile->setText(FromPath(name));
     cmdClear_2->show();
-    IndexLoadRequest load;
-    load.indexFile = name;
-    load.searchButtonCaption = ToEngine(cmdSearch->text());
-    session.indexLoaded = LoadIndex(load, host, session.index);
-    sessionIndexFile_ = name;
-    if (closed_)
+    if (!LoadSessionIndex(name, host))
         return;
-    // The box changed during the load (settings loaded, box cleared): the next search or
-    // listing loads what it names.
-    if (TrimBlanks(ToPath(txbIndexFile->text())) != name)
-        session.indexLoaded = false;
     cmdListIndexedFiles->setEnabled(session.indexLoaded);
-    session.topFolderVerified = false;
     if (session.indexLoaded && optSearchSingleFile->isChecked() &&
         !txbSingleFile->text().isEmpty() &&
         !Searcher(session, host, searchControl).CheckSingleFileIndexed(Request(), GetText(74)))
@@ -630,17 +620,23 @@ void frmSearchMain::LoadNamedIndex() {
         return;
     WindowLife::Operation busy(life_);
     WindowHost host(this);
+    LoadSessionIndex(name, host);
+}
+
+bool frmSearchMain::LoadSessionIndex(const std::string& name, Host& host) {
     IndexLoadRequest load;
     load.indexFile = name;
     load.searchButtonCaption = ToEngine(cmdSearch->text());
     session.indexLoaded = LoadIndex(load, host, session.index);
     sessionIndexFile_ = name;
     if (closed_)
-        return;
-    // The box changed during the load: the next search or listing loads what it names.
+        return false;
+    // The box changed during the load (settings loaded, box cleared): the next search or
+    // listing loads what it names.
     if (TrimBlanks(ToPath(txbIndexFile->text())) != name)
         session.indexLoaded = false;
     session.topFolderVerified = false;
+    return true;
 }
 
 void frmSearchMain::cmdTopFolder_Click() {

@@ -148,6 +148,8 @@ public:
     // its title and counts show before the first search. An index file that does not
     // exist is left to the search, which says so.
     void LoadNamedIndex();
+    // Loads the index file name into the session; false when the window closed meanwhile.
+    bool LoadSessionIndex(const std::string& name, Host& host);
     // trvls.usrs in the per-user data folder; "" when that folder cannot be known.
     const std::string& DefaultSettingsFile() const { return defaultSettingsFile_; }
 
