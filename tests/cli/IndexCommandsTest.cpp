@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trovella::cli {
@@ -210,8 +209,7 @@ TEST(IndexCommands, SettingsFileThenOptionsOverride) {
 }
 
 // A subfolder that cannot be read is left out and named; a listing without it is not the
-// tree's list (status 1), an index run without it still completes. Root reads every
-// folder, so the commands run in a child process as an unprivileged user then.
+// tree's list (status 1), an index run without it still completes.
 TEST(IndexCommands, UnreadableSubfolderIsNamedAndListFilesFails) {
     Tree t;
     t.Write("a.txt", "alpha\r\n");
@@ -220,27 +218,16 @@ TEST(IndexCommands, UnreadableSubfolderIsNamedAndListFilesFails) {
     auto run = [&](int (*command)(const Args&), Args args) {
         args.insert(args.end(), where.begin(), where.end());
         const std::string out = t.dir / "stdout", err = t.dir / "stderr";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::geteuid() == 0) {
-                for (const auto& e : fs::recursive_directory_iterator(t.dir.path()))
-                    if (::lchown(e.path().c_str(), 65534, 65534) != 0)
-                        ::_exit(90);
-                if (::chown(t.dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
-                    ::setuid(65534) != 0)
-                    ::_exit(91);
-            }
+        const int status = test::InChildWithPermissions(t.dir.path(), [&] {
             ::chmod((t.top + "/locked").c_str(), 0);
             if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-                ::_exit(92);
-            const int status = command(args);
+                return 92;
+            const int result = command(args);
             std::fflush(nullptr);
-            ::_exit(status);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+            return result;
+        });
         ::chmod((t.top + "/locked").c_str(), 0700);
-        return Output{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+        return Output{status, ReadAll(out), ReadAll(err)};
     };
     const std::string named = "trvl: the folder locked/ could not be read and was left out\n";
     Output o = run(ListFiles, {"--top", t.top, "--min-size", "0"});

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trovella {
@@ -71,8 +70,8 @@ protected:
 using Files = std::vector<std::string>;
 
 TEST_F(WalkTree, CountingPassTakesAcceptedFilesInByteOrder) {
-    const Files top = {"B.txt:1", "Makefile:2", "_x.txt:3", "a.txt:2", "notes.s:2",
-                       "\xC3\xA9t\xC3\xA9.txt:2"};
+    const Files top = {"B.txt:1", "Makefile:2", "_x.txt:3",
+                       "a.txt:2", "notes.s:2",  "\xC3\xA9t\xC3\xA9.txt:2"};
     Walk walk(rules, WalkPass::Counting);
     Files want = top;
     want.push_back("docs/d.txt:2");
@@ -158,9 +157,7 @@ TEST(FolderWalk, SubfolderThatVanishedIsSkipped) {
     EXPECT_EQ(walk.result.skippedFolders, std::vector<std::string>{tree.rules.topFolder + "docs/"});
 }
 
-// An unreadable subfolder is skipped and named; the walk goes on after it. Root reads
-// folders whatever their permissions, so then the walk runs in a child process as an
-// unprivileged user.
+// An unreadable subfolder is skipped and named; the walk goes on after it.
 TEST(FolderWalk, UnreadableSubfolderIsSkippedAndTheWalkGoesOn) {
     const TempDir dir;
     for (const char* name : {"a.txt", "docs/d.txt", "locked/l.txt", "more/m.txt"})
@@ -180,24 +177,7 @@ TEST(FolderWalk, UnreadableSubfolderIsSkippedAndTheWalkGoesOn) {
         failures += walk.result.skippedFolders != std::vector<std::string>{locked + "/"};
         return failures;
     };
-    if (::geteuid() != 0) {
-        EXPECT_EQ(check(), 0);
-        return;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-            if (::lchown(e.path().c_str(), 65534, 65534) != 0)
-                ::_exit(20);
-        if (::chown(dir.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
-            ::setuid(65534) != 0)
-            ::_exit(30);
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::InChildWithPermissions(dir.path(), check), 0);
 }
 
 TEST(FolderWalk, NamesTheIndexCannotHoldAreSkippedAndCounted) {

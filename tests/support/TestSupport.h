@@ -4,8 +4,8 @@
 #include "shell/Host.h"
 
 #include <deque>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +31,12 @@ private:
 
 // The whole content of a file; "" when it cannot be read.
 std::string ReadAll(const std::string& path);
+
+// Runs fn in a child process whose permissions count, and returns its result (0 to 255)
+// as the child's exit status; -1 when the child did not exit. Root reads every folder
+// whatever its permissions, so as root the child first hands the tree at `owned` to an
+// unprivileged user and becomes that user.
+int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn);
 
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
