@@ -4,11 +4,11 @@
 set -euo pipefail
 
 TROVELLA_PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev binutils gzip libxml2-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
+clang binutils gzip libxml2-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
 
-trovella_install_missing() {
+trovella_apt_install() {
     local missing=""
-    for p in $TROVELLA_PACKAGES "$@"; do
+    for p in "$@"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
     done
     if [ -n "$missing" ]; then
@@ -17,5 +17,16 @@ trovella_install_missing() {
         [ "$(id -u)" -eq 0 ] || sudo="sudo"
         $sudo apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+    fi
+}
+
+trovella_install_missing() {
+    # shellcheck disable=SC2086 # the lists are split on purpose
+    trovella_apt_install $TROVELLA_PACKAGES "$@"
+    # The sanitizer and fuzzer runtime of whichever clang the release has.
+    local major
+    major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+    if [ -n "$major" ]; then
+        trovella_apt_install "libclang-rt-$major-dev"
     fi
 }
