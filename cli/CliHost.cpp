@@ -21,12 +21,12 @@ MsgAnswer CliHost::Message(const std::string& text, const std::string&, MsgIcon,
     }
 }
 
-void CliHost::SetLabel(std::string_view control, const std::string& text) {
+void CliHost::SetLabel(Field field, const std::string& text) {
     if (!progressBar_)
         return;
-    if (control == "lblCurrentFile")
+    if (field == Field::CurrentFile)
         currentFile_ = Shown1252(stderr, text);
-    else if (control == "lblDifferentWordsFoundSoFar" && !text.empty())
+    else if (field == Field::DifferentWordsFound && !text.empty())
         words_ = Shown1252(stderr, text);
 }
 

@@ -21,7 +21,7 @@ public:
     void Yield() override {}
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
-    void SetLabel(std::string_view control, const std::string& text) override;
+    void SetLabel(Field field, const std::string& text) override;
     void Progress(long long done, long long total) override;
 
     // Clears the progress bar's line, so that normal output starts on a clean line.

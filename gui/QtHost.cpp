@@ -142,15 +142,40 @@ MsgAnswer QtHost::Message(const std::string& text, const std::string& title, Msg
     return ShowMessage(parent, text, title, icon, buttons);
 }
 
-void QtHost::SetLabel(std::string_view control, const std::string& text) {
+QString ControlNameOf(Field field) {
+    switch (field) {
+    case Field::IndexRunButton:
+        return QStringLiteral("cmdExtractData");
+    case Field::TotalNumFiles:
+        return QStringLiteral("lblTotalNumFiles");
+    case Field::TotalFileSize:
+        return QStringLiteral("lblTotalFileSize");
+    case Field::NowProcessingFile:
+        return QStringLiteral("lblNowProcessingFile");
+    case Field::CurrentFile:
+        return QStringLiteral("lblCurrentFile");
+    case Field::DifferentWordsFound:
+        return QStringLiteral("lblDifferentWordsFoundSoFar");
+    case Field::SearchResults:
+        return QStringLiteral("txbFiles");
+    case Field::SearchButton:
+        return QStringLiteral("cmdSearch");
+    case Field::ReportButton:
+        return QStringLiteral("cmdGenerateHTML");
+    case Field::NumFilesFound:
+        return QStringLiteral("lblNumFilesFound");
+    case Field::IndexTitle:
+        return QStringLiteral("lblTitle_1");
+    case Field::SearchableWords:
+        return QStringLiteral("lblSearchableWords");
+    }
+    return {};
+}
+
+void QtHost::SetLabel(Field field, const std::string& text) {
     if (!window_)
         return;
-    // Element N of a control array, "lblTitle(1)", is the control named "lblTitle_1".
-    QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-    if (name.endsWith(QChar(')')) && name.contains(QChar('('))) {
-        name.chop(1);
-        name.replace(QChar('('), QChar('_'));
-    }
+    const QString name = ControlNameOf(field);
     QWidget* widget =
         window_->objectName() == name ? window_.data() : window_->findChild<QWidget*>(name);
     if (auto* label = qobject_cast<QLabel*>(widget))

@@ -46,16 +46,20 @@ std::string ChooseFolder(QWidget* parent, const std::string& title, const std::s
 // Lets pending window events run when at least 10 ms have passed since the last time.
 void YieldToWindows();
 
+// The object name of the control that shows a field in the module windows (the names are
+// the windows' stable handles for tests and automation).
+QString ControlNameOf(Field field);
+
 class QtHost : public Host {
 public:
-    // Controls named in SetLabel are looked up among window's children: labels, text
-    // boxes and button captions; "name(N)" is element N of an array, named "name_N".
+    // A field is shown in the window's child control of the name ControlNameOf gives:
+    // a label, a text box or a button's caption; a window without it ignores the field.
     explicit QtHost(QWidget* window) : window_(window) {}
 
     void Yield() override { YieldToWindows(); }
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
-    void SetLabel(std::string_view control, const std::string& text) override;
+    void SetLabel(Field field, const std::string& text) override;
 
 private:
     QPointer<QWidget> window_;

@@ -93,11 +93,11 @@ public:
 
 private:
     bool CheckSettings();
-    bool Refuse(int text, const char* focus);
+    bool Refuse(int text, SettingField focus);
     void Message(const std::string& text, MsgIcon icon, const std::string& title) {
         host_.Message(text, title, icon, MsgButtons::Ok);
     }
-    void Label(const char* control, const std::string& text) { host_.SetLabel(control, text); }
+    void Label(Field field, const std::string& text) { host_.SetLabel(field, text); }
     void CountingPass();
     bool CountFile(const std::string& path, std::int64_t size, int lineMode);
     void NoFilesMessage();
@@ -138,7 +138,7 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-bool Run::Refuse(int text, const char* focus) {
+bool Run::Refuse(int text, SettingField focus) {
     // Titled with the run button's caption also in listing mode: only the no-files
     // message of a listing carries the listing button's caption.
     Message(GetText(text), MsgIcon::Exclamation, kCreateIndexFile);
@@ -152,30 +152,30 @@ bool Run::CheckSettings() {
     if (!listing) {
         s.projectName = Trimmed(s.projectName);
         if (s.projectName.empty())
-            return Refuse(28, "txbProjectName");
+            return Refuse(28, SettingField::ProjectName);
         // A name with a separator or a quote would put the files outside the output
         // folder or break the result line: the same test as the project-name box.
         ProjectNameCheck name = CheckProjectName(s.projectName, "");
         if (!name.message.empty()) {
             Message(name.message, MsgIcon::Exclamation, name.title);
-            out_.focus = "txbProjectName";
+            out_.focus = SettingField::ProjectName;
             return false;
         }
         s.title = Trimmed(s.title);
         if (s.title.empty())
-            return Refuse(34, "txbTitle");
+            return Refuse(34, SettingField::Title);
     }
     s.topFolder = Trimmed(s.topFolder);
     if (s.topFolder.empty())
-        return Refuse(35, "cmdTopFolder");
+        return Refuse(35, SettingField::TopFolder);
     if (!FolderExists(s.topFolder))
-        return Refuse(36, "cmdTopFolder");
+        return Refuse(36, SettingField::TopFolder);
     if (!listing) {
         s.outputFolder = Trimmed(s.outputFolder);
         if (s.outputFolder.empty())
-            return Refuse(37, "cmdOutputFolder");
+            return Refuse(37, SettingField::OutputFolder);
         if (!FolderExists(s.outputFolder))
-            return Refuse(38, "cmdOutputFolder");
+            return Refuse(38, SettingField::OutputFolder);
     }
 
     // A size that is no whole number of bytes would be read as no minimum at all, and a
@@ -185,7 +185,7 @@ bool Run::CheckSettings() {
         Message("The minimum file size must be a whole number of bytes, such as 1000, or "
                 "empty for no minimum.",
                 MsgIcon::Exclamation, kCreateIndexFile);
-        out_.focus = "txbMinimumFilesize";
+        out_.focus = SettingField::MinimumFileSize;
         return false;
     }
 
@@ -195,7 +195,7 @@ bool Run::CheckSettings() {
         const std::string& e = excluded[i];
         if (e[0] == '\\' || e[0] == '/' || (e.size() > 1 && e[1] == ':')) {
             Message(GetText(56) + ":\r\n" + Shown(e), MsgIcon::Exclamation, GetText(57));
-            out_.focus = "txbExcludedFiles";
+            out_.focus = SettingField::ExcludedFiles;
             return false;
         }
         rules_.excludedFiles.push_back(e);
@@ -222,12 +222,12 @@ bool Run::CheckSettings() {
 }
 
 IndexRunOutcome Run::Go() {
-    Label("lblCurrentFile", "");
+    Label(Field::CurrentFile, "");
     if (!CheckSettings())
         return out_;
-    for (const char* label : {"lblTotalNumFiles", "lblTotalFileSize", "lblNowProcessingFile",
-                              "lblCurrentFile", "lblDifferentWordsFoundSoFar"})
-        Label(label, "");
+    for (const Field field : {Field::TotalNumFiles, Field::TotalFileSize, Field::NowProcessingFile,
+                              Field::CurrentFile, Field::DifferentWordsFound})
+        Label(field, "");
     rules_.minimumFileSize = LeadingNumber(out_.settings.minimumFilesize);
     if (rules_.minimumFileSize == 0)
         out_.settings.minimumFilesize.clear();
@@ -257,7 +257,7 @@ IndexRunOutcome Run::Go() {
         return out_;
     }
 
-    Label("lblNowProcessingFile", "");
+    Label(Field::NowProcessingFile, "");
     host_.Yield();
     if (control_.abort) {
         out_.end = out_.fileCount > request_.maxFileCount ? IndexRunEnd::TooManyFiles
@@ -280,8 +280,8 @@ IndexRunOutcome Run::Go() {
 
 void Run::CountingPass() {
     if (!request_.listingMode) {
-        Label("cmdExtractData", GetText(30));
-        Label("lblNowProcessingFile", GetText(43) + " ...");
+        Label(Field::IndexRunButton, GetText(30));
+        Label(Field::NowProcessingFile, GetText(43) + " ...");
     }
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Counting,
@@ -302,12 +302,12 @@ void Run::CountingPass() {
     if (control_.abort || control_.stop || request_.listingMode)
         return;
     if (out_.fileCount > 0) {
-        Label("lblTotalNumFiles", GetText(45) + ": " + GroupDigits(out_.fileCount));
-        Label("lblTotalFileSize",
+        Label(Field::TotalNumFiles, GetText(45) + ": " + GroupDigits(out_.fileCount));
+        Label(Field::TotalFileSize,
               GetText(46) + ": " + GroupDigits(std::llround(out_.totalSize / 1024)) + " KB");
     }
-    Label("cmdExtractData", GetText(50));
-    Label("lblDifferentWordsFoundSoFar", "");
+    Label(Field::IndexRunButton, GetText(50));
+    Label(Field::DifferentWordsFound, "");
 }
 
 bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
@@ -321,7 +321,8 @@ bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
     if (!request_.listingMode) {
         accepted_.emplace(path, lineMode);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
-            Label("lblNowProcessingFile", "Counting files to be indexed ..." + Str(out_.fileCount));
+            Label(Field::NowProcessingFile,
+                  "Counting files to be indexed ..." + Str(out_.fileCount));
         return true;
     }
     out_.files.push_back(relative);
@@ -368,7 +369,7 @@ void Run::IndexingPass() {
     lexicon_.StartRun();
 
     control_.stop = false;
-    Label("cmdExtractData", GetText(30));
+    Label(Field::IndexRunButton, GetText(30));
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Indexing,
         [this](const std::string& path, std::int64_t size, int) {
@@ -390,11 +391,11 @@ void Run::IndexingPass() {
     if (control_.abort || control_.stop)
         return;
 
-    Label("lblDifferentWordsFoundSoFar",
+    Label(Field::DifferentWordsFound,
           "Different words found so far: " +
               GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteEndOfFileList();
-    Label("lblNowProcessingFile",
+    Label(Field::NowProcessingFile,
           GetText(47) + ": " + GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteLexicon(lexicon_, s.title);
     if (!writer_->Flush().empty()) {
@@ -402,8 +403,8 @@ void Run::IndexingPass() {
         control_.stop = true;
         return;
     }
-    Label("cmdExtractData", GetText(50));
-    Label("lblDifferentWordsFoundSoFar", "");
+    Label(Field::IndexRunButton, GetText(50));
+    Label(Field::DifferentWordsFound, "");
 }
 
 bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
@@ -414,9 +415,9 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     const std::string relative = path.substr(rules_.topFolder.size());
     out_.files.push_back(relative);
     writer_->WriteFileEntry(relative);
-    Label("lblCurrentFile", Shown(ShortenPath(path, kMaxCurrentFileLength)) + " (" +
-                                FormatSize(static_cast<double>(size), 1) + ")");
-    Label("lblNowProcessingFile", "Now processing file #" + GroupDigits(fileNumber_) + ".");
+    Label(Field::CurrentFile, Shown(ShortenPath(path, kMaxCurrentFileLength)) + " (" +
+                                  FormatSize(static_cast<double>(size), 1) + ")");
+    Label(Field::NowProcessingFile, "Now processing file #" + GroupDigits(fileNumber_) + ".");
     host_.Progress(fileNumber_, out_.fileCount);
 
     lexicon_.StartFileCounts();
@@ -519,7 +520,7 @@ void Run::Finish() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";
     out_.resultLine = result + "  " + time;
-    Label("lblCurrentFile", out_.resultLine);
+    Label(Field::CurrentFile, out_.resultLine);
 }
 
 bool Run::PutNewFilesInPlace() {
@@ -605,7 +606,8 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
     run.listingMode = false;
     IndexRunOutcome out = RunIndex(run, host, control, display);
     if (out.end == IndexRunEnd::TooManyFiles) {
-        host.SetLabel("lblNowProcessingFile", "Stopped at" + Str(request.maxFileCount) + " files.");
+        host.SetLabel(Field::NowProcessingFile,
+                      "Stopped at" + Str(request.maxFileCount) + " files.");
         host.Message("Too many files!  No more than" + Str(request.maxFileCount) +
                          " files can be indexed.",
                      kCreateIndexFile, MsgIcon::Exclamation, MsgButtons::Ok);

@@ -37,6 +37,17 @@ public:
     virtual void Flush() {}
 };
 
+// The settings a refused run can point to.
+enum class SettingField {
+    None,
+    ProjectName,
+    Title,
+    TopFolder,
+    OutputFolder,
+    ExcludedFiles,
+    MinimumFileSize,
+};
+
 struct IndexRunRequest {
     IndexSettings settings;
     // The index file the window last computed from output folder and project name. The
@@ -68,9 +79,10 @@ struct IndexRunOutcome {
     // The settings as the checks left them (trimmed boxes, an emptied minimum size):
     // the window writes them back into its controls.
     IndexSettings settings;
-    // The control that should get the focus after a failed check ("" when none).
-    std::string focus;
-    std::string resultLine;          // the final text of lblCurrentFile
+    // The setting a refused run points the user to (the window gives its control the
+    // focus).
+    SettingField focus = SettingField::None;
+    std::string resultLine;          // the final text of Field::CurrentFile
     bool indexCreated = false;       // enables "List files which were indexed"
     std::vector<std::string> files;  // paths relative to the top folder, in walk order
     std::int32_t fileCount = 0;      // files accepted by the counting pass

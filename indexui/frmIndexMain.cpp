@@ -160,7 +160,7 @@ public:
             window_->indexControl.abort = true;
     }
 
-    void SetLabel(std::string_view control, const std::string& text) override {
+    void SetLabel(Field field, const std::string& text) override {
         if (!window_)
             return;
         // The run's first label tells that the questions before it were passed: the
@@ -169,12 +169,32 @@ public:
             window_->runStarting_ = false;
             window_->IndexCreatedCleared();
         }
-        QtHost::SetLabel(control, text);
+        QtHost::SetLabel(field, text);
     }
 
 private:
     QPointer<frmIndexMain> window_;
 };
+
+QWidget* frmIndexMain::ControlOf(SettingField field) const {
+    switch (field) {
+    case SettingField::None:
+        return nullptr;
+    case SettingField::ProjectName:
+        return txbProjectName;
+    case SettingField::Title:
+        return txbTitle;
+    case SettingField::TopFolder:
+        return cmdTopFolder;
+    case SettingField::OutputFolder:
+        return cmdOutputFolder;
+    case SettingField::ExcludedFiles:
+        return txbExcludedFiles;
+    case SettingField::MinimumFileSize:
+        return txbMinimumFilesize;
+    }
+    return nullptr;
+}
 
 frmIndexMain::frmIndexMain()
     : lblIntro(TahomaLabel(this, "lblIntro", "", 120, 90, 9360, 600)),
@@ -740,9 +760,7 @@ void frmIndexMain::cmdExtractData_Click() {
     ApplyTopFolderRules();
     cmdListFiles_1->setVisible(indexCreated);
     cmdListFiles_1->setEnabled(indexCreated);
-    QWidget* focus = outcome.focus.empty()
-                         ? nullptr
-                         : findChild<QWidget*>(QString::fromStdString(outcome.focus));
+    QWidget* focus = ControlOf(outcome.focus);
     if (!focus)
         focus = indexCreated ? static_cast<QWidget*>(cmdListFiles_1) : cmdExtractData;
     if (isVisible() && focus->isEnabled())

@@ -12,6 +12,7 @@
 // switch or the close box) ends a running pass at its next test, hands control back to
 // the launcher and discards the window; settings are not saved on the way out.
 
+#include "indexing/IndexRun.h"
 #include "indexing/IndexSettings.h"
 #include "reports/LargeDisplayBuffer.h"
 #include "shell/Host.h"
@@ -166,6 +167,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The control of a setting that a refused run points to.
+    QWidget* ControlOf(SettingField field) const;
     class WindowHost;
 
     void Form_Load();

@@ -304,7 +304,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     HtmlReportResult result;
     const int m = maxNumExtracts > 0 ? maxNumExtracts : -1;
     std::string progress = kHtmlReportProgress;
-    host.SetLabel("txbFiles", progress);
+    host.SetLabel(Field::SearchResults, progress);
 
     const std::string reportPath = options.reportPath.empty()
                                        ? GetDataFilePath(kHtmlReportFile, GetText(310))
@@ -315,8 +315,8 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
             fs.Remove(tempPath);
         result.path.clear();
         result.error = error;
-        host.SetLabel("cmdGenerateHTML", kReportButtonCaption);
-        host.SetLabel("txbFiles", options.keptFilesText);
+        host.SetLabel(Field::ReportButton, kReportButtonCaption);
+        host.SetLabel(Field::SearchResults, options.keptFilesText);
         host.Message("The HTML report could not be written:\r\n" + reportPath + "\r\n" + error,
                      kMessageTitle, MsgIcon::Exclamation, MsgButtons::Ok);
         control.stop = false;
@@ -332,7 +332,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
 
     WriteHead(page, request);
     WriteSummary(page, request, results);
-    host.SetLabel("cmdGenerateHTML", kStopReportCaption);
+    host.SetLabel(Field::ReportButton, kStopReportCaption);
 
     ExtractScanner scanner = ReportScanner(request, results, m);
     const int factor = scanner.settings.extractsFactor;
@@ -341,7 +341,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     control.stop = false;
     for (std::size_t k = 0; k < results.filesFound.size() && !page.Failed(); ++k) {
         progress += '.';
-        host.SetLabel("txbFiles", progress);
+        host.SetLabel(Field::SearchResults, progress);
 
         const std::string& relative = results.filesFound[k];
         const std::string fullPath = request.topFolder + relative;
@@ -386,7 +386,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
             break;
         }
     }
-    host.SetLabel("cmdGenerateHTML", kReportButtonCaption);
+    host.SetLabel(Field::ReportButton, kReportButtonCaption);
 
     if (result.stopped)
         page.LineAndEmptyLine("<P>\r\n[Generation of report was stopped.]<P>");
@@ -407,7 +407,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     if (std::string e = fs.Rename(tempPath, reportPath); !e.empty())
         return fail(e, tempPath);
 
-    host.SetLabel("txbFiles", options.keptFilesText);
+    host.SetLabel(Field::SearchResults, options.keptFilesText);
     control.stop = false;
     result.path = reportPath;
     return result;

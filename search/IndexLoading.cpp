@@ -78,8 +78,8 @@ std::string DataFileFolder(const std::string& dataFile) {
 
 // The labels of a loaded index.
 void ShowLoaded(const LoadedIndex& index, Host& host) {
-    host.SetLabel("lblSearchableWords", SearchableWordsLabel(index.numWords, index.files.size()));
-    host.SetLabel("lblTitle(1)", index.title);
+    host.SetLabel(Field::SearchableWords, SearchableWordsLabel(index.numWords, index.files.size()));
+    host.SetLabel(Field::IndexTitle, index.title);
 }
 
 // Builds the data file from the occurrence rows at rows (the results box shows the
@@ -92,11 +92,11 @@ std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIn
     if (lock.TryLock(lockedFile) == OutputLock::Result::Busy)
         return "Another run of the program is writing this index or its data file now.  Try "
                "again when it has finished.";
-    host.SetLabel("txbFiles", std::string(kCrLf) + "Now creating data file ...");
+    host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
     const std::string error =
         RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
-    host.SetLabel("txbFiles", error);
+    host.SetLabel(Field::SearchResults, error);
     return error;
 }
 
@@ -317,7 +317,7 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     DeleteFileForce(textCopy, true, true, true);
     if (!error.empty()) {
         host.Message(error, "Error", MsgIcon::Exclamation, MsgButtons::Ok);
-        host.SetLabel("lblSearchableWords", error);
+        host.SetLabel(Field::SearchableWords, error);
         return false;
     }
     index = std::move(loaded);

@@ -6,8 +6,8 @@
 //
 // Every text the search window shows while loading (messages with their titles and
 // icons, the searchable-words and title labels, the results box) goes through the host
-// word for word. Labels are named as the window's controls: "lblSearchableWords",
-// "lblTitle(1)" and "txbFiles" (the results box).
+// word for word: the fields Field::SearchableWords, Field::IndexTitle and
+// Field::SearchResults (the results box).
 
 #include "indexing/OutputFile.h"
 #include "search/LoadedIndex.h"
@@ -59,8 +59,8 @@ struct IndexLoadRequest {
 
 // The whole load. True when the index is usable (file list and lexicon read, data file
 // valid); index then holds it. False after a message: index is left as it was, and only
-// the texts of the failure are set (lblSearchableWords for errors of the index text,
-// txbFiles for a failed data file).
+// the texts of the failure are set (Field::SearchableWords for errors of the index text,
+// Field::SearchResults for a failed data file).
 //
 // When the data file matches, the index file is read without a text copy: only the
 // blocks up to the end of the lexicon and the last block are decoded (IndexTextPrefix.h).
@@ -73,8 +73,8 @@ struct IndexLoadRequest {
 // module.", exclamation, the search button's caption as title); buffers that cannot be
 // allocated; a decompression error with its code; an unreadable file list or lexicon;
 // too little disk space for the data file; a data file that cannot be written.
-// On success lblSearchableWords reads "There are N searchable words in M files." ("in
-// one file." for one file) and lblTitle(1) holds the index's title.
+// On success Field::SearchableWords reads "There are N searchable words in M files." ("in
+// one file." for one file) and Field::IndexTitle holds the index's title.
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 
 // The reading step of the load: reads the decompressed index text at textCopy into

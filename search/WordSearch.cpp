@@ -61,17 +61,17 @@ bool EndsWithIndexHtml(const std::string& path) {
 
 void Searcher::SetResults(std::string text) {
     session_.resultsText = std::move(text);
-    host_.SetLabel("txbFiles", session_.resultsText);
+    host_.SetLabel(Field::SearchResults, session_.resultsText);
 }
 
 void Searcher::AppendResults(const std::string& text) {
     session_.resultsText += text;
-    host_.SetLabel("txbFiles", session_.resultsText);
+    host_.SetLabel(Field::SearchResults, session_.resultsText);
 }
 
 void Searcher::SetCaption(const char* caption) {
     session_.searchButtonCaption = caption;
-    host_.SetLabel("cmdSearch", caption);
+    host_.SetLabel(Field::SearchButton, caption);
 }
 
 std::string Searcher::ExistingFile(const std::string& topFolder, std::size_t i) const {
@@ -164,7 +164,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
         if (box.size() > kSnipLength) {
             box.resize(box.size() - kSnipLength);
             box += std::string(" [snip]") + kCrLf + kCrLf;
-            host_.SetLabel("txbFiles", box);
+            host_.SetLabel(Field::SearchResults, box);
         }
         return false;
     }
@@ -182,7 +182,7 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     SetResults("");
     // The count of an earlier search must not stand beside a search that is refused.
     session_.numFilesFoundText.clear();
-    host_.SetLabel("lblNumFilesFound", "");
+    host_.SetLabel(Field::NumFilesFound, "");
     if (request.indexFile.empty()) {
         ShowNotSpecified("Index file");
         return outcome;
@@ -259,7 +259,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     const std::size_t n = words.size();
 
     session_.numFilesFoundText.clear();
-    host_.SetLabel("lblNumFilesFound", "");
+    host_.SetLabel(Field::NumFilesFound, "");
     SetResults(std::string(kCrLf) + "Now searching ...");
     stopped_ = false;
 
@@ -471,7 +471,7 @@ void Searcher::Finish(const SearchRequest& request, const std::vector<std::strin
     // A stopped search must never look complete: not in the count, not in the box.
     if (stopped_)
         session_.numFilesFoundText += " (search stopped)";
-    host_.SetLabel("lblNumFilesFound", session_.numFilesFoundText);
+    host_.SetLabel(Field::NumFilesFound, session_.numFilesFoundText);
     const std::string& box = session_.resultsText;
     const bool saidSo = box.size() >= 11 && box.compare(box.size() - 11, 11, "terminated.") == 0;
     if (count == 0 && stopped_)

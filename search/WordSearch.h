@@ -3,10 +3,11 @@
 // per indexed file from one data-file row per word, the phrase test of "Exact phrase"
 // candidates, and the listing of the found files with their titles in the results box.
 //
-// The results box ("txbFiles") is kept whole in SearchSession::resultsText; every change
-// is sent to the host as the box's whole new text (SetLabel("txbFiles", text)), so a host
-// only ever replaces the box's content. The other controls the search writes are
-// "lblNumFilesFound" and the search button's caption ("cmdSearch": "Search" or "Stop").
+// The results box is kept whole in SearchSession::resultsText; every change is sent to
+// the host as the box's whole new text (Field::SearchResults), so a host only ever
+// replaces the box's content. The other fields the search writes are the count line
+// (Field::NumFilesFound) and the search button's caption (Field::SearchButton: "Search" or
+// "Stop").
 // Disabling and enabling the window's input controls around a search is left to the
 // window, which knows its controls.
 //
@@ -43,8 +44,8 @@ struct SearchSession {
     // numFilesFound entries (firstTexts and descriptions "" where they do not apply).
     SearchResults results;
     int numFilesFound = 0;
-    std::string resultsText;       // txbFiles
-    std::string numFilesFoundText; // lblNumFilesFound
+    std::string resultsText;       // Field::SearchResults
+    std::string numFilesFoundText; // Field::NumFilesFound
     std::string searchButtonCaption = "Search";
 };
 

@@ -866,7 +866,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
     }
     WindowLife::Operation busy(life_);
     if (!session.indexLoaded) {
-        host.SetLabel("txbFiles", "Now reading index file ...");
+        host.SetLabel(Field::SearchResults, "Now reading index file ...");
         IndexLoadRequest load;
         load.indexFile = TrimBlanks(ToPath(txbIndexFile->text()));
         load.searchButtonCaption = ToEngine(cmdSearch->text());

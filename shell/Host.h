@@ -24,6 +24,24 @@ struct RunControl {
     bool StopRequested() const { return stop || abort; }
 };
 
+// The places where the engine shows progress and results. Each window maps the fields it
+// has to its own controls; trvl shows those a terminal needs; a field that a host does
+// not have is ignored.
+enum class Field {
+    IndexRunButton,      // the index run's button: its caption follows the run
+    TotalNumFiles,       // the counting pass's result: how many files
+    TotalFileSize,       // ... and how many kilobytes
+    NowProcessingFile,   // what the run is doing
+    CurrentFile,         // the file being indexed; at the end, the run's result line
+    DifferentWordsFound, // the distinct words found so far
+    SearchResults,       // the search window's results box, its whole text
+    SearchButton,        // the Search button: its caption follows the search
+    ReportButton,        // the HTML report's button: its caption follows the report
+    NumFilesFound,       // the count line of a search
+    IndexTitle,          // the loaded index's title
+    SearchableWords,     // the loaded index's word and file counts
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -36,8 +54,8 @@ public:
     virtual MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                               MsgButtons buttons) = 0;
 
-    // Sets the text of a progress or status label, named as the window's control.
-    virtual void SetLabel(std::string_view control, const std::string& text) = 0;
+    // Shows text in a progress or status field.
+    virtual void SetLabel(Field field, const std::string& text) = 0;
 
     // How far a long operation has come: done of total steps (files, extracts). For
     // hosts that draw a progress bar; the labels carry the same news in words.
@@ -48,11 +66,12 @@ public:
 class NullHost : public Host {
 public:
     void Yield() override {}
-    MsgAnswer Message(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
+    MsgAnswer Message(const std::string&, const std::string&, MsgIcon,
+                      MsgButtons buttons) override {
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
                                                                                   : MsgAnswer::Ok;
     }
-    void SetLabel(std::string_view, const std::string&) override {}
+    void SetLabel(Field, const std::string&) override {}
 };
 
 } // namespace trovella

@@ -56,7 +56,6 @@ constexpr ByteSet MakeSpecial() {
 constexpr ByteSet kSpecial = MakeSpecial();
 
 constexpr std::string_view kAttachmentMarker = "content-transfer-encoding:base64";
-constexpr std::string_view kLabel = "lblDifferentWordsFoundSoFar";
 
 // Whether line (trimmed) is, spaces aside and without regard to case, the header
 // that starts a base64 e-mail attachment.
@@ -231,7 +230,7 @@ void WordExtractor::ShowWordsFoundSoFar() {
     std::size_t count = sink_.DistinctWordCount();
     if (count <= wordsShown_ + 90)
         return;
-    host_.SetLabel(kLabel,
+    host_.SetLabel(Field::DifferentWordsFound,
                    "Different words found so far: " + GroupDigits(static_cast<long long>(count)));
     wordsShown_ = count;
 }

@@ -46,7 +46,7 @@ public:
     // Reads the file at path and hands every accepted word to the sink. lineMode:
     // 1 or 3 - a line ends at CR LF or a lone CR; 2 - at every LF too (any other
     // value reads as 1). Lets the host's events run once per line and updates the
-    // label "lblDifferentWordsFoundSoFar" when the sink's distinct-word count grew by
+    // field Field::DifferentWordsFound when the sink's distinct-word count grew by
     // more than 90. Returns after the whole file, after a line that announces a
     // base64 e-mail attachment, or as soon as control asks to stop (after a line or a
     // word). The caller starts the sink's per-file counts.

@@ -184,7 +184,7 @@ private slots:
             QVERIFY(w->isEnabled());
     }
 
-    void hostSetsLabelsArrayElementsAndCaptions() {
+    void hostShowsFieldsInTheirControls() {
         QWidget root;
         auto* title = new QLabel(&root);
         title->setObjectName("lblTitle_1");
@@ -193,10 +193,10 @@ private slots:
         auto* results = new QPlainTextEdit(&root);
         results->setObjectName("txbFiles");
         QtHost host(&root);
-        host.SetLabel("lblTitle(1)", "Caf\xE9 notes");
-        host.SetLabel("cmdSearch", "Stop");
-        host.SetLabel("txbFiles", "one\r\ntwo");
-        host.SetLabel("noSuchControl", "ignored");
+        host.SetLabel(Field::IndexTitle, "Caf\xE9 notes");
+        host.SetLabel(Field::SearchButton, "Stop");
+        host.SetLabel(Field::SearchResults, "one\r\ntwo");
+        host.SetLabel(Field::TotalNumFiles, "ignored"); // a field this window does not have
         QCOMPARE(title->text(), QStringLiteral("Caf\u00E9 notes"));
         QCOMPARE(search->text(), QStringLiteral("Stop"));
         QCOMPARE(results->toPlainText(), QStringLiteral("one\ntwo"));

@@ -105,7 +105,7 @@ struct Project {
     }
 };
 
-std::string LastLabel(const ScriptedHost& host, std::string_view control) {
+std::string LastLabel(const ScriptedHost& host, Field control) {
     for (auto it = host.labels.rbegin(); it != host.labels.rend(); ++it)
         if (it->first == control)
             return it->second;
@@ -115,8 +115,7 @@ std::string LastLabel(const ScriptedHost& host, std::string_view control) {
 // A host that acts once, at the first yield after a label matched.
 class TriggerHost : public ScriptedHost {
 public:
-    TriggerHost(std::function<bool(std::string_view, const std::string&)> when,
-                std::function<void()> action)
+    TriggerHost(std::function<bool(Field, const std::string&)> when, std::function<void()> action)
         : when_(std::move(when)), action_(std::move(action)) {
         onYield = [this] {
             if (armed_ && !fired) {
@@ -125,7 +124,7 @@ public:
             }
         };
     }
-    void SetLabel(std::string_view control, const std::string& text) override {
+    void SetLabel(Field control, const std::string& text) override {
         ScriptedHost::SetLabel(control, text);
         if (!armed_ && when_(control, text))
             armed_ = true;
@@ -133,20 +132,20 @@ public:
     bool fired = false;
 
 private:
-    std::function<bool(std::string_view, const std::string&)> when_;
+    std::function<bool(Field, const std::string&)> when_;
     std::function<void()> action_;
     bool armed_ = false;
 };
 
-bool IndexingStarted(std::string_view control, const std::string& text) {
-    return control == "lblNowProcessingFile" && text.rfind("Now processing file #", 0) == 0;
+bool IndexingStarted(Field control, const std::string& text) {
+    return control == Field::NowProcessingFile && text.rfind("Now processing file #", 0) == 0;
 }
-bool CountingStarted(std::string_view control, const std::string& text) {
-    return control == "lblNowProcessingFile" && text == GetText(43) + " ...";
+bool CountingStarted(Field control, const std::string& text) {
+    return control == Field::NowProcessingFile && text == GetText(43) + " ...";
 }
 // The totals are shown once the counting pass is over, before the indexing pass.
-bool BetweenPasses(std::string_view control, const std::string& text) {
-    return control == "lblTotalNumFiles" && !text.empty();
+bool BetweenPasses(Field control, const std::string& text) {
+    return control == Field::TotalNumFiles && !text.empty();
 }
 
 // ---------------------------------------------------------------------------------
@@ -209,19 +208,19 @@ TEST(IndexRun, GoldenIndexAndDataFiles) {
         ASSERT_EQ(out.end, IndexRunEnd::Completed);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(out.resultLine, kCompleted);
-        EXPECT_EQ(LastLabel(host, "lblCurrentFile"), kCompleted);
+        EXPECT_EQ(LastLabel(host, Field::CurrentFile), kCompleted);
         EXPECT_TRUE(out.indexCreated);
-        EXPECT_EQ(LastLabel(host, "lblTotalNumFiles"),
+        EXPECT_EQ(LastLabel(host, Field::TotalNumFiles),
                   GetText(45) + ": " + std::to_string(c.files.size()));
         double bytes = 0;
         for (const auto& f : c.files)
             bytes += static_cast<double>(f.second.size());
-        EXPECT_EQ(LastLabel(host, "lblTotalFileSize"),
+        EXPECT_EQ(LastLabel(host, Field::TotalFileSize),
                   GetText(46) + ": " + std::to_string(std::llround(bytes / 1024)) + " KB");
         const std::string& wordCountLine = c.text[c.files.size() + 1]; // "N,title"
-        EXPECT_EQ(LastLabel(host, "lblNowProcessingFile"),
+        EXPECT_EQ(LastLabel(host, Field::NowProcessingFile),
                   GetText(47) + ": " + wordCountLine.substr(0, wordCountLine.find(',')));
-        EXPECT_EQ(LastLabel(host, "cmdExtractData"), GetText(50));
+        EXPECT_EQ(LastLabel(host, Field::IndexRunButton), GetText(50));
         EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
 
         const std::string text = Decompress(p.IndexPath());
@@ -469,48 +468,49 @@ TEST(IndexRun, RefusedSettingsWriteNothing) {
     struct Case {
         const char* name;
         std::function<void(IndexSettings&, const Project&)> change;
-        std::string message, title, focus;
+        std::string message, title;
+        SettingField focus;
     };
     const std::string missing = "/nonexistent-trovella-folder/";
     const Case cases[] = {
         {"no project name", [](IndexSettings& s, const Project&) { s.projectName = "   "; },
-         GetText(28), "Create index file", "txbProjectName"},
+         GetText(28), "Create index file", SettingField::ProjectName},
         {"nothing at all", [](IndexSettings& s, const Project&) { s = IndexSettings{}; },
-         GetText(28), "Create index file", "txbProjectName"},
+         GetText(28), "Create index file", SettingField::ProjectName},
         {"separator in name", [](IndexSettings& s, const Project&) { s.projectName = "a/b"; },
          "The project name contains an inadmissible character: /", "Project name",
-         "txbProjectName"},
+         SettingField::ProjectName},
         {"ampersand in name", [](IndexSettings& s, const Project&) { s.projectName = "a&b"; },
          "The project name contains an inadmissible character: &", "Project name",
-         "txbProjectName"},
+         SettingField::ProjectName},
         {"no title", [](IndexSettings& s, const Project&) { s.title = "  "; }, GetText(34),
-         "Create index file", "txbTitle"},
+         "Create index file", SettingField::Title},
         {"no top folder", [](IndexSettings& s, const Project&) { s.topFolder = ""; }, GetText(35),
-         "Create index file", "cmdTopFolder"},
+         "Create index file", SettingField::TopFolder},
         {"missing top folder", [&](IndexSettings& s, const Project&) { s.topFolder = missing; },
-         GetText(36), "Create index file", "cmdTopFolder"},
+         GetText(36), "Create index file", SettingField::TopFolder},
         {"top folder is a file",
          [](IndexSettings& s, const Project& p) { s.topFolder = p.top + "/a.txt"; }, GetText(36),
-         "Create index file", "cmdTopFolder"},
+         "Create index file", SettingField::TopFolder},
         {"no output folder", [](IndexSettings& s, const Project&) { s.outputFolder = " "; },
-         GetText(37), "Create index file", "cmdOutputFolder"},
+         GetText(37), "Create index file", SettingField::OutputFolder},
         {"missing output folder",
          [&](IndexSettings& s, const Project&) { s.outputFolder = missing; }, GetText(38),
-         "Create index file", "cmdOutputFolder"},
+         "Create index file", SettingField::OutputFolder},
         {"backslash entry",
          [](IndexSettings& s, const Project&) { s.excludedFiles = "a.txt\r\n\\old.txt"; },
-         GetText(56) + ":\r\n\\old.txt", GetText(57), "txbExcludedFiles"},
+         GetText(56) + ":\r\n\\old.txt", GetText(57), SettingField::ExcludedFiles},
         {"slash entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "  /old.txt"; },
-         GetText(56) + ":\r\n/old.txt", GetText(57), "txbExcludedFiles"},
+         GetText(56) + ":\r\n/old.txt", GetText(57), SettingField::ExcludedFiles},
         {"drive entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "C:\\old.txt"; },
-         GetText(56) + ":\r\nC:\\old.txt", GetText(57), "txbExcludedFiles"},
+         GetText(56) + ":\r\nC:\\old.txt", GetText(57), SettingField::ExcludedFiles},
     };
     const std::string badSize = "The minimum file size must be a whole number of bytes, such as "
                                 "1000, or empty for no minimum.";
     std::vector<Case> all(std::begin(cases), std::end(cases));
     for (const char* size : {"abc", "-5", "1e9", "12.5", "1000 bytes", "2147483648"})
         all.push_back({size, [size](IndexSettings& s, const Project&) { s.minimumFilesize = size; },
-                       badSize, "Create index file", "txbMinimumFilesize"});
+                       badSize, "Create index file", SettingField::MinimumFileSize});
     // With an index already there, the checks still come first: no question is asked
     // about a run that cannot start.
     for (const bool existing : {false, true}) {
@@ -672,7 +672,7 @@ TEST(IndexRun, FileLimit) {
             continue;
         }
         EXPECT_EQ(out.end, IndexRunEnd::TooManyFiles);
-        EXPECT_EQ(LastLabel(host, "lblNowProcessingFile"), "Stopped at 3 files.");
+        EXPECT_EQ(LastLabel(host, Field::NowProcessingFile), "Stopped at 3 files.");
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Too many files!  No more than 3 files can be indexed.");
         EXPECT_EQ(host.messages[0].icon, MsgIcon::Exclamation);
@@ -687,7 +687,7 @@ TEST(IndexRun, FileLimit) {
 TEST(IndexRun, StopAndAbort) {
     const struct {
         const char* name;
-        bool (*when)(std::string_view, const std::string&);
+        bool (*when)(Field, const std::string&);
         bool abort;
         IndexRunEnd end;
         std::string result;
@@ -750,7 +750,7 @@ TEST(IndexRun, ReadErrorsStopTheRunUnreadableFoldersAreLeftOut) {
     enum Fault { FileFailsToRead, FolderGoes };
     const struct {
         const char* name;
-        bool (*when)(std::string_view, const std::string&);
+        bool (*when)(Field, const std::string&);
         Fault fault;
     } cases[] = {
         {"file fails to read", BetweenPasses, FileFailsToRead},

@@ -133,15 +133,15 @@ TEST(HtmlReport, WholePage) {
                   "c.htm</font><br>\r\n" + "<br>\r\n" + "All occurrences are displayed.\r\n\r\n" +
                   kTail);
 
-    using Label = std::pair<std::string, std::string>;
+    using Label = std::pair<Field, std::string>;
     EXPECT_EQ(host.labels, (std::vector<Label>{
-                               {"txbFiles", "Now generating HTML report .."},
-                               {"cmdGenerateHTML", "Stop"},
-                               {"txbFiles", "Now generating HTML report ..."},
-                               {"txbFiles", "Now generating HTML report ...."},
-                               {"txbFiles", "Now generating HTML report ....."},
-                               {"cmdGenerateHTML", "Report ->"},
-                               {"txbFiles", "three files"},
+                               {Field::SearchResults, "Now generating HTML report .."},
+                               {Field::ReportButton, "Stop"},
+                               {Field::SearchResults, "Now generating HTML report ..."},
+                               {Field::SearchResults, "Now generating HTML report ...."},
+                               {Field::SearchResults, "Now generating HTML report ....."},
+                               {Field::ReportButton, "Report ->"},
+                               {Field::SearchResults, "three files"},
                            }));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.yields, 3);
@@ -417,8 +417,7 @@ TEST(HtmlReport, StopDuringThirdFile) {
         "<br></font>\r\n<P>\r\n[Generation of report was stopped.]<P>\r\n\r\n" + kTail;
     ASSERT_GE(w.page.size(), end.size());
     EXPECT_EQ(w.page.substr(w.page.size() - end.size()), end);
-    EXPECT_EQ(host.labels.back(),
-              std::make_pair(std::string("txbFiles"), std::string("ten files")));
+    EXPECT_EQ(host.labels.back(), std::make_pair(Field::SearchResults, std::string("ten files")));
     EXPECT_EQ(host.labels[host.labels.size() - 3].second, "Now generating HTML report .....");
     EXPECT_EQ(host.labels[host.labels.size() - 2].second, "Report ->");
 }

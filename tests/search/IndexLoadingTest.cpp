@@ -24,7 +24,7 @@ using test::ScriptedHost;
 using test::SearchIndexFolder;
 using test::Stamp;
 
-std::string Label(const ScriptedHost& host, const std::string& control) {
+std::string Label(const ScriptedHost& host, Field control) {
     std::string last;
     for (const auto& [name, text] : host.labels)
         if (name == control)
@@ -113,7 +113,7 @@ TEST(IndexLoading, DataFileNeverThroughALinkAndInTheCacheBesideAReadOnlyIndex) {
         EXPECT_EQ(fs::path(cached.dataFile).parent_path(), folder.dir / "cache/Quillon Systems");
         EXPECT_EQ(ReadAll(cached.dataFile), built.data);
         // The second load finds the data file there: nothing is built again.
-        EXPECT_EQ(Label(readOnly, "txbFiles").empty() && load == 1, load == 1);
+        EXPECT_EQ(Label(readOnly, Field::SearchResults).empty() && load == 1, load == 1);
     }
     umount(out.c_str());
     EXPECT_FALSE(fs::exists(data));
@@ -149,12 +149,12 @@ TEST(IndexLoading, LoadsFilesLexiconAndBuildsTheDataFile) {
     EXPECT_EQ(index.dataFile, folder.Path("proj_data.trvl"));
     EXPECT_EQ(ReadAll(index.dataFile), built.data);
 
-    EXPECT_EQ(Label(host, "lblSearchableWords"), "There are 3 searchable words in 3 files.");
-    EXPECT_EQ(Label(host, "lblTitle(1)"), "My, title");
+    EXPECT_EQ(Label(host, Field::SearchableWords), "There are 3 searchable words in 3 files.");
+    EXPECT_EQ(Label(host, Field::IndexTitle), "My, title");
     ASSERT_GE(host.labels.size(), 2u);
-    EXPECT_EQ(host.labels[0], std::make_pair(std::string("txbFiles"),
-                                             std::string("\r\nNow creating data file ...")));
-    EXPECT_EQ(Label(host, "txbFiles"), "");
+    EXPECT_EQ(host.labels[0],
+              std::make_pair(Field::SearchResults, std::string("\r\nNow creating data file ...")));
+    EXPECT_EQ(Label(host, Field::SearchResults), "");
     EXPECT_EQ(folder.TextCopiesLeft(), 0u);
 }
 
@@ -175,7 +175,7 @@ TEST(IndexLoading, SearchableWordsLabel) {
         ScriptedHost host;
         LoadedIndex index;
         ASSERT_TRUE(LoadIndex(request, host, index));
-        EXPECT_EQ(Label(host, "lblSearchableWords"), "There are 0 searchable words " + c.ending);
+        EXPECT_EQ(Label(host, Field::SearchableWords), "There are 0 searchable words " + c.ending);
         // No words: the data file is its stamp alone.
         EXPECT_EQ(ReadAll(index.dataFile), Stamp(text.size()));
     }
@@ -212,7 +212,8 @@ TEST(IndexLoading, DataFileReusedOrRebuilt) {
         LoadedIndex index;
         ASSERT_TRUE(LoadIndex(request, host, index));
         EXPECT_EQ(ReadAll(index.dataFile), c.rebuilt ? good : *c.before);
-        const bool rebuilt = !host.labels.empty() && host.labels.front().first == "txbFiles";
+        const bool rebuilt =
+            !host.labels.empty() && host.labels.front().first == Field::SearchResults;
         EXPECT_EQ(rebuilt, c.rebuilt);
     }
 }
@@ -303,7 +304,7 @@ TEST(IndexLoading, FailuresShowTheirMessages) {
         EXPECT_EQ(host.messages[0].text.substr(0, c.message.size()), c.message);
         EXPECT_EQ(host.messages[0].title, c.title);
         EXPECT_EQ(host.messages[0].icon, c.icon);
-        const std::string label = Label(host, "lblSearchableWords");
+        const std::string label = Label(host, Field::SearchableWords);
         EXPECT_EQ(label.substr(0, c.label.size()), c.label);
         EXPECT_EQ(label.empty(), c.label.empty());
         if (!c.label.empty()) {
@@ -405,7 +406,8 @@ TEST(IndexLoading, TooLittleDiskSpace) {
     EXPECT_EQ(host.messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(host.messages[1].text, "Not enough disk space to create the data file.");
     EXPECT_EQ(host.messages[1].title, "Error");
-    EXPECT_EQ(Label(host, "lblSearchableWords"), "Not enough disk space to create the data file.");
+    EXPECT_EQ(Label(host, Field::SearchableWords),
+              "Not enough disk space to create the data file.");
     EXPECT_FALSE(fs::exists(folder.Path("p_data.trvl")));
 
     // A query that fails counts as enough space.

@@ -158,8 +158,8 @@ TEST(IndexTextPrefix, SameIndexAsTheWholeTextWithoutACopy) {
         EXPECT_FALSE(folder.CopyFolderMade());
         ExpectSameIndex(fast, whole);
         ASSERT_GE(first.labels.size(), 2u);
-        const std::vector<std::pair<std::string, std::string>> shown(first.labels.end() - 2,
-                                                                     first.labels.end());
+        const std::vector<std::pair<Field, std::string>> shown(first.labels.end() - 2,
+                                                               first.labels.end());
         EXPECT_EQ(second.labels, shown);
         EXPECT_TRUE(second.messages.empty());
     }
@@ -256,7 +256,8 @@ TEST(IndexTextPrefix, DoubtfulBlocksLoadAsBefore) {
         }
         ASSERT_TRUE(ok);
         ExpectSameIndex(loaded, whole);
-        const bool rebuilt = !host.labels.empty() && host.labels.front().first == "txbFiles";
+        const bool rebuilt =
+            !host.labels.empty() && host.labels.front().first == Field::SearchResults;
         EXPECT_EQ(rebuilt, c.change == nullptr);
     }
 }

@@ -80,7 +80,7 @@ struct Fixture {
     std::string Listed(const std::string& shown, const std::string& relative) const {
         return shown + kCrLf + top + "/" + relative + kCrLf + kCrLf;
     }
-    bool ShowedLabel(const std::string& name, const std::string& prefix) const {
+    bool ShowedLabel(Field name, const std::string& prefix) const {
         for (const auto& [c, text] : host.labels)
             if (c == name && text.rfind(prefix, 0) == 0)
                 return true;
@@ -186,7 +186,7 @@ TEST(WordSearch, TotalsAndOrderOfTheListing) {
         EXPECT_EQ(f.session.results.filesFound, c.files);
         EXPECT_EQ(f.session.resultsText, expected);
         EXPECT_EQ(f.session.numFilesFoundText, AllFilesLabel(static_cast<int>(c.files.size())));
-        EXPECT_FALSE(f.ShowedLabel("txbFiles", "Now searching file #"));
+        EXPECT_FALSE(f.ShowedLabel(Field::SearchResults, "Now searching file #"));
         EXPECT_TRUE(f.host.messages.empty());
     }
 }
@@ -223,7 +223,7 @@ TEST(WordSearch, ExactPhraseIsConfirmedInTheFiles) {
     f.BuildIndex();
     f.Search(f.Request("red fox", SearchType::ExactPhrase));
     EXPECT_EQ(f.session.results.filesFound, (std::vector<std::string>{"a.txt", "c.txt"}));
-    EXPECT_TRUE(f.ShowedLabel("txbFiles", "Now searching file #1 for exact phrase."));
+    EXPECT_TRUE(f.ShowedLabel(Field::SearchResults, "Now searching file #1 for exact phrase."));
     // A candidate that went from the top folder is not confirmed.
     fs::remove(f.top + "/a.txt");
     f.Search(f.Request("red fox", SearchType::ExactPhrase));
@@ -402,8 +402,7 @@ TEST(WordSearch, ChecksBeforeTheSearch) {
         c.change(r);
         EXPECT_EQ(f.Search(r).end, c.end);
         EXPECT_EQ(f.session.numFilesFoundText, "");
-        EXPECT_EQ(f.host.labels.back(),
-                  std::make_pair(std::string("lblNumFilesFound"), std::string("")));
+        EXPECT_EQ(f.host.labels.back(), std::make_pair(Field::NumFilesFound, std::string("")));
         ASSERT_EQ(f.host.messages.size(), 1u);
         EXPECT_EQ(f.host.messages[0].text, c.text);
         EXPECT_EQ(f.host.messages[0].title, c.title);

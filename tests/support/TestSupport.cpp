@@ -90,8 +90,8 @@ MsgAnswer ScriptedHost::Message(const std::string& text, const std::string& titl
                                                                               : MsgAnswer::Ok;
 }
 
-void ScriptedHost::SetLabel(std::string_view control, const std::string& text) {
-    labels.emplace_back(std::string(control), text);
+void ScriptedHost::SetLabel(Field field, const std::string& text) {
+    labels.emplace_back(field, text);
 }
 
 } // namespace trovella::test

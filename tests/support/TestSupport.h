@@ -47,7 +47,7 @@ public:
         MsgButtons buttons;
     };
     std::vector<Shown> messages;
-    std::vector<std::pair<std::string, std::string>> labels;
+    std::vector<std::pair<Field, std::string>> labels;
     std::deque<MsgAnswer> answers;
     int yields = 0;
     // Called from Yield(): lets a test press a button in the middle of a run.
@@ -56,7 +56,7 @@ public:
     void Yield() override;
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
-    void SetLabel(std::string_view control, const std::string& text) override;
+    void SetLabel(Field field, const std::string& text) override;
 };
 
 } // namespace trovella::test

@@ -273,11 +273,11 @@ TEST(WordExtractor, ProgressLabel) {
     }
     f.Extract(text);
     EXPECT_EQ(f.sink.distinct.size(), 200u);
-    using Label = std::pair<std::string, std::string>;
+    using Label = std::pair<Field, std::string>;
     EXPECT_EQ(
         f.host.labels,
-        (std::vector<Label>{{"lblDifferentWordsFoundSoFar", "Different words found so far: 91"},
-                            {"lblDifferentWordsFoundSoFar", "Different words found so far: 182"}}));
+        (std::vector<Label>{{Field::DifferentWordsFound, "Different words found so far: 91"},
+                            {Field::DifferentWordsFound, "Different words found so far: 182"}}));
     EXPECT_EQ(f.extractor.WordsShown(), 182u);
 }
 
