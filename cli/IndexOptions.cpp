@@ -2,6 +2,7 @@
 
 #include "indexui/IndexSettingsFile.h"
 #include "shell/Lists.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ void AppendLine(std::string& box, const std::string& line, bool& replaced) {
         replaced = true;
     }
     if (!box.empty())
-        box += "\r\n";
+        box += kCrLf;
     box += line;
 }
 

@@ -7,6 +7,7 @@
 #include "reports/TextReport.h"
 #include "search/WordSearch.h"
 #include "shell/ProgramTexts.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ public:
     void Output(const std::string& t, int numCrLfs, bool) override {
         text += t;
         for (int i = 0; i < numCrLfs; ++i)
-            text += "\r\n";
+            text += kCrLf;
     }
     bool IsVisible() const override { return true; }
     bool BufferFull() const override { return false; }

@@ -16,6 +16,7 @@
 #include "shell/ProgramTexts.h"
 #include "shell/SqueezeBinding.h"
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 #include "textproc/WordExtractor.h"
 
@@ -58,10 +59,6 @@ std::int32_t LeadingNumber(const std::string& text) {
     return r > 2147483647.0    ? 2147483647
            : r < -2147483647.0 ? -2147483647
                                : static_cast<std::int32_t>(r);
-}
-
-std::string Trimmed(const std::string& s) {
-    return std::string(TrimSpaces(s));
 }
 
 // The sentence of the result line that names the subfolders the run could not read.
@@ -150,7 +147,7 @@ bool Run::CheckSettings() {
     IndexSettings& s = out_.settings;
     const bool listing = request_.listingMode;
     if (!listing) {
-        s.projectName = Trimmed(s.projectName);
+        s.projectName = std::string(TrimSpaces(s.projectName));
         if (s.projectName.empty())
             return Refuse(28, SettingField::ProjectName);
         // A name with a separator or a quote would put the files outside the output
@@ -161,17 +158,17 @@ bool Run::CheckSettings() {
             out_.focus = SettingField::ProjectName;
             return false;
         }
-        s.title = Trimmed(s.title);
+        s.title = std::string(TrimSpaces(s.title));
         if (s.title.empty())
             return Refuse(34, SettingField::Title);
     }
-    s.topFolder = Trimmed(s.topFolder);
+    s.topFolder = std::string(TrimSpaces(s.topFolder));
     if (s.topFolder.empty())
         return Refuse(35, SettingField::TopFolder);
     if (!FolderExists(s.topFolder))
         return Refuse(36, SettingField::TopFolder);
     if (!listing) {
-        s.outputFolder = Trimmed(s.outputFolder);
+        s.outputFolder = std::string(TrimSpaces(s.outputFolder));
         if (s.outputFolder.empty())
             return Refuse(37, SettingField::OutputFolder);
         if (!FolderExists(s.outputFolder))
@@ -194,7 +191,7 @@ bool Run::CheckSettings() {
     for (int i = 0; i < numExcluded; ++i) {
         const std::string& e = excluded[i];
         if (e[0] == '\\' || e[0] == '/' || (e.size() > 1 && e[1] == ':')) {
-            Message(GetText(56) + ":\r\n" + Shown(e), MsgIcon::Exclamation, GetText(57));
+            Message(GetText(56) + ":" + kCrLf + Shown(e), MsgIcon::Exclamation, GetText(57));
             out_.focus = SettingField::ExcludedFiles;
             return false;
         }
@@ -294,7 +291,7 @@ void Run::CountingPass() {
     for (const std::string& folder : walk.skippedFolders)
         out_.skippedFolders.push_back(folder.substr(rules_.topFolder.size()));
     if (!walk.error.empty()) {
-        Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
+        Message(walk.error + kCrLf + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         walkFailed_ = true;
     }
@@ -357,7 +354,7 @@ void Run::IndexingPass() {
     std::unique_ptr<OutputFile> file = fs_.Create(textFile_->Path(), error);
     if (!file) {
         textFile_.reset();
-        WriteError(error + "\r\n" + Shown(out_.indexFilePath), MsgIcon::Critical);
+        WriteError(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical);
         return;
     }
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
@@ -377,7 +374,7 @@ void Run::IndexingPass() {
         },
         control_, host_);
     if (!walk.error.empty() && !control_.stop) {
-        Message(walk.error + "\r\n" + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
+        Message(walk.error + kCrLf + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
     }
     // A folder that went since the counting pass is left out like its files.
@@ -423,7 +420,7 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     lexicon_.StartFileCounts();
     const std::string error = extractor_->ExtractWordsFromFile(path, it->second);
     if (!error.empty()) {
-        Message(error + "\r\n" + Shown(path), MsgIcon::Exclamation, "Error");
+        Message(error + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         return false;
     }
@@ -530,14 +527,14 @@ bool Run::PutNewFilesInPlace() {
     if (error.empty())
         error = textFile_->MoveTo(out_.indexFilePath);
     if (!error.empty()) {
-        Message(error + "\r\n" + Shown(out_.indexFilePath), MsgIcon::Critical, GetText(48));
+        Message(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical, GetText(48));
         DiscardNewFiles();
         return false;
     }
     if (dataFile_) {
         error = dataFile_->MoveTo(out_.dataFilePath);
         if (!error.empty())
-            Message(error + "\r\n" + Shown(out_.dataFilePath), MsgIcon::Exclamation, GetText(48));
+            Message(error + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation, GetText(48));
     }
     DiscardNewFiles();
     return true;
@@ -570,7 +567,7 @@ IndexRunOutcome StartIndexRun(const IndexRunRequest& request, Host& host, RunCon
     // output folder changed, and asking about it would let the index in the new folder
     // be replaced without a question.
     std::string stored;
-    std::string folder = Trimmed(s.outputFolder);
+    std::string folder(TrimSpaces(s.outputFolder));
     if (!folder.empty()) {
         EnsureTrailingSeparator(folder);
         stored = CheckProjectName(s.projectName, folder).indexFilePath;

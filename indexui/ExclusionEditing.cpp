@@ -3,6 +3,7 @@
 #include "shell/Lists.h"
 #include "shell/QuickSort.h"
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ std::string FilepathExclusionsForEditing(std::string_view filepaths) {
         return {};
     if (count > 1)
         SortAscending(pieces, 0, count - 1, 0, true);
-    return JoinList(pieces, "\r\n", false, 0, count - 1);
+    return JoinList(pieces, kCrLf, false, 0, count - 1);
 }
 
 std::string ConfirmedFilepathExclusions(std::string_view boxText) {

@@ -5,6 +5,7 @@
 #include "shell/PathNames.h"
 #include "shell/ProgramTexts.h"
 #include "shell/ReplaceFile.h"
+#include "shell/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +19,6 @@ namespace trovella {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kCrLf = "\r\n";
 
 std::string SystemError(int err) {
     return std::strerror(err);

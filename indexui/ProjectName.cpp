@@ -1,6 +1,6 @@
 #include "indexui/ProjectName.h"
 
-#include "shell/Lists.h"
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 namespace trovella {

@@ -6,6 +6,7 @@
 #include "gui/Twips.h"
 #include "indexui/ExclusionEditing.h"
 #include "shell/Software.h"
+#include "shell/Strings.h"
 #include "shell/frmMain.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@ std::string BoxText(const QPlainTextEdit* box) {
     std::string out;
     for (char c : ToPath(box->toPlainText())) {
         if (c == '\n')
-            out += "\r\n";
+            out += kCrLf;
         else
             out += c;
     }

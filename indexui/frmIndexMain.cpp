@@ -25,6 +25,7 @@
 #include "shell/ProgramTexts.h"
 #include "shell/QuickSort.h"
 #include "shell/Software.h"
+#include "shell/Strings.h"
 #include "shell/frmMain.h"
 #include "shell/frmPopUp.h"
 #include "textproc/Letters.h"
@@ -49,7 +50,6 @@ namespace trovella {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr int kClientWidth = 9600;  // twips
 constexpr int kClientHeight = 8760; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Index Module";
@@ -134,13 +134,6 @@ void SetCheckValue(QCheckBox* box, int value) {
 void SortIgnoringCase(std::vector<std::string>& list, int count) {
     if (count > 1)
         SortAscending(list, 0, count - 1, 0, true);
-}
-
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 } // namespace
@@ -508,9 +501,15 @@ void frmIndexMain::ShowIncludedSubfolderCount() {
 
 void frmIndexMain::ShowExcludedFileCount() {
     const int n = intNumExcludedFiles;
-    std::string text = n == 0   ? std::string("No files are excluded.")
-                       : n == 1 ? std::string("One file is excluded.")
-                                : ReplaceAll(GetText(55), "99", std::to_string(n));
+    std::string text;
+    if (n == 0) {
+        text = "No files are excluded.";
+    } else if (n == 1) {
+        text = "One file is excluded.";
+    } else {
+        text = GetText(55);
+        ReplaceAll(text, "99", std::to_string(n));
+    }
     lblNumExcludedFiles->setText(FromEngine(text));
     lblNumExcludedFiles->repaint();
 }
@@ -644,11 +643,14 @@ void frmIndexMain::cmdExcludeFiles_Click() {
     const FileSelection selection(rules);
     const auto shown = [](const std::string& path) { return ToEngine(FromPath(path)); };
     if (!selection.IsFolderIncluded(FolderPart(chosen[0]))) {
-        const std::string text =
-            chosen.size() == 1
-                ? GetText(40) + " " + shown(chosen[0]) + kCrLf + GetText(41)
-                : LowerCase(ReplaceAll(GetText(98), "N",
-                                       NumberInWords(static_cast<long long>(chosen.size()))));
+        std::string text;
+        if (chosen.size() == 1) {
+            text = GetText(40) + " " + shown(chosen[0]) + kCrLf + GetText(41);
+        } else {
+            text = GetText(98);
+            ReplaceAll(text, "N", NumberInWords(static_cast<long long>(chosen.size())));
+            text = LowerCase(text);
+        }
         host.Message(text, title, MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
@@ -656,9 +658,11 @@ void frmIndexMain::cmdExcludeFiles_Click() {
     for (const std::string& path : chosen) {
         const std::string extension = FileExtension(path, true);
         if (IsExcludedExtension(extension)) {
-            if (!extensionShown)
-                host.Message(ReplaceAll(GetText(42), "ocx", extension), title, MsgIcon::Information,
-                             MsgButtons::Ok);
+            if (!extensionShown) {
+                std::string text = GetText(42);
+                ReplaceAll(text, "ocx", extension);
+                host.Message(text, title, MsgIcon::Information, MsgButtons::Ok);
+            }
             extensionShown = true;
             continue;
         }

@@ -10,6 +10,7 @@
 #include "shell/Lists.h"
 #include "shell/PathNames.h"
 #include "shell/QuickSort.h"
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <QCheckBox>
@@ -180,7 +181,7 @@ void frmSelectSubfolders::Form_Activate() {
     if (!strFoldersPassedToSelectFoldersForm.empty()) {
         std::vector<std::string> passed;
         // Names are compared as they are: on Linux "Docs" is not "docs", nor " Docs".
-        const int count = SplitList(strFoldersPassedToSelectFoldersForm, "\r\n", 0, passed, false);
+        const int count = SplitList(strFoldersPassedToSelectFoldersForm, kCrLf, 0, passed, false);
         passed.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < n; ++i)
             if (std::find(passed.begin(), passed.end(), names_[i]) != passed.end())
@@ -319,7 +320,7 @@ void frmSelectSubfolders::cmdAccept_Click() {
         if (ticks_[i] != 1)
             continue;
         const std::string& name = names_[i];
-        strFoldersReturnedFromSelectFoldersForm += name + "\r\n";
+        strFoldersReturnedFromSelectFoldersForm += name + kCrLf;
         if (!blnSomeSubfolderHasSubfolders) {
             std::int64_t count = 0;
             CountSubfolders(strTopFolder + name + "/", count);

@@ -1,14 +1,14 @@
 #include "reports/HtmlReport.h"
 
 #include "indexing/IndexTextReader.h"
+#include "reports/HtmlEscaping.h"
 #include "reports/ReportParts.h"
 #include "search/ExtractScanner.h"
 #include "shell/DiskProc.h"
 #include "shell/NumberFormat.h"
 #include "shell/ProgramTexts.h"
 #include "shell/ReplaceFile.h"
-#include "textproc/DisplayEntities.h"
-#include "textproc/Entities.h"
+#include "shell/Strings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,63 +19,10 @@ namespace trovella {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr const char* kFontFace =
     "<font face=\"Trebuchet MS,Arial,Tahoma,Verdana,Sans-serif,Helvetica\">";
 constexpr const char* kMessageTitle = "Report";
 constexpr std::size_t kFlushSize = 1 << 16;
-
-bool IsAsciiAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The length of the character reference at s[0] ("&" included), 0 when there is none.
-std::size_t ReferenceLength(std::string_view s) {
-    std::size_t i = 1;
-    auto digits = [&](auto isDigit) {
-        const std::size_t first = i;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-        return i > first;
-    };
-    bool ok;
-    if (i < s.size() && s[i] == '#') {
-        ++i;
-        if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
-            ++i;
-            ok = digits([](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-            });
-        } else {
-            ok = digits([](char c) { return c >= '0' && c <= '9'; });
-        }
-    } else {
-        ok = digits(IsAsciiAlnum);
-    }
-    return ok && i < s.size() && s[i] == ';' ? i + 1 : 0;
-}
-
-void AppendEscaped(std::string& out, char c) {
-    switch (c) {
-    case '&':
-        out += "&amp;";
-        break;
-    case '<':
-        out += "&lt;";
-        break;
-    case '>':
-        out += "&gt;";
-        break;
-    case '"':
-        out += "&quot;";
-        break;
-    case '\'':
-        out += "&#39;";
-        break;
-    default:
-        out += c;
-    }
-}
 
 // The page as it is written: pieces and lines gathered in memory and handed to the
 // file in large writes. The first failure sticks; later writes do nothing.
@@ -202,102 +149,6 @@ void WriteSummary(PageWriter& page, const SearchRequest& request, const SearchRe
 
 } // namespace
 
-void EncodeHtmlEntities(std::string& s) {
-    // The entity table's encoding direction is exactly this: Latin-1 letters, "&" and
-    // the em dash, nothing else.
-    EncodeEntities(s);
-}
-
-std::string EscapeQuotes(std::string_view s) {
-    return QuoteToEntity(s);
-}
-
-std::string EscapeHtmlText(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (char c : s)
-        AppendEscaped(out, c);
-    return out;
-}
-
-std::string EscapeHtmlSourceText(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (std::size_t n = ReferenceLength(s.substr(i)); n > 0) {
-                out.append(s.substr(i, n));
-                i += n - 1;
-                continue;
-            }
-        }
-        AppendEscaped(out, s[i]);
-    }
-    return out;
-}
-
-std::string FileUrl(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    std::string_view rest = path;
-    const bool drivePath =
-        path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (drivePath) {
-        url += '/';
-        url.append(path.substr(0, 2));
-        rest.remove_prefix(2);
-    }
-    for (char c : rest) {
-        if (drivePath && c == '\\')
-            c = '/';
-        if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            url += c;
-        } else {
-            const auto b = static_cast<unsigned char>(c);
-            url += '%';
-            url += kHex[b >> 4];
-            url += kHex[b & 15];
-        }
-    }
-    return url;
-}
-
-std::string TransformExtractForHtml(std::string_view extract) {
-    // The characters the page shows: named references the chain below would show as
-    // codes are decoded (numeric ones it passes to the browser); what 1252 cannot hold
-    // becomes a numeric reference.
-    std::string x = DecodeForDisplay(extract, Unshowable::AsReference, References::NamedOnly);
-    ReplaceAll(x, "&quot;", "\"");
-    EncodeHtmlEntities(x);
-    ReplaceAll(x, "&amp;#", "&#");
-    ReplaceAll(x, "&#151;", "&#8212;");
-    ReplaceAll(x, "&#160;", "&nbsp;");
-    ReplaceAll(x, "\"", "&quot;");
-    ReplaceAll(x, "&amp;gt;", "&gt;");
-    // The scanner blanks markup, so its "<b>" and "</b>" are the only tags an extract
-    // holds; should anything else ever come through, it is shown, not obeyed.
-    if (x.find_first_of("<>") == std::string::npos)
-        return x;
-    std::string out;
-    out.reserve(x.size() + 16);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] == '<' || x[i] == '>') {
-            const std::string_view at = std::string_view(x).substr(i);
-            if (at.starts_with("<b>") || at.starts_with("</b>")) {
-                const std::size_t n = at[1] == '/' ? 4 : 3;
-                out.append(at.substr(0, n));
-                i += n - 1;
-                continue;
-            }
-            out += x[i] == '<' ? "&lt;" : "&gt;";
-        } else {
-            out += x[i];
-        }
-    }
-    return out;
-}
-
 HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResults& results,
                                  int maxNumExtracts, Host& host, RunControl& control,
                                  const HtmlReportOptions& options) {
@@ -317,7 +168,8 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
         result.error = error;
         host.SetLabel(Field::ReportButton, kReportButtonCaption);
         host.SetLabel(Field::SearchResults, options.keptFilesText);
-        host.Message("The HTML report could not be written:\r\n" + reportPath + "\r\n" + error,
+        host.Message(std::string("The HTML report could not be written:") + kCrLf + reportPath +
+                         kCrLf + error,
                      kMessageTitle, MsgIcon::Exclamation, MsgButtons::Ok);
         control.stop = false;
         return result;

@@ -1,6 +1,7 @@
 #include "reports/LargeDisplayBuffer.h"
 
 #include "shell/NumberFormat.h"
+#include "shell/Strings.h"
 
 #include <algorithm>
 #include <new>
@@ -9,8 +10,6 @@
 namespace trovella {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 std::string_view FolderOf(std::string_view entry) {
     const std::size_t slash = entry.find_last_of('/');
@@ -78,7 +77,7 @@ std::string DisplayArrayText(const std::vector<std::string>& entries, std::size_
         static_cast<std::size_t>(maxOutput > 0 ? maxOutput : kLargeDisplayFallbackMaxOutput);
     for (std::size_t i = first; i <= last && i < entries.size(); ++i) {
         const std::string& entry = entries[i];
-        if (s.size() + kCrLf.size() + entry.size() > limit) {
+        if (s.size() + std::string_view(kCrLf).size() + entry.size() > limit) {
             s += kCrLf;
             s += fullMessage;
             if (tellNotShown) {

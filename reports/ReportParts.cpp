@@ -5,22 +5,6 @@
 
 namespace trovella {
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return;
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, start)) {
-        out.append(s, start, p - start);
-        out.append(to);
-        start = p + from.size();
-    }
-    if (start == 0)
-        return;
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
-}
-
 std::string SearchTypeName(SearchType type) {
     switch (type) {
     case SearchType::AnyWord:

@@ -20,10 +20,6 @@ inline constexpr std::size_t kMaxExpandedWords = 20;
 inline constexpr const char* kReportButtonCaption = "Report ->";
 inline constexpr const char* kStopReportCaption = "Stop";
 
-// Replaces every occurrence of from by to, from left to right; the inserted text is
-// not searched again. An empty from changes nothing.
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
-
 // The entry of the search-type box: "Any word", "All words" or "Exact phrase".
 std::string SearchTypeName(SearchType type);
 

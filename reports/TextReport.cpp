@@ -4,6 +4,7 @@
 #include "reports/ReportParts.h"
 #include "search/ExtractScanner.h"
 #include "shell/NumberFormat.h"
+#include "shell/Strings.h"
 #include "textproc/DisplayEntities.h"
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"

@@ -5,6 +5,7 @@
 #include "gui/TextFit.h"
 #include "gui/Twips.h"
 #include "shell/ProgramTexts.h"
+#include "shell/Strings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -131,7 +132,7 @@ void frmLargeDisplay::DisplayArray(const std::vector<std::string>& strArray, std
                          buffer.strBufferFullMessage, blnSeparateFolders, &cut, blnTellNotShown);
     Output(text, 0, true);
     if (!strSuccessMessage.empty() && !cut)
-        Output("\r\n" + strSuccessMessage, 0, false);
+        Output(kCrLf + strSuccessMessage, 0, false);
 }
 
 void frmLargeDisplay::cmdCopyToClipboard_Click() {
@@ -265,7 +266,7 @@ void LargeDisplayListing::Hide() {
 
 void LargeDisplayListing::OutputLine(const std::string& text) {
     pending_ += text;
-    pending_ += "\r\n";
+    pending_ += kCrLf;
     // Often enough that the listing is seen to grow, seldom enough to stay quick.
     if (++pendingLines_ >= 1000 ||
         std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(100))

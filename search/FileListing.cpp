@@ -1,13 +1,12 @@
 #include "search/FileListing.h"
 
 #include "shell/QuickSort.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 namespace trovella {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 std::string_view FolderOf(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');

@@ -10,6 +10,7 @@
 #include "shell/RegularFile.h"
 #include "shell/ReplaceFile.h"
 #include "shell/SqueezeBinding.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 #include <cerrno>
@@ -24,8 +25,6 @@
 namespace trovella {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 std::size_t FileNameStart(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');

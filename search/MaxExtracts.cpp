@@ -1,7 +1,7 @@
 #include "search/MaxExtracts.h"
 
-#include "shell/Lists.h"
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 
 namespace trovella {
 

@@ -1,6 +1,7 @@
 #include "search/QueryParsing.h"
 
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace trovella {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 constexpr std::array<bool, 256> MakeLetterTable() {
     std::array<bool, 256> table{};

@@ -8,6 +8,7 @@
 #include "shell/ProgramTexts.h"
 #include "shell/QuickSort.h"
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 #include "textproc/DisplayEntities.h"
 #include "textproc/Entities.h"
@@ -25,7 +26,6 @@
 namespace trovella {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kSortKeyLength = 9;
 constexpr std::size_t kOpeningTextLength = 80;
 constexpr std::size_t kDescriptionLimit = 6144;

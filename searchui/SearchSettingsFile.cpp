@@ -1,10 +1,10 @@
 #include "searchui/SearchSettingsFile.h"
 
 #include "shell/DiskProc.h"
-#include "shell/Lists.h"
 #include "shell/PathNames.h"
 #include "shell/ProgramTexts.h"
 #include "shell/ReplaceFile.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 #include <algorithm>
@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kIndexFileMark = "_index.trvl";
 
 // --- writing ---------------------------------------------------------------------

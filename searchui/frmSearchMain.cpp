@@ -19,6 +19,7 @@
 #include "shell/ProgramTexts.h"
 #include "shell/Software.h"
 #include "shell/StrProc.h"
+#include "shell/Strings.h"
 #include "shell/frmMain.h"
 #include "shell/frmPopUp.h"
 
@@ -47,7 +48,6 @@ namespace trovella {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr int kClientWidth = 9270;  // twips
 constexpr int kClientHeight = 8340; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Search Module";
@@ -66,14 +66,6 @@ void Refill(QComboBox* box, std::initializer_list<const char*> items, int select
     for (const char* item : items)
         box->addItem(QString::fromLatin1(item));
     box->setCurrentIndex(selected);
-}
-
-// The text without leading and trailing blanks.
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A caption up to its first blank: the title of some messages.
@@ -205,7 +197,7 @@ frmSearchMain::frmSearchMain()
     connect(txbIndexFile, &QLineEdit::textChanged, this, [this](const QString& text) {
         // Another index named in the box (by the settings or the index module) is loaded
         // by the next search or listing; an emptied box keeps the index loaded.
-        const std::string named = TrimBlanks(ToPath(text));
+        const std::string named(TrimSpaces(ToPath(text)));
         if (!named.empty() && named != sessionIndexFile_)
             session.indexLoaded = false;
         session.topFolderVerified = false;
@@ -410,7 +402,7 @@ void frmSearchMain::ForgetResults() {
 
 SearchRequest frmSearchMain::Request() const {
     SearchRequest r;
-    r.indexFile = TrimBlanks(ToPath(txbIndexFile->text()));
+    r.indexFile = std::string(TrimSpaces(ToPath(txbIndexFile->text())));
     r.topFolder = ToPath(txbTopFolder->text());
     if (!r.topFolder.empty() && r.topFolder.back() != '/')
         r.topFolder += '/';
@@ -463,7 +455,7 @@ void frmSearchMain::Timer1_Timer() {
         optByFolder->setEnabled(cmdListIndexedFiles->isEnabled());
         optAlphabetically->setEnabled(cmdListIndexedFiles->isEnabled());
     }
-    const QString trimmed = FromPath(TrimBlanks(ToPath(txbIndexFile->text())));
+    const QString trimmed = FromPath(std::string(TrimSpaces(ToPath(txbIndexFile->text()))));
     if (trimmed != txbIndexFile->text())
         txbIndexFile->setText(trimmed);
     const bool indexNamed = !txbIndexFile->text().isEmpty();
@@ -580,7 +572,7 @@ void frmSearchMain::cmdIndexFile_Click() {
     txbFiles->clear();
     lblNumFilesFound->clear();
     ForgetResults();
-    const std::string name = TrimBlanks(chosen);
+    const std::string name(TrimSpaces(chosen));
     if (!CheckIndexFileName(name, host)) {
         txbIndexFile->clear();
         cmdClear_2->hide();
@@ -610,7 +602,7 @@ void frmSearchMain::ReceiveIndexFile(const std::string& topFolder, const std::st
 }
 
 void frmSearchMain::LoadNamedIndex() {
-    const std::string name = TrimBlanks(ToPath(txbIndexFile->text()));
+    const std::string name(TrimSpaces(ToPath(txbIndexFile->text())));
     if (closed_ || name.empty() || !IsIndexFileName(name) || !FileExists(name))
         return;
     if (session.indexLoaded && name == sessionIndexFile_)
@@ -633,7 +625,7 @@ bool frmSearchMain::LoadSessionIndex(const std::string& name, Host& host) {
         return false;
     // The box changed during the load (settings loaded, box cleared): the next search or
     // listing loads what it names.
-    if (TrimBlanks(ToPath(txbIndexFile->text())) != name)
+    if (std::string(TrimSpaces(ToPath(txbIndexFile->text()))) != name)
         session.indexLoaded = false;
     session.topFolderVerified = false;
     return true;
@@ -668,7 +660,7 @@ void frmSearchMain::cmdSpecifyFile_Click() {
     lblNumFilesFound->clear();
     ForgetResults();
     session.topFolderVerified = false;
-    const std::string name = TrimBlanks(chosen);
+    const std::string name(TrimSpaces(chosen));
     txbSingleFile->setText(FromPath(name));
     // File names differ by letter case here: the file must lie under the top folder as
     // it is written.
@@ -868,7 +860,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
     if (!session.indexLoaded) {
         host.SetLabel(Field::SearchResults, "Now reading index file ...");
         IndexLoadRequest load;
-        load.indexFile = TrimBlanks(ToPath(txbIndexFile->text()));
+        load.indexFile = std::string(TrimSpaces(ToPath(txbIndexFile->text())));
         load.searchButtonCaption = ToEngine(cmdSearch->text());
         session.indexLoaded = LoadIndex(load, host, session.index);
         sessionIndexFile_ = load.indexFile;
@@ -876,7 +868,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
         if (closed_)
             return;
         txbFiles->clear();
-        if (TrimBlanks(ToPath(txbIndexFile->text())) != load.indexFile) {
+        if (std::string(TrimSpaces(ToPath(txbIndexFile->text()))) != load.indexFile) {
             // Another index was named during the load: list nothing from this one.
             session.indexLoaded = false;
             return;

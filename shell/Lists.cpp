@@ -1,23 +1,11 @@
 #include "shell/Lists.h"
 
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <algorithm>
 
 namespace trovella {
-
-namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
-
-} // namespace
-
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 
 int SplitLines(std::string_view text, std::vector<std::string>& list, LetterFold fold) {
     list.assign(1, std::string());
@@ -38,7 +26,7 @@ int SplitLines(std::string_view text, std::vector<std::string>& list, LetterFold
                 list.push_back(std::move(entry));
             ++count;
         }
-        pos = end + kCrLf.size();
+        pos = end + std::string_view(kCrLf).size();
     }
     return count;
 }
@@ -109,7 +97,7 @@ int SplitList(std::string_view text, std::string_view separator, std::size_t sta
 int SplitFolderNames(const std::string& text, std::vector<std::string>& list) {
     std::vector<std::string> pieces;
     if (!text.empty())
-        pieces.resize(static_cast<std::size_t>(SplitList(text, "\r\n", 0, pieces, false)));
+        pieces.resize(static_cast<std::size_t>(SplitList(text, kCrLf, 0, pieces, false)));
     std::erase(pieces, std::string());
     const int count = static_cast<int>(pieces.size());
     list = count > 0 ? std::move(pieces) : std::vector<std::string>(1);

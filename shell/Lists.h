@@ -12,9 +12,6 @@
 
 namespace trovella {
 
-// The text without the spaces (code 32 only) at its two ends.
-std::string_view TrimSpaces(std::string_view text);
-
 // How SplitLines folds the letter case of the lines it stores.
 enum class LetterFold { Lower = -1, None = 0, Upper = 1 };
 

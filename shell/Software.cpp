@@ -3,13 +3,12 @@
 #include "indexing/ProgramVersion.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ProgramTexts.h"
+#include "shell/Strings.h"
 #include "textproc/Codec1252.h"
 
 namespace trovella {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 SoftwareValues& Values() {
     static SoftwareValues values;

@@ -1,5 +1,6 @@
 #include "textproc/HtmlHead.h"
 
+#include "shell/Strings.h"
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
 #include "textproc/LineReader.h"
@@ -18,14 +19,6 @@ constexpr std::size_t kTitleSearchLimit = 4096;
 // one line than this counts as without a title rather than holding the whole line.
 constexpr std::size_t kMaxHeadLine = 4 * 1024 * 1024;
 constexpr std::size_t kChunk = 16 * 1024;
-
-std::string TrimSpaces(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e + 1 - b);
-}
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -55,23 +48,10 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     return std::string::npos;
 }
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t p = 0;
-    for (std::size_t hit; (hit = s.find(from, p)) != std::string::npos; p = hit + from.size()) {
-        out.append(s, p, hit - p);
-        out.append(to);
-    }
-    if (p == 0)
-        return;
-    out.append(s, p);
-    s = std::move(out);
-}
-
 // The first text of a line of a plain file, or "" when it holds none.
 std::string CleanFirstText(std::string line) {
     TrimLeadingControl(line);
-    ReplaceAll(line, "\r\n", "\n");
+    ReplaceAll(line, kCrLf, "\n");
     line = CollapseSpaces(line);
     ReplaceAll(line, "\n", " / ");
     // Each pass halves a run of separators, so this ends quickly.
@@ -103,7 +83,7 @@ std::string TitleOf(LineReader& reader) {
             return {};
         // A cut line is longer than the limit anyway.
         sum += reader.Truncated() ? kMaxHeadLine + 1 : line.size();
-        line = TrimSpaces(line);
+        line = std::string(TrimSpaces(line));
         if (line.empty())
             continue;
         std::size_t open = FindNoCase(line, "<title>");
@@ -118,7 +98,7 @@ std::string TitleOf(LineReader& reader) {
             }
             if (close == std::string::npos)
                 close = line.size();
-            return TrimSpaces(line.substr(start, close - start));
+            return std::string(TrimSpaces(line.substr(start, close - start)));
         }
         if (FindNoCase(line, "</head>") != std::string::npos)
             return "Untitled";
@@ -168,7 +148,7 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
     std::size_t read = 0;
     while (read <= limit && reader.Next(line)) {
         read += reader.Truncated() ? limit + 1 : line.size();
-        line = TrimSpaces(line);
+        line = std::string(TrimSpaces(line));
         if (line.empty())
             continue;
         if (std::size_t meta = FindNoCase(line, "<meta "); meta != std::string::npos) {
@@ -182,7 +162,7 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
                 std::size_t cOpen = content == std::string::npos ? content : content + 10;
                 std::size_t cClose = cOpen == std::string::npos ? cOpen : line.find('"', cOpen);
                 if (cClose != std::string::npos)
-                    return TrimSpaces(line.substr(cOpen, cClose - cOpen));
+                    return std::string(TrimSpaces(line.substr(cOpen, cClose - cOpen)));
             }
         }
         if (FindNoCase(line, "</head>") != std::string::npos)

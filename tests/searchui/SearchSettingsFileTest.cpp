@@ -1,7 +1,7 @@
 #include "searchui/SearchSettingsFile.h"
 
-#include "shell/Lists.h"
 #include "shell/ProgramTexts.h"
+#include "shell/Strings.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
