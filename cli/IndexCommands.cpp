@@ -100,7 +100,7 @@ int ListFiles(const Args& args) {
     std::printf("\n");
     for (const std::string& f : files)
         std::printf("%s\n", ShownName(stdout, f).c_str());
-    std::printf("\n%s\n", Shown1252(stdout, GetText(155)).c_str());
+    std::printf("\n%s\n", Shown1252(stdout, GetText(TextId::ThatsAll)).c_str());
     // A listing that left folders out is not the list a run would take from the tree.
     return out.skippedFolders.empty() ? 0 : 1;
 }

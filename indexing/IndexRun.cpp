@@ -90,7 +90,7 @@ public:
 
 private:
     bool CheckSettings();
-    bool Refuse(int text, SettingField focus);
+    bool Refuse(TextId text, SettingField focus);
     void Message(const std::string& text, MsgIcon icon, const std::string& title) {
         host_.Message(text, title, icon, MsgButtons::Ok);
     }
@@ -135,7 +135,7 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-bool Run::Refuse(int text, SettingField focus) {
+bool Run::Refuse(TextId text, SettingField focus) {
     // Titled with the run button's caption also in listing mode: only the no-files
     // message of a listing carries the listing button's caption.
     Message(GetText(text), MsgIcon::Exclamation, kCreateIndexFile);
@@ -149,7 +149,7 @@ bool Run::CheckSettings() {
     if (!listing) {
         s.projectName = std::string(TrimSpaces(s.projectName));
         if (s.projectName.empty())
-            return Refuse(28, SettingField::ProjectName);
+            return Refuse(TextId::EnterProjectName, SettingField::ProjectName);
         // A name with a separator or a quote would put the files outside the output
         // folder or break the result line: the same test as the project-name box.
         ProjectNameCheck name = CheckProjectName(s.projectName, "");
@@ -160,19 +160,19 @@ bool Run::CheckSettings() {
         }
         s.title = std::string(TrimSpaces(s.title));
         if (s.title.empty())
-            return Refuse(34, SettingField::Title);
+            return Refuse(TextId::EnterTitle, SettingField::Title);
     }
     s.topFolder = std::string(TrimSpaces(s.topFolder));
     if (s.topFolder.empty())
-        return Refuse(35, SettingField::TopFolder);
+        return Refuse(TextId::SpecifyTopFolder, SettingField::TopFolder);
     if (!FolderExists(s.topFolder))
-        return Refuse(36, SettingField::TopFolder);
+        return Refuse(TextId::TopFolderDoesNotExist, SettingField::TopFolder);
     if (!listing) {
         s.outputFolder = std::string(TrimSpaces(s.outputFolder));
         if (s.outputFolder.empty())
-            return Refuse(37, SettingField::OutputFolder);
+            return Refuse(TextId::SpecifyOutputFolder, SettingField::OutputFolder);
         if (!FolderExists(s.outputFolder))
-            return Refuse(38, SettingField::OutputFolder);
+            return Refuse(TextId::OutputFolderDoesNotExist, SettingField::OutputFolder);
     }
 
     // A size that is no whole number of bytes would be read as no minimum at all, and a
@@ -191,7 +191,8 @@ bool Run::CheckSettings() {
     for (int i = 0; i < numExcluded; ++i) {
         const std::string& e = excluded[i];
         if (e[0] == '\\' || e[0] == '/' || (e.size() > 1 && e[1] == ':')) {
-            Message(GetText(56) + ":" + kCrLf + Shown(e), MsgIcon::Exclamation, GetText(57));
+            Message(GetText(TextId::ExcludedFileNotRelative) + ":" + kCrLf + Shown(e),
+                    MsgIcon::Exclamation, GetText(TextId::ExcludedFiles));
             out_.focus = SettingField::ExcludedFiles;
             return false;
         }
@@ -277,8 +278,8 @@ IndexRunOutcome Run::Go() {
 
 void Run::CountingPass() {
     if (!request_.listingMode) {
-        Label(Field::IndexRunButton, GetText(30));
-        Label(Field::NowProcessingFile, GetText(43) + " ...");
+        Label(Field::IndexRunButton, GetText(TextId::PauseButton));
+        Label(Field::NowProcessingFile, GetText(TextId::CountingFiles) + " ...");
     }
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Counting,
@@ -299,11 +300,12 @@ void Run::CountingPass() {
     if (control_.abort || control_.stop || request_.listingMode)
         return;
     if (out_.fileCount > 0) {
-        Label(Field::TotalNumFiles, GetText(45) + ": " + GroupDigits(out_.fileCount));
-        Label(Field::TotalFileSize,
-              GetText(46) + ": " + GroupDigits(std::llround(out_.totalSize / 1024)) + " KB");
+        Label(Field::TotalNumFiles,
+              GetText(TextId::TotalNumberOfFiles) + ": " + GroupDigits(out_.fileCount));
+        Label(Field::TotalFileSize, GetText(TextId::TotalSizeOfFiles) + ": " +
+                                        GroupDigits(std::llround(out_.totalSize / 1024)) + " KB");
     }
-    Label(Field::IndexRunButton, GetText(50));
+    Label(Field::IndexRunButton, GetText(TextId::CreateIndexFile));
     Label(Field::DifferentWordsFound, "");
 }
 
@@ -334,12 +336,16 @@ bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
 }
 
 void Run::NoFilesMessage() {
-    const int text = (rules_.includedSubfolders.empty() ? 90 : 92) + (nothingExcluded_ ? 0 : 1);
+    const TextId text =
+        rules_.includedSubfolders.empty()
+            ? (nothingExcluded_ ? TextId::NoFileFound : TextId::NoFileFoundApartFromExcluded)
+            : (nothingExcluded_ ? TextId::NoFileFoundWithSubfolders
+                                : TextId::NoFileFoundWithSubfoldersApartFromExcluded);
     Message(GetText(text) + ".", MsgIcon::Exclamation, title_);
 }
 
 void Run::WriteError(const std::string& description, MsgIcon icon) {
-    Message(description, icon, GetText(48));
+    Message(description, icon, GetText(TextId::WriteError));
     control_.stop = true;
 }
 
@@ -366,7 +372,7 @@ void Run::IndexingPass() {
     lexicon_.StartRun();
 
     control_.stop = false;
-    Label(Field::IndexRunButton, GetText(30));
+    Label(Field::IndexRunButton, GetText(TextId::PauseButton));
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Indexing,
         [this](const std::string& path, std::int64_t size, int) {
@@ -393,14 +399,16 @@ void Run::IndexingPass() {
               GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteEndOfFileList();
     Label(Field::NowProcessingFile,
-          GetText(47) + ": " + GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
+          GetText(TextId::NumberOfDifferentWords) + ": " +
+              GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteLexicon(lexicon_, s.title);
     if (!writer_->Flush().empty()) {
-        Message(GetText(49), MsgIcon::Exclamation, GetText(48));
+        Message(GetText(TextId::LexiconNotWritten), MsgIcon::Exclamation,
+                GetText(TextId::WriteError));
         control_.stop = true;
         return;
     }
-    Label(Field::IndexRunButton, GetText(50));
+    Label(Field::IndexRunButton, GetText(TextId::CreateIndexFile));
     Label(Field::DifferentWordsFound, "");
 }
 
@@ -490,7 +498,7 @@ void Run::Finish() {
             if (textLength > 0) {
                 const std::string stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
                 if (!stamp.empty()) { // the search module rebuilds a missing data file
-                    Message(stamp, MsgIcon::Exclamation, GetText(48));
+                    Message(stamp, MsgIcon::Exclamation, GetText(TextId::WriteError));
                     dataFile_.reset();
                 }
             }
@@ -527,14 +535,16 @@ bool Run::PutNewFilesInPlace() {
     if (error.empty())
         error = textFile_->MoveTo(out_.indexFilePath);
     if (!error.empty()) {
-        Message(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical, GetText(48));
+        Message(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical,
+                GetText(TextId::WriteError));
         DiscardNewFiles();
         return false;
     }
     if (dataFile_) {
         error = dataFile_->MoveTo(out_.dataFilePath);
         if (!error.empty())
-            Message(error + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation, GetText(48));
+            Message(error + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation,
+                    GetText(TextId::WriteError));
     }
     DiscardNewFiles();
     return true;

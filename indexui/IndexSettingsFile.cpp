@@ -339,7 +339,7 @@ int DropMissingSubfolders(const std::string& topFolder, std::vector<std::string>
 }
 
 std::string DefaultIndexSettingsPath() {
-    const std::string folder = GetText(310);
+    const std::string folder = GetText(TextId::DataFolderName);
     if (folder.empty())
         return {};
     return GetDataFilePath(kDefaultIndexSettingsFile, folder);

@@ -105,8 +105,8 @@ int DropMissingExcludedFiles(const std::string& topFolder, std::vector<std::stri
 int DropMissingSubfolders(const std::string& topFolder, std::vector<std::string>& list, int count);
 
 // The default settings file: kDefaultIndexSettingsFile in the per-user data folder named
-// by program text 310 (created when missing). "" when no data folder is known or
-// program text 310 is not loaded.
+// by the program text DataFolderName (created when missing). "" when no data folder is known or
+// the program text DataFolderName is not loaded.
 std::string DefaultIndexSettingsPath();
 
 } // namespace trovella

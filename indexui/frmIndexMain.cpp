@@ -300,9 +300,10 @@ void frmIndexMain::Form_Load() {
     blnStartupCompleted = false;
     if (frmMain* launcher = frmMain::Instance())
         setWindowIcon(launcher->windowIcon());
-    fullCaption_ = MainCaption() + " -- " + GetText(4);
+    fullCaption_ = MainCaption() + " -- " + GetText(TextId::IndexModuleName);
     setWindowTitle(FromEngine(fullCaption_));
-    SetManualLink(this, lblUserManual, lblUserManualURL, GetText(2), GetText(2));
+    SetManualLink(this, lblUserManual, lblUserManualURL, GetText(TextId::IndexManualPage),
+                  GetText(TextId::IndexManualPage));
     SetIndexDefaults();
     if (!defaultSettingsFile_.empty() && FileExists(defaultSettingsFile_))
         LoadIndexSettings(defaultSettingsFile_);
@@ -342,18 +343,18 @@ std::string frmIndexMain::NumberInWords(long long n) {
 
 void frmIndexMain::SetIndexDefaults() {
     IndexCreatedCleared();
-    chkExcludeSpecialLetters->setText(FromEngine(GetText(18)));
-    lblIntro->setText(FromEngine(GetText(19)));
+    chkExcludeSpecialLetters->setText(FromEngine(GetText(TextId::ExcludeAccentedLetters)));
+    lblIntro->setText(FromEngine(GetText(TextId::IndexIntroduction)));
     lblNumExcludedFiles->clear();
     lastSettingsFile_.clear();
     defaultSettingsFile_ = DefaultIndexSettingsPath();
     intNumIncludedSubFolders = 0;
     intNumExcludedFiles = 0;
-    lblNumSubfoldersSelected->setText(FromEngine(GetText(25)));
+    lblNumSubfoldersSelected->setText(FromEngine(GetText(TextId::NoSubfoldersIncluded)));
     fileList.clear();
     excludedFileList.assign(1, std::string());
     includedSubfolderList.assign(1, std::string());
-    txbExcludedFiles->setToolTip(FromEngine(GetText(20)));
+    txbExcludedFiles->setToolTip(FromEngine(GetText(TextId::ExcludedFilesTip)));
     Refill(cboSettings,
            {"Save for next run", "Save to file", "Save in both ways", "Load from file"});
     Refill(cboClear, {"What?", "Project name", "Title", "Top folder", "Included subfolders",
@@ -452,7 +453,7 @@ void frmIndexMain::ApplyTopFolderRules() {
     double total = 0;
     CountMatchingFiles(top, false, false, files, total);
     if (files == 0) {
-        lblTopFolderIsEmpty->setText(FromEngine(GetText(53)));
+        lblTopFolderIsEmpty->setText(FromEngine(GetText(TextId::TopFolderHasNoFiles)));
         cmdExcludeFiles->setEnabled(false);
     }
     std::int64_t subfolders = 0;
@@ -468,17 +469,18 @@ void frmIndexMain::ApplyTopFolderRules() {
         SetCheckValue(chkExcludeFilesInTopFolder, 0);
         chkIncludeSubfoldersOfSubfolders->hide();
         txbIncludedFolders->setEnabled(false);
-        lblNumSubfoldersSelected->setText(FromEngine(GetText(29)));
+        lblNumSubfoldersSelected->setText(FromEngine(GetText(TextId::TopFolderHasNoSubfolders)));
         return;
     }
     txbIncludedFolders->setEnabled(true);
     chkExcludeFilesInTopFolder->setEnabled(true);
     chkIncludeSubfoldersOfSubfolders->setVisible(intNumIncludedSubFolders > 0);
     if (intNumIncludedSubFolders > 0)
-        chkIncludeSubfoldersOfSubfolders->setText(
-            FromEngine(GetText(intNumIncludedSubFolders == 1 ? 88 : 89)));
+        chkIncludeSubfoldersOfSubfolders->setText(FromEngine(
+            GetText(intNumIncludedSubFolders == 1 ? TextId::IncludeSubfoldersOfSubfolder
+                                                  : TextId::IncludeSubfoldersOfSubfolders)));
     if (intNumIncludedSubFolders == 0) {
-        lblNumSubfoldersSelected->setText(FromEngine(GetText(25)));
+        lblNumSubfoldersSelected->setText(FromEngine(GetText(TextId::NoSubfoldersIncluded)));
         SetCheckValue(chkExcludeFilesInTopFolder, 0);
     } else {
         cmdExcludeFiles->setEnabled(true);
@@ -496,7 +498,8 @@ void frmIndexMain::AnalyseTopFolder() {
 void frmIndexMain::ShowIncludedSubfolderCount() {
     const int n = intNumIncludedSubFolders;
     lblNumSubfoldersSelected->setText(
-        FromEngine(n == 1 ? GetText(26) : NumberInWords(n) + " " + GetText(27)));
+        FromEngine(n == 1 ? GetText(TextId::OneSubfolderIncluded)
+                          : NumberInWords(n) + " " + GetText(TextId::SubfoldersIncluded)));
 }
 
 void frmIndexMain::ShowExcludedFileCount() {
@@ -507,7 +510,7 @@ void frmIndexMain::ShowExcludedFileCount() {
     } else if (n == 1) {
         text = "One file is excluded.";
     } else {
-        text = GetText(55);
+        text = GetText(TextId::FilesExcluded);
         ReplaceAll(text, "99", std::to_string(n));
     }
     lblNumExcludedFiles->setText(FromEngine(text));
@@ -589,13 +592,13 @@ void frmIndexMain::cmdTopFolder_Click() {
 void frmIndexMain::cmdSelectSubfolders_Click() {
     WindowHost host(this);
     if (txbTopFolder->text().isEmpty()) {
-        host.Message(GetText(23), ToEngine(cmdSelectSubfolders->text()), MsgIcon::None,
-                     MsgButtons::Ok);
+        host.Message(GetText(TextId::SpecifyTopFolderFirst), ToEngine(cmdSelectSubfolders->text()),
+                     MsgIcon::None, MsgButtons::Ok);
         return;
     }
     frmSelectSubfolders dialog(this);
     dialog.blnFolderSelectionAccepted = false;
-    dialog.strCaption = GetText(24);
+    dialog.strCaption = GetText(TextId::SelectSubfoldersCaption);
     dialog.strTopFolder = ToPath(txbTopFolder->text());
     dialog.intMaxNumCheckboxes = 13;
     dialog.setWindowIcon(windowIcon());
@@ -620,7 +623,8 @@ void frmIndexMain::cmdSelectSubfolders_Click() {
 
 void frmIndexMain::cmdExcludeFiles_Click() {
     const std::string top = ToPath(txbTopFolder->text());
-    const std::vector<std::string> chosen = ChooseOpenFiles(this, GetText(99), std::string(), top);
+    const std::vector<std::string> chosen =
+        ChooseOpenFiles(this, GetText(TextId::SelectFilesToExclude), std::string(), top);
     if (chosen.empty() || top.empty())
         return;
     WindowHost host(this);
@@ -645,9 +649,10 @@ void frmIndexMain::cmdExcludeFiles_Click() {
     if (!selection.IsFolderIncluded(FolderPart(chosen[0]))) {
         std::string text;
         if (chosen.size() == 1) {
-            text = GetText(40) + " " + shown(chosen[0]) + kCrLf + GetText(41);
+            text = GetText(TextId::TheFile) + " " + shown(chosen[0]) + kCrLf +
+                   GetText(TextId::NotInIndexedFolder);
         } else {
-            text = GetText(98);
+            text = GetText(TextId::ChosenFilesNotInIndexedFolder);
             ReplaceAll(text, "N", NumberInWords(static_cast<long long>(chosen.size())));
             text = LowerCase(text);
         }
@@ -659,7 +664,7 @@ void frmIndexMain::cmdExcludeFiles_Click() {
         const std::string extension = FileExtension(path, true);
         if (IsExcludedExtension(extension)) {
             if (!extensionShown) {
-                std::string text = GetText(42);
+                std::string text = GetText(TextId::ExtensionNeverIndexed);
                 ReplaceAll(text, "ocx", extension);
                 host.Message(text, title, MsgIcon::Information, MsgButtons::Ok);
             }
@@ -677,8 +682,9 @@ void frmIndexMain::cmdExcludeFiles_Click() {
         // box may not be sorted yet, and paths need not be in Windows-1252, whose folding
         // the sorted search relies on: the whole list is searched.
         if (IsInList(relative, excludedFileList, 0, intNumExcludedFiles, false, true)) {
-            host.Message(GetText(40) + " " + shown(path) + kCrLf + GetText(54), title,
-                         MsgIcon::Information, MsgButtons::Ok);
+            host.Message(GetText(TextId::TheFile) + " " + shown(path) + kCrLf +
+                             GetText(TextId::AlreadyExcluded),
+                         title, MsgIcon::Information, MsgButtons::Ok);
             continue;
         }
         excludedFileList.resize(static_cast<std::size_t>(intNumExcludedFiles));
@@ -721,8 +727,8 @@ void frmIndexMain::cmdExtractData_Click() {
     WindowHost host(this);
     if (running_) {
         // The pause button: the run waits in this click's yield until the box is answered.
-        if (host.Message(GetText(31), "Paused", MsgIcon::None, MsgButtons::OkCancel) ==
-            MsgAnswer::Cancel)
+        if (host.Message(GetText(TextId::IndexRunPaused), "Paused", MsgIcon::None,
+                         MsgButtons::OkCancel) == MsgAnswer::Cancel)
             indexControl.stop = true;
         return;
     }
@@ -859,7 +865,7 @@ void frmIndexMain::cmdListFiles_Click(int index) {
     lines.reserve(files.size());
     for (const std::string& path : files)
         lines.push_back(ToEngine(FromPath(path)));
-    display->DisplayArray(lines, 0, lines.size() - 1, GetText(155), false, true);
+    display->DisplayArray(lines, 0, lines.size() - 1, GetText(TextId::ThatsAll), false, true);
     if (!display)
         return;
     display->cmdCopyToClipboard->setText(QStringLiteral("Copy to clipboard"));
@@ -906,7 +912,7 @@ void frmIndexMain::SaveIndexSettings(const std::string& path, bool announce) {
         return;
     }
     if (announce)
-        PopUp(GetText(17), 2000, 380, 2000, 4680, 3500);
+        PopUp(GetText(TextId::SettingsSaved), 2000, 380, 2000, 4680, 3500);
     if (isVisible() && cmdExtractData->isEnabled())
         cmdExtractData->setFocus();
 }
@@ -1009,7 +1015,8 @@ void frmIndexMain::cmdClear_Click() {
     switch (entry) {
     case 0: {
         WindowHost host(this);
-        host.Message(GetText(51), FirstWord(cmdClear->text()), MsgIcon::None, MsgButtons::Ok);
+        host.Message(GetText(TextId::ChooseWhatToClear), FirstWord(cmdClear->text()), MsgIcon::None,
+                     MsgButtons::Ok);
         break;
     }
     case 1:
@@ -1053,7 +1060,8 @@ void frmIndexMain::cmdClear_Click() {
 
 void frmIndexMain::cmdReset_Click() {
     WindowHost host(this);
-    if (host.Message(GetText(58) + kCrLf + GetText(59), ToEngine(cmdReset->text()), MsgIcon::None,
+    if (host.Message(GetText(TextId::ResetQuestion) + kCrLf + GetText(TextId::ResetQuestionEnd),
+                     ToEngine(cmdReset->text()), MsgIcon::None,
                      MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     SetIndexDefaults();
@@ -1064,7 +1072,7 @@ void frmIndexMain::cmdReset_Click() {
 
 void frmIndexMain::lblQuillonSystems_Click() {
     WindowHost host(this);
-    LaunchBrowser(GetText(6), host);
+    LaunchBrowser(GetText(TextId::WebAddress), host);
 }
 
 void frmIndexMain::Form_Activate() {

@@ -157,9 +157,10 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     std::string progress = kHtmlReportProgress;
     host.SetLabel(Field::SearchResults, progress);
 
-    const std::string reportPath = options.reportPath.empty()
-                                       ? GetDataFilePath(kHtmlReportFile, GetText(310))
-                                       : options.reportPath;
+    const std::string reportPath =
+        options.reportPath.empty()
+            ? GetDataFilePath(kHtmlReportFile, GetText(TextId::DataFolderName))
+            : options.reportPath;
     FileSystem& fs = options.fileSystem ? *options.fileSystem : RealFileSystem();
     auto fail = [&](const std::string& error, const std::string& tempPath) {
         if (!tempPath.empty())

@@ -26,7 +26,8 @@ struct HtmlReportOptions {
     // The text of the results box (txbFiles) before the report; it shows the progress
     // while the report runs and gets this text back at the end.
     std::string keptFilesText;
-    // Where the page goes; "" for "trvl.htm" in the data folder named by program text 310.
+    // Where the page goes; "" for "trvl.htm" in the data folder named by the program text
+    // DataFolderName.
     std::string reportPath;
     // Where the page is written; nullptr for the real file system (tests put a failing
     // one here). The finished page is renamed over the report path with rename(2).

@@ -72,13 +72,13 @@ void frmLargeDisplay::Form_Activate() {
 
 void frmLargeDisplay::SetCopyToClipboardButton() {
     const std::string caption = ToEngine(cmdCopyToClipboard->text());
-    if (caption == GetText(428) || caption == GetText(429)) {
+    if (caption == GetText(TextId::DisplayPause) || caption == GetText(TextId::DisplayContinue)) {
         SetWidth(cmdCopyToClipboard, 2000);
     } else if (txbOutput->textCursor().hasSelection()) {
-        cmdCopyToClipboard->setText(FromEngine(GetText(424)));
+        cmdCopyToClipboard->setText(FromEngine(GetText(TextId::DisplayCopySelection)));
         SetWidth(cmdCopyToClipboard, 3500);
     } else {
-        cmdCopyToClipboard->setText(FromEngine(GetText(185)));
+        cmdCopyToClipboard->setText(FromEngine(GetText(TextId::DisplayCopyToClipboard)));
         SetWidth(cmdCopyToClipboard, 2500);
         if (isVisible())
             cmdClose->setFocus();
@@ -186,7 +186,7 @@ void frmLargeDisplay::resizeEvent(QResizeEvent* event) {
     const int top = Px(h - buttonHeight - 700);
     cmdCopyToClipboard->move(Px(kMargin), top);
     cmdClose->move(Px(w - Twips(cmdClose->width()) - 330), top);
-    cmdClose->setText(FromEngine(GetText(184)));
+    cmdClose->setText(FromEngine(GetText(TextId::CloseButton)));
 }
 
 void frmLargeDisplay::closeEvent(QCloseEvent* event) {
@@ -291,7 +291,7 @@ void LargeDisplayReport::Start(const std::string& caption, const std::string& bu
     window_->setWindowState(Qt::WindowNoState);
     window_->setWindowTitle(FromEngine(caption));
     // A listing ended by hiding the window may have left its Pause caption behind.
-    window_->cmdCopyToClipboard->setText(FromEngine(GetText(185)));
+    window_->cmdCopyToClipboard->setText(FromEngine(GetText(TextId::DisplayCopyToClipboard)));
     window_->SetCopyToClipboardButton();
     window_->buffer.strBufferFullMessage = bufferFullMessage;
     window_->Clear();

@@ -86,7 +86,7 @@ void Searcher::ShowNotSpecified(const std::string& what) {
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     host_.Message("Please select " + std::string(what == "Index file" ? "an" : "a") + " " + lower +
-                      kCrLf + GetText(86),
+                      kCrLf + GetText(TextId::ByClickingOnThatButton),
                   what + " not specified", MsgIcon::None, MsgButtons::Ok);
 }
 
@@ -107,7 +107,7 @@ bool Searcher::CheckSingleFileIndexed(const SearchRequest& request, const std::s
     const LoadedIndex& index = session_.index;
     if (IndexOfIgnoreCase(RelativeSingleFile(request), index.files, 0,
                           static_cast<std::int64_t>(index.NumFiles())) < 0) {
-        host_.Message(GetText(75), title, MsgIcon::Information, MsgButtons::Ok);
+        host_.Message(GetText(TextId::FileNotIndexed), title, MsgIcon::Information, MsgButtons::Ok);
         return false;
     }
     return true;
@@ -196,7 +196,7 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
         return outcome;
     }
     if (request.searchSingleFile && request.singleFile.empty()) {
-        host_.Message(GetText(76), "", MsgIcon::None, MsgButtons::Ok);
+        host_.Message(GetText(TextId::SpecifyFileToBeSearched), "", MsgIcon::None, MsgButtons::Ok);
         return outcome;
     }
     if (request.generateReport) {
@@ -220,7 +220,8 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
         outcome.closeWindow = control_.abort;
         return outcome;
     }
-    if (request.searchSingleFile && !CheckSingleFileIndexed(request, GetText(74)))
+    if (request.searchSingleFile &&
+        !CheckSingleFileIndexed(request, GetText(TextId::SearchSingleFile)))
         return outcome;
     const ParsedQuery query =
         ParseSearchWords(request.searchWordsText, request.type, session_.index.lexicon,

@@ -99,7 +99,8 @@ public:
     bool CheckTopFolder(const SearchRequest& request);
 
     // Whether the single file (its path after the length of the top-folder text) is in
-    // the file list, ignoring letter case; otherwise shows program text 75 with title.
+    // the file list, ignoring letter case; otherwise shows the program text FileNotIndexed with
+    // title.
     bool CheckSingleFileIndexed(const SearchRequest& request, const std::string& title);
 
     // "Please select an index file" / "Please select a top folder" and the hint.

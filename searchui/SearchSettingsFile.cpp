@@ -356,7 +356,7 @@ std::string ProposedSettingsFileName(const std::string& indexFile) {
 }
 
 std::string DefaultSearchSettingsPath() {
-    const std::string folder = GetText(310);
+    const std::string folder = GetText(TextId::DataFolderName);
     if (folder.empty())
         return {};
     return GetDataFilePath(kDefaultSearchSettingsFile, folder);

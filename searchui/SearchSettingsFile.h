@@ -109,7 +109,7 @@ std::string TopFolderNotFoundMessage(const std::string& folder);
 std::string ProposedSettingsFileName(const std::string& indexFile);
 
 // The default settings file: kDefaultSearchSettingsFile in the per-user data folder
-// named by program text 310 (created when missing). "" when it cannot be known.
+// named by the program text DataFolderName (created when missing). "" when it cannot be known.
 std::string DefaultSearchSettingsPath();
 
 } // namespace trovella

@@ -213,10 +213,10 @@ void frmSearchMain::Form_Load() {
     blnStartupCompleted = false;
     if (frmMain* launcher = frmMain::Instance())
         setWindowIcon(launcher->windowIcon());
-    fullCaption_ = MainCaption() + " -- " + GetText(5);
+    fullCaption_ = MainCaption() + " -- " + GetText(TextId::SearchModuleName);
     setWindowTitle(FromEngine(fullCaption_));
     // The address is shown without its "http://"; a manual beside the program has none.
-    const std::string address = GetText(3);
+    const std::string address = GetText(TextId::SearchManualPage);
     SetManualLink(this, lblUserManual, lblUserManualURL,
                   address.rfind("http://", 0) == 0 ? address.substr(7) : address, address);
     lblUserManual->setText(QStringLiteral("User manual: "));
@@ -303,7 +303,7 @@ void frmSearchMain::SaveSettings(const std::string& path, bool showMessage) {
         return;
     }
     if (showMessage)
-        PopUp(GetText(17), 2000, 380, 2000, 3300, 4300);
+        PopUp(GetText(TextId::SettingsSaved), 2000, 380, 2000, 3300, 4300);
     if (cmdSearch->isEnabled())
         cmdSearch->setFocus();
 }
@@ -563,8 +563,8 @@ void frmSearchMain::cmdIndexFile_Click() {
     // odds.
     if (life_.Busy())
         return;
-    const std::string chosen =
-        ChooseOpenFile(this, GetText(65), "TRVL index files (*.trvl)", std::string());
+    const std::string chosen = ChooseOpenFile(this, GetText(TextId::SpecifyIndexFile),
+                                              "TRVL index files (*.trvl)", std::string());
     if (chosen.empty())
         return;
     WindowLife::Operation busy(life_);
@@ -587,7 +587,8 @@ void frmSearchMain::cmdIndexFile_Click() {
     cmdListIndexedFiles->setEnabled(session.indexLoaded);
     if (session.indexLoaded && optSearchSingleFile->isChecked() &&
         !txbSingleFile->text().isEmpty() &&
-        !Searcher(session, host, searchControl).CheckSingleFileIndexed(Request(), GetText(74)))
+        !Searcher(session, host, searchControl)
+             .CheckSingleFileIndexed(Request(), GetText(TextId::SearchSingleFile)))
         return;
     FocusFirstEmptyInput();
 }
@@ -632,7 +633,8 @@ bool frmSearchMain::LoadSessionIndex(const std::string& name, Host& host) {
 }
 
 void frmSearchMain::cmdTopFolder_Click() {
-    std::string folder = ChooseFolder(this, GetText(64), std::string());
+    std::string folder =
+        ChooseFolder(this, GetText(TextId::SpecifyIndexedTopFolder), std::string());
     if (folder.empty())
         return;
     if (folder.back() != '/')
@@ -649,11 +651,12 @@ void frmSearchMain::cmdSpecifyFile_Click() {
     WindowHost host(this);
     const std::string title = ToEngine(cmdSpecifyFile->text());
     if (txbTopFolder->text().isEmpty()) {
-        host.Message(GetText(23), title, MsgIcon::None, MsgButtons::Ok);
+        host.Message(GetText(TextId::SpecifyTopFolderFirst), title, MsgIcon::None, MsgButtons::Ok);
         return;
     }
     const SearchRequest before = Request();
-    const std::string chosen = ChooseOpenFile(this, GetText(71), std::string(), before.topFolder);
+    const std::string chosen =
+        ChooseOpenFile(this, GetText(TextId::SpecifyFileToSearch), std::string(), before.topFolder);
     if (chosen.empty())
         return;
     txbFiles->clear();
@@ -665,13 +668,15 @@ void frmSearchMain::cmdSpecifyFile_Click() {
     // File names differ by letter case here: the file must lie under the top folder as
     // it is written.
     if (name.compare(0, before.topFolder.size(), before.topFolder) != 0) {
-        host.Message(GetText(72), title, MsgIcon::Exclamation, MsgButtons::Ok);
+        host.Message(GetText(TextId::FileOutsideTopFolder), title, MsgIcon::Exclamation,
+                     MsgButtons::Ok);
         txbSingleFile->clear();
         cmdClear_4->hide();
         return;
     }
     if (!txbIndexFile->text().isEmpty() && session.indexLoaded &&
-        !Searcher(session, host, searchControl).CheckSingleFileIndexed(Request(), GetText(73)))
+        !Searcher(session, host, searchControl)
+             .CheckSingleFileIndexed(Request(), GetText(TextId::SpecifyFile)))
         return;
     cmdClear_4->setVisible(!txbSingleFile->text().isEmpty());
 }
@@ -772,13 +777,15 @@ void frmSearchMain::cmdGenerateHTML_Click() {
         return;
     }
     if (session.searchWordsChanged) {
-        host.Message(GetText(66) + kCrLf + GetText(68), title, MsgIcon::Information,
-                     MsgButtons::Ok);
+        host.Message(GetText(TextId::SearchWordsChanged) + kCrLf +
+                         GetText(TextId::SearchBeforeReport),
+                     title, MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     if (session.sortSwitchedOnAfterListing) {
-        host.Message(std::string("Sorting has been requested.") + kCrLf + GetText(68), title,
-                     MsgIcon::Information, MsgButtons::Ok);
+        host.Message(std::string("Sorting has been requested.") + kCrLf +
+                         GetText(TextId::SearchBeforeReport),
+                     title, MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     const MaxExtractsCheck check = ValidateMaxNumExtracts(ToEngine(txbMaxNumExtracts->text()),
@@ -900,7 +907,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
     display->Clear();
     display->Form_Activate();
     display->show();
-    display->cmdCopyToClipboard->setText(FromEngine(GetText(428)));
+    display->cmdCopyToClipboard->setText(FromEngine(GetText(TextId::DisplayPause)));
     display->setWindowTitle(FromEngine(listing.caption));
     display->Output(listing.notice, 2, false);
     // The display holds engine text; a path shows as far as Windows-1252 can hold it.
@@ -913,7 +920,7 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
                               true);
     if (!display)
         return;
-    display->cmdCopyToClipboard->setText(FromEngine(GetText(185)));
+    display->cmdCopyToClipboard->setText(FromEngine(GetText(TextId::DisplayCopyToClipboard)));
     display->SetCopyToClipboardButton();
     if (display->windowState() & Qt::WindowMinimized)
         display->setWindowState(Qt::WindowNoState);
@@ -921,7 +928,8 @@ void frmSearchMain::cmdListIndexedFiles_Click() {
 
 void frmSearchMain::SetCopyButtonCaption() {
     const bool selected = txbFiles->textCursor().hasSelection();
-    cmdCopyToClipboard->setText(FromEngine(GetText(selected ? 32 : 33)));
+    cmdCopyToClipboard->setText(
+        FromEngine(GetText(selected ? TextId::CopySelectionToClipboard : TextId::CopyToClipboard)));
     const int width = Px(selected ? 3700 : 2400);
     cmdCopyToClipboard->setGeometry((this->width() - width) / 2, cmdCopyToClipboard->y(), width,
                                     cmdCopyToClipboard->height());
@@ -942,7 +950,7 @@ void frmSearchMain::cmdCopyToClipboard_Click() {
 
 void frmSearchMain::lblQuillonSystems_Click() {
     WindowHost host(this);
-    LaunchBrowser(GetText(6), host);
+    LaunchBrowser(GetText(TextId::WebAddress), host);
 }
 
 void frmSearchMain::OfferDataFileDeletion() {

@@ -2,6 +2,8 @@
 // Program texts: the numbered captions, labels and messages read from the program-text
 // file (trvl.dat in the program's folder) through utilkit.
 
+#include "shell/TextIds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,5 +28,10 @@ std::string ProgramTextLoadMessage(int32_t r, const std::string& path);
 // Program text number in English (language 0); "" when the file holds none or no file is
 // loaded. Every call fetches the text again.
 std::string GetText(int number);
+
+// The named program text, as GetText(int).
+inline std::string GetText(TextId text) {
+    return GetText(static_cast<int>(text));
+}
 
 } // namespace trovella

@@ -20,8 +20,8 @@ SoftwareValues& Values() {
 void SpecifySoftware() {
     SoftwareValues& v = Values();
     v.versionText = std::string(kProgramVersion);
-    v.programName = GetText(1);
-    v.shortName = GetText(7);
+    v.programName = GetText(TextId::ProgramName);
+    v.shortName = GetText(TextId::ProgramShortName);
     v.backColour = 0xFFC0EE;
 }
 
@@ -34,7 +34,9 @@ std::string MainCaption() {
 }
 
 std::string IntroductionText() {
-    return GetText(60) + kCrLf + kCrLf + GetText(61) + kCrLf + GetText(62) + kCrLf + GetText(63);
+    return GetText(TextId::Introduction) + kCrLf + kCrLf + GetText(TextId::IntroductionIndexing) +
+           kCrLf + GetText(TextId::IntroductionSearching) + kCrLf +
+           GetText(TextId::IntroductionReports);
 }
 
 std::string UserManualFile() {

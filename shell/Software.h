@@ -9,8 +9,8 @@ namespace trovella {
 
 struct SoftwareValues {
     std::string versionText; // "6.7"
-    std::string programName; // program text 1
-    std::string shortName;   // program text 7
+    std::string programName; // program text ProgramName
+    std::string shortName;   // program text ProgramShortName
     std::uint32_t backColour = 0xFFC0EE;
 };
 

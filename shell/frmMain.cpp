@@ -104,7 +104,7 @@ bool frmMain::Startup() {
     SpecifySoftware();
     SetMainCaption();
     txbIntro->setPlainText(ForTextBox(IntroductionText()));
-    lblWebAddress->setText(FromEngine(GetText(6)));
+    lblWebAddress->setText(FromEngine(GetText(TextId::WebAddress)));
     // cmdX only holds the keyboard focus, out of sight below the window's edge.
     cmdX->move(cmdX->x(), Px(kHeight + 500));
     SetBackColor(this, Software().backColour);
@@ -160,7 +160,7 @@ void frmMain::cmdQuit_Click() {
 
 void frmMain::lblQuillonSystems_Click() {
     QtHost host(this);
-    LaunchBrowser(GetText(6), host);
+    LaunchBrowser(GetText(TextId::WebAddress), host);
 }
 
 void frmMain::Form_Activate() {

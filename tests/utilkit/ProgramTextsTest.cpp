@@ -84,17 +84,20 @@ TEST(ProgramTexts, GetText) {
     EXPECT_EQ(GetText(-1), "");
 }
 
-// Every program-text number that the program uses.
-const std::vector<int> kUsedNumbers = {
-    1,  2,  3,  4,  5,  6,  7,  17, 18, 19, 20,  23,  24,  25,  26,  27,  28,  29, 30, 31,
-    32, 33, 34, 35, 36, 37, 38, 40, 41, 42, 43,  45,  46,  47,  48,  49,  50,  51, 53, 54,
-    55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,  66,  68,  71,  72,  73,  74,  75, 76, 82,
-    83, 86, 88, 89, 90, 91, 92, 93, 98, 99, 155, 184, 185, 310, 424, 428, 429,
-};
+// Every program-text number that the program uses, and the two lines about the online
+// manual that the file still carries.
+std::vector<int> UsedNumbers() {
+    std::vector<int> numbers;
+    for (TextId text : kUsedTexts)
+        numbers.push_back(static_cast<int>(text));
+    numbers.push_back(82);
+    numbers.push_back(83);
+    return numbers;
+}
 
 TEST(ShippedProgramTexts, HoldEveryUsedText) {
     ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
-    for (int n : kUsedNumbers)
+    for (int n : UsedNumbers())
         EXPECT_NE(GetText(n), "") << "program text " << n;
     EXPECT_EQ(GetText(1), "Trovella");
     EXPECT_EQ(GetText(7), "TRVL");
