@@ -1,6 +1,7 @@
 #include "indexing/IndexText.h"
 
 #include "indexing/ProgramVersion.h"
+#include "shell/Strings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,10 +39,7 @@ std::string IndexTitle(std::string_view title) {
         else if (c == '\r' || c == '\n')
             c = ' ';
     }
-    const std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
+    return std::string(TrimSpaces(t));
 }
 
 bool IsStorableRelativePath(std::string_view relativePath) {

@@ -2,6 +2,7 @@
 
 #include "shell/NumberFormat.h"
 #include "shell/QuickSort.h"
+#include "shell/Strings.h"
 
 namespace trovella {
 
@@ -21,12 +22,9 @@ std::string ExpandedWordsText(std::vector<std::string> words) {
     SortAscending(words, 0, static_cast<std::int64_t>(words.size()) - 1);
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        const std::size_t b = w.find_first_not_of(' ');
         if (i > 0)
             text += ", ";
-        if (b != std::string::npos)
-            text.append(w, b, w.find_last_not_of(' ') + 1 - b);
+        text += TrimSpaces(words[i]);
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "shell/PathNames.h"
 
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <algorithm>
@@ -117,10 +118,9 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern, bool match
     if (name.find_first_of("\\:?*") != std::string_view::npos ||
         name.find_first_of(kSeparators) != std::string_view::npos)
         return false;
-    const std::size_t begin = pattern.find_first_not_of(' ');
-    if (begin == std::string_view::npos)
+    pattern = TrimSpaces(pattern);
+    if (pattern.empty())
         return true;
-    pattern = pattern.substr(begin, pattern.find_last_not_of(' ') - begin + 1);
 
     const std::string foldedName = matchCase ? std::string(name) : FoldAscii(name);
     const std::string foldedPattern = matchCase ? std::string(pattern) : FoldAscii(pattern);

@@ -1,6 +1,7 @@
 #include "shell/StrProc.h"
 
 #include "shell/NumberFormat.h"
+#include "shell/Strings.h"
 #include "textproc/Letters.h"
 
 #include <algorithm>
@@ -187,10 +188,9 @@ std::string StripEntityRemnants(std::string_view text) {
 }
 
 bool IsWholeNumber(std::string_view text, bool allowSign, bool allowCommas) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos)
+    text = TrimSpaces(text);
+    if (text.empty())
         return false;
-    text = text.substr(begin, text.find_last_not_of(' ') - begin + 1);
     if (allowSign && (text.front() == '+' || text.front() == '-'))
         text.remove_prefix(1);
     return std::all_of(text.begin(), text.end(), [allowCommas](char c) {
