@@ -33,17 +33,17 @@ inline bool IsMinimumFilesize(std::string_view text) {
 }
 
 struct IndexSettings {
-    std::string projectName;       // txbProjectName: at most 17 characters
-    std::string title;             // txbTitle
-    std::string excludedFilepaths; // txbExcludedFilepaths: strings separated by commas
-    std::string outputFolder;      // txbOutputFolder: full path ending with a separator
-    std::string topFolder;         // txbTopFolder: full path ending with a separator
-    std::string excludedFiles;     // txbExcludedFiles: one relative path per line (CR LF)
-    std::string includedFolders;   // txbIncludedFolders: one relative folder per line (CR LF)
-    std::string minimumFilesize = "1000";  // txbMinimumFilesize: the run takes its leading number
-    int excludeFilesInTopFolder = 0;       // chkExcludeFilesInTopFolder: 0, 1 (2 = greyed)
-    int includeSubfoldersOfSubfolders = 0; // chkIncludeSubfoldersOfSubfolders
-    int excludeSpecialLetters = 1;         // chkExcludeSpecialLetters
+    std::string projectName;               // at most 17 characters
+    std::string title;                     // the index's title
+    std::string excludedFilepaths;         // strings separated by commas
+    std::string outputFolder;              // full path ending with a separator
+    std::string topFolder;                 // full path ending with a separator
+    std::string excludedFiles;             // one relative path per line (CR LF)
+    std::string includedFolders;           // one relative folder per line (CR LF)
+    std::string minimumFilesize = "1000";  // bytes; blank: no minimum
+    int excludeFilesInTopFolder = 0;       // check box: 0, 1 (2 = greyed)
+    int includeSubfoldersOfSubfolders = 0; // check box: 0, 1 (2 = greyed)
+    int excludeSpecialLetters = 1;         // check box: 0, 1
 };
 
 } // namespace trovella

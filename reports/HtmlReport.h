@@ -23,7 +23,7 @@ inline constexpr const char* kHtmlReportFile = "trvl.htm";
 inline constexpr const char* kHtmlReportProgress = "Now generating HTML report ..";
 
 struct HtmlReportOptions {
-    // The text of the results box (txbFiles) before the report; it shows the progress
+    // The text of the results box (Field::SearchResults) before the report; it shows the progress
     // while the report runs and gets this text back at the end.
     std::string keptFilesText;
     // Where the page goes; "" for "trvl.htm" in the data folder named by the program text

@@ -49,7 +49,7 @@ std::string TextCopyPathFor(const std::string& indexFile);
 using FreeSpaceQuery = int (*)(const std::string& path, double& freeBytes, double& totalBytes);
 
 struct IndexLoadRequest {
-    std::string indexFile;                      // txbIndexFile
+    std::string indexFile;                      // full path of the index file
     std::string searchButtonCaption = "Search"; // title of the missing-file message
     // Where the data file is written; nullptr means the real file system.
     FileSystem* fileSystem = nullptr;

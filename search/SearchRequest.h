@@ -12,19 +12,19 @@
 namespace trovella {
 
 struct SearchRequest {
-    std::string indexFile;                  // txbIndexFile: full path of the index file
-    std::string topFolder;                  // txbTopFolder: full path ending with the separator
-    std::string searchWordsText;            // txbSearchWords as typed (Windows-1252)
-    SearchType type = SearchType::AllWords; // cboSearchType
-    bool searchSingleFile = false;          // optSearchSingleFile (else optSearchAllFiles)
-    std::string singleFile;                 // txbSingleFile: full path
-    bool sortMatches = false;               // chkSortMatches
-    bool generateReport = false;            // chkGenerateHTML: report on completion
-    bool htmlReport = true;                 // optHTMLReport (else optTextReport)
-    bool displayDescriptions = true;        // chkDisplayDescriptions
-    bool displayFilepaths = false;          // chkDisplayFilepaths
-    int sizeOfExtractIndex = 4;             // cboSizeOfExtract: items "1".."9", "5" selected
-    std::string maxNumExtractsText;         // txbMaxNumExtracts: "" = no limit
+    std::string indexFile;                  // full path of the index file
+    std::string topFolder;                  // full path ending with the separator
+    std::string searchWordsText;            // the search words as typed (Windows-1252)
+    SearchType type = SearchType::AllWords; // Any word, All words, Exact phrase
+    bool searchSingleFile = false;          // search one file (else all files)
+    std::string singleFile;                 // that file: full path
+    bool sortMatches = false;               // list by decreasing occurrence
+    bool generateReport = false;            // write a report on completion
+    bool htmlReport = true;                 // the HTML report (else the text report)
+    bool displayDescriptions = true;        // show descriptions in the reports
+    bool displayFilepaths = false;          // show file paths in the reports
+    int sizeOfExtractIndex = 4;             // extract size: items "1".."9", "5" selected
+    std::string maxNumExtractsText;         // the most extracts per file: "" = no limit
     std::string windowCaption;              // the search window's caption (report heading)
     std::string searchButtonCaption = "Search";
 };

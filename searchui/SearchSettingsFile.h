@@ -44,21 +44,21 @@ inline constexpr std::size_t kMaxSearchSettingsFileSize = 16u << 20;
 
 // The sixteen values, with the window's defaults.
 struct SearchSettings {
-    int searchType = 1;           // cboSearchType: 0 Any word, 1 All words, 2 Exact phrase
-    std::string maxNumExtracts;   // txbMaxNumExtracts ("" = no limit)
-    int sizeOfExtract = 4;        // cboSizeOfExtract list index: "1".."9", 4 = "5"
-    int sortMatches = 0;          // chkSortMatches
-    int generateReport = 0;       // chkGenerateHTML
-    int displayDescriptions = 1;  // chkDisplayDescriptions
-    int displayFilepaths = 0;     // chkDisplayFilepaths
-    int onQuitDeleteDataFile = 0; // chkOnQuitDeleteDataFile
-    std::string indexFile;        // txbIndexFile (file system encoding)
-    std::string topFolder;        // txbTopFolder (file system encoding)
-    std::string indexTitle;       // lblTitle(1) (Windows-1252)
-    bool htmlReport = true;       // optHTMLReport (else optTextReport)
-    bool searchAllFiles = true;   // optSearchAllFiles (else optSearchSingleFile)
-    std::string singleFile;       // txbSingleFile (file system encoding)
-    std::string searchWords;      // txbSearchWords (Windows-1252)
+    int searchType = 1;           // 0 Any word, 1 All words, 2 Exact phrase
+    std::string maxNumExtracts;   // the most extracts per file ("" = no limit)
+    int sizeOfExtract = 4;        // extract size, list index: "1".."9", 4 = "5"
+    int sortMatches = 0;          // check box: list by decreasing occurrence
+    int generateReport = 0;       // check box: write a report
+    int displayDescriptions = 1;  // check box: descriptions in reports
+    int displayFilepaths = 0;     // check box: file paths in reports
+    int onQuitDeleteDataFile = 0; // check box: delete the data file on quitting
+    std::string indexFile;        // the index file (file system encoding)
+    std::string topFolder;        // the top folder (file system encoding)
+    std::string indexTitle;       // the index's title (Windows-1252)
+    bool htmlReport = true;       // the HTML report (else the text report)
+    bool searchAllFiles = true;   // all files (else one file)
+    std::string singleFile;       // that one file (file system encoding)
+    std::string searchWords;      // the search words (Windows-1252)
 };
 
 // "" when every value can be written; else the description of the first that cannot:
