@@ -38,29 +38,6 @@ std::string Shown(const std::string& path) {
     return Utf8To1252(path);
 }
 
-// The leading number of a text box, rounded to a whole number (halves to even), as a
-// run reads the minimum file size: "1000 bytes" gives 1000, "12.5" 12, "" and "x" 0.
-std::int32_t LeadingNumber(const std::string& text) {
-    size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return 0;
-    const bool negative = text[i] == '-';
-    if (text[i] == '-' || text[i] == '+')
-        ++i;
-    double v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1e12; ++i)
-        v = v * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-            v += (text[i] - '0') * scale;
-    }
-    const double r = std::nearbyint(negative ? -v : v);
-    return r > 2147483647.0    ? 2147483647
-           : r < -2147483647.0 ? -2147483647
-                               : static_cast<std::int32_t>(r);
-}
-
 // The sentence of the result line that names the subfolders the run could not read.
 std::string SkippedFoldersText(const std::vector<std::string>& folders) {
     constexpr std::size_t kNamed = 3;
@@ -186,36 +163,16 @@ bool Run::CheckSettings() {
         return false;
     }
 
-    std::vector<std::string> excluded;
-    const int numExcluded = SplitLines(s.excludedFiles, excluded, LetterFold::None);
-    for (int i = 0; i < numExcluded; ++i) {
-        const std::string& e = excluded[i];
+    rules_ = SelectionRulesFor(s);
+    for (const std::string& e : rules_.excludedFiles) {
         if (e[0] == '\\' || e[0] == '/' || (e.size() > 1 && e[1] == ':')) {
             Message(GetText(TextId::ExcludedFileNotRelative) + ":" + kCrLf + Shown(e),
                     MsgIcon::Exclamation, GetText(TextId::ExcludedFiles));
             out_.focus = SettingField::ExcludedFiles;
             return false;
         }
-        rules_.excludedFiles.push_back(e);
     }
-    nothingExcluded_ = numExcluded == 0;
-
-    std::vector<std::string> paths;
-    const int numPaths = SplitList(s.excludedFilepaths, ",", 0, paths, true);
-    for (int i = 0; i < numPaths; ++i)
-        if (!paths[i].empty())
-            rules_.excludedFilepaths.push_back(paths[i]);
-
-    std::vector<std::string> subfolders;
-    const int numSubfolders = SplitFolderNames(s.includedFolders, subfolders);
-    subfolders.resize(numSubfolders);
-    rules_.includedSubfolders = std::move(subfolders);
-
-    rules_.topFolder = s.topFolder;
-    EnsureTrailingSeparator(rules_.topFolder);
-    rules_.excludeFilesInTopFolder = s.excludeFilesInTopFolder == 1;
-    rules_.includeSubfoldersOfSubfolders = s.includeSubfoldersOfSubfolders == 1;
-    rules_.excludeSpecialLetters = s.excludeSpecialLetters == 1;
+    nothingExcluded_ = rules_.excludedFiles.empty();
     return true;
 }
 
@@ -226,7 +183,6 @@ IndexRunOutcome Run::Go() {
     for (const Field field : {Field::TotalNumFiles, Field::TotalFileSize, Field::NowProcessingFile,
                               Field::CurrentFile, Field::DifferentWordsFound})
         Label(field, "");
-    rules_.minimumFileSize = LeadingNumber(out_.settings.minimumFilesize);
     if (rules_.minimumFileSize == 0)
         out_.settings.minimumFilesize.clear();
 

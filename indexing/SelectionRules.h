@@ -8,6 +8,8 @@
 // filepath strings) a "\" is accepted as well and read as "/", so that settings written
 // with Windows paths keep working.
 
+#include "indexing/IndexSettings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,5 +55,12 @@ struct SelectionRules {
     // The excluded extensions, each followed by one space.
     std::string excludedExtensions = std::string(kExcludedExtensions);
 };
+
+// The rules for these settings, as the run, the index window and trvl all take them: the
+// top folder with its separator, the included subfolders exactly as named (a name may
+// begin or end with spaces), the excluded files one per line, the excluded filepath
+// strings between commas (trimmed, empty ones dropped), and the minimum size when it is a
+// whole number of bytes (otherwise none: the run refuses such a size before it starts).
+SelectionRules SelectionRulesFor(const IndexSettings& settings);
 
 } // namespace trovella

@@ -630,20 +630,7 @@ void frmIndexMain::cmdExcludeFiles_Click() {
     WindowHost host(this);
     const std::string title = ToEngine(cmdExcludeFiles->text());
     // The files must lie where the run would look for them.
-    SelectionRules rules;
-    rules.topFolder = top;
-    rules.excludeFilesInTopFolder = CheckValue(chkExcludeFilesInTopFolder) == 1;
-    std::vector<std::string> subfolders;
-    subfolders.resize(static_cast<std::size_t>(
-        SplitLines(PathBoxText(txbIncludedFolders), subfolders, LetterFold::None)));
-    rules.includedSubfolders = std::move(subfolders);
-    rules.includeSubfoldersOfSubfolders = CheckValue(chkIncludeSubfoldersOfSubfolders) == 1;
-    std::vector<std::string> filepaths;
-    const int numFilepaths =
-        SplitList(ToPath(txbExcludedFilepaths->text()), ",", 0, filepaths, true);
-    for (int i = 0; i < numFilepaths; ++i)
-        if (!filepaths[static_cast<std::size_t>(i)].empty())
-            rules.excludedFilepaths.push_back(filepaths[static_cast<std::size_t>(i)]);
+    const SelectionRules rules = SelectionRulesFor(Settings());
     const FileSelection selection(rules);
     const auto shown = [](const std::string& path) { return ToEngine(FromPath(path)); };
     if (!selection.IsFolderIncluded(FolderPart(chosen[0]))) {

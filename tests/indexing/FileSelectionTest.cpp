@@ -121,5 +121,35 @@ TEST(FileSelection, MinimumSize) {
     EXPECT_TRUE(selection.PassesMinimumSize(1000));
 }
 
+// One reading of the settings for the run, the index window and trvl: folder names
+// keep their spaces, excluded files are whole lines, filepath strings are trimmed.
+TEST(SelectionRulesFor, ReadsTheSettingsAsTheRunTakesThem) {
+    IndexSettings s;
+    s.topFolder = "/t";
+    s.includedFolders = " lead\r\n\r\ntrail ";
+    s.excludedFiles = "a.txt\r\n\r\n  b.txt  ";
+    s.excludedFilepaths = " x , ,y";
+    s.excludeFilesInTopFolder = 1;
+    s.includeSubfoldersOfSubfolders = 2;
+    s.excludeSpecialLetters = 0;
+    const struct {
+        std::string size;
+        std::int32_t bytes;
+    } sizes[] = {{" 12 ", 12}, {"", 0}, {"abc", 0}, {"2147483647", 2147483647}};
+    for (const auto& c : sizes) {
+        s.minimumFilesize = c.size;
+        const SelectionRules r = SelectionRulesFor(s);
+        EXPECT_EQ(r.topFolder, "/t/");
+        EXPECT_EQ(r.includedSubfolders, (std::vector<std::string>{" lead", "trail "}));
+        EXPECT_EQ(r.excludedFiles, (std::vector<std::string>{"a.txt", "b.txt"}));
+        EXPECT_EQ(r.excludedFilepaths, (std::vector<std::string>{"x", "y"}));
+        EXPECT_TRUE(r.excludeFilesInTopFolder);
+        EXPECT_FALSE(r.includeSubfoldersOfSubfolders); // 2 is the greyed box
+        EXPECT_FALSE(r.excludeSpecialLetters);
+        EXPECT_EQ(r.minimumFileSize, c.bytes) << c.size;
+    }
+    EXPECT_TRUE(SelectionRulesFor(IndexSettings{}).includedSubfolders.empty());
+}
+
 } // namespace
 } // namespace trovella
