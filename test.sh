@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full suite, then the engine tests once
-# more under AddressSanitizer and UBSan, then a short run of each fuzz target.
+# Builds everything and runs every test: the full suite, then the whole suite once more
+# under AddressSanitizer and UBSan (the windows too: re-entry through event processing
+# and deferred deletion is where a use after free would hide), then a short run of each
+# fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
@@ -14,9 +16,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$log"
 
-echo "== engine tests under AddressSanitizer and UBSan"
+echo "== every test under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVELLA_SANITIZE=ON \
-    -DTROVELLA_BENCH=OFF -DTROVELLA_GUI=OFF >/dev/null
+    -DTROVELLA_BENCH=OFF -DTROVELLA_GUI=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee -a "$log"
