@@ -6,7 +6,6 @@
 #include "shell/BinarySearch.h"
 #include "shell/NumberFormat.h"
 #include "shell/ProgramTexts.h"
-#include "shell/QuickSort.h"
 #include "shell/StrProc.h"
 #include "shell/Strings.h"
 #include "textproc/Codec1252.h"
@@ -15,6 +14,7 @@
 #include "textproc/HtmlHead.h"
 #include "textproc/Letters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +26,6 @@
 namespace trovella {
 namespace {
 
-constexpr std::size_t kSortKeyLength = 9;
 constexpr std::size_t kOpeningTextLength = 80;
 constexpr std::size_t kDescriptionLimit = 6144;
 constexpr std::size_t kSnipLength = 1024;
@@ -44,11 +43,29 @@ std::string RelativeSingleFile(const SearchRequest& request) {
                : std::string();
 }
 
-// The total right-aligned in 9 characters, so that keys of the same digit count sort
-// numerically; a total of more digits keeps its last 9, as the key has always done.
-std::string SortKey(std::uint32_t total) {
-    const std::string padded = std::string(kSortKeyLength, ' ') + std::to_string(total);
-    return padded.substr(padded.size() - kSortKeyLength);
+// A single word searches as "Any word", whichever type is selected: there is no phrase
+// or combination to test.
+SearchType EffectiveType(std::size_t numWords, SearchType selected) {
+    return numWords == 1 ? SearchType::AnyWord : selected;
+}
+
+// The sorted listing's order: higher total first, and among equal totals the path
+// later in byte order first. This is exactly the descending byte order of the listing's
+// earlier sort key, the total right-aligned in 9 characters followed by the path, kept
+// so that saved listings and reports compare: a total of 10 digits or more keeps its
+// last 9 as zero-padded digits, which rank above every shorter total and among 9-digit
+// totals by their value. As the key covers the whole path, entries that compare equal
+// are the same text, so no tie order can show.
+bool SortsBefore(std::uint32_t totalA, const std::string& pathA, std::uint32_t totalB,
+                 const std::string& pathB) {
+    constexpr std::uint32_t kNineDigits = 100'000'000;
+    constexpr std::uint32_t kTenDigits = 1'000'000'000;
+    auto rank = [](std::uint32_t total) {
+        return total < kNineDigits ? total : kNineDigits + total % kTenDigits;
+    };
+    const std::uint32_t a = rank(totalA);
+    const std::uint32_t b = rank(totalB);
+    return a != b ? a > b : pathA > pathB;
 }
 
 bool EndsWithIndexHtml(const std::string& path) {
@@ -255,66 +272,106 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
 }
 
 bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::string>& words) {
-    const LoadedIndex& index = session_.index;
-    const std::size_t numFiles = index.NumFiles();
-    const std::size_t n = words.size();
+    const std::size_t numFiles = session_.index.NumFiles();
 
     session_.numFilesFoundText.clear();
     host_.SetLabel(Field::NumFilesFound, "");
     SetResults(std::string(kCrLf) + "Now searching ...");
     stopped_ = false;
 
-    // The single file's number (1-based); 0 when all files are searched, -1 when the
-    // chosen file is not in the list (exact comparison), which puts no file in scope.
-    std::int64_t single = 0;
+    Scope scope;
+    scope.singleFile = request.searchSingleFile;
     if (request.searchSingleFile) {
-        const std::int64_t i = IndexOfExact(index.files, RelativeSingleFile(request));
-        single = i < 0 ? -1 : i + 1;
+        const std::int64_t i = IndexOfExact(session_.index.files, RelativeSingleFile(request));
+        scope.single = i < 0 ? -1 : i + 1;
     }
-    auto inScope = [&](std::size_t i) {
-        return !request.searchSingleFile || static_cast<std::int64_t>(i) + 1 == single;
-    };
-    auto isTheSingleFile = [&](std::size_t i) {
-        return request.searchSingleFile && static_cast<std::int64_t>(i) + 1 == single;
-    };
-    const SearchType selected = request.type;
 
-    auto nothingFound = [&] {
-        session_.results = SearchResults{};
-        session_.results.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
-        session_.numFilesFound = 0;
-        Finish(request, words);
+    // Totals in 32 bits: 255 per word, so any realistic number of words fits.
+    std::vector<std::uint32_t> totals;
+    std::vector<std::vector<std::uint8_t>> occurrences;
+    switch (ReadWordRows(words, request.type, scope, totals, occurrences)) {
+    case RowsRead::Aborted:
+        return false;
+    case RowsRead::NothingFound:
+        FinishWithNothingFound(request, words);
         return true;
-    };
+    case RowsRead::Read:
+        break;
+    }
+    std::uint32_t unreadable = 0; // matching files that could not be opened
+
+    control_.stop = false;
+    SetCaption("Stop");
+
+    const SearchType effective = EffectiveType(words.size(), request.type);
+    if (effective != SearchType::AnyWord)
+        TotalFilesWithEveryWord(request, words, effective, scope, occurrences, totals, unreadable);
+
+    // The listing. The found files of the previous search are replaced only now: a
+    // search abandoned before this point leaves them for the reports.
+    SearchResults& r = session_.results;
+    r = SearchResults{};
+    r.searchWords = words;
+    r.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
+    const std::size_t count = request.sortMatches ? ListByTotal(request, totals, unreadable)
+                                                  : ListInIndexOrder(request, totals, unreadable);
+    // Only the files listed count as found: the reports read titles for all of them.
+    r.filesFound.resize(count);
+    r.titles.resize(count);
+    r.firstTexts.resize(count);
+    r.descriptions.resize(count);
+    session_.numFilesFound = static_cast<int>(count);
+    r.unreadableFiles = unreadable;
+    Finish(request, words);
+    return true;
+}
+
+// The found files of the previous search give way to an empty result, so that the
+// reports never read a stale listing under a "nothing found" text.
+void Searcher::FinishWithNothingFound(const SearchRequest& request,
+                                      const std::vector<std::string>& words) {
+    session_.results = SearchResults{};
+    session_.results.numFilesIndexed = static_cast<std::uint32_t>(session_.index.NumFiles());
+    session_.numFilesFound = 0;
+    Finish(request, words);
+}
+
+// Looks up the words' rows in the lexicon, then reads one row of the data file per word
+// found. "Any word" adds each row to totals (sized to the files) as it is read, so that a
+// stem expanded to thousands of words needs one row of memory, not thousands; the other
+// types keep the rows of their (typed, few) words in occurrences for
+// TotalFilesWithEveryWord, and totals stay zero. Rows of words not in the lexicon count
+// as zeros. A word missing from the lexicon ends the search as nothing found unless
+// "Any word" is selected; the abort request is checked after every word.
+Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
+                                          SearchType selected, const Scope& scope,
+                                          std::vector<std::uint32_t>& totals,
+                                          std::vector<std::vector<std::uint8_t>>& occurrences) {
+    const LoadedIndex& index = session_.index;
+    const std::size_t numFiles = index.NumFiles();
+    const std::size_t n = words.size();
 
     std::vector<std::int32_t> rows(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
         rows[i] = LexiconRow(words[i]);
         if (rows[i] == -1 && selected != SearchType::AnyWord)
-            return nothingFound();
+            return RowsRead::NothingFound;
         host_.Yield();
         if (control_.abort)
-            return false;
+            return RowsRead::Aborted;
     }
     if (n == 0 || (n == 1 && rows[0] == -1))
-        return nothingFound();
+        return RowsRead::NothingFound;
 
-    // Totals in 32 bits: 255 per word, so any realistic number of words fits.
-    std::vector<std::uint32_t> totals(numFiles, 0);
-    std::uint32_t unreadable = 0; // matching files that could not be opened
-    const SearchType effective = n == 1 ? SearchType::AnyWord : selected;
-
-    // One row of the data file per word found in the lexicon. "Any word" adds each row
-    // to the totals as it is read, so that a stem expanded to thousands of words needs
-    // one row of memory, not thousands; the other types keep the rows of their (typed,
-    // few) words for the pass below. Rows of words not in the lexicon count as zeros.
-    std::vector<std::vector<std::uint8_t>> occurrences(effective == SearchType::AnyWord ? 0 : n);
+    const SearchType effective = EffectiveType(n, selected);
+    totals.assign(numFiles, 0);
+    occurrences.assign(effective == SearchType::AnyWord ? 0 : n, {});
     std::vector<std::uint8_t> row;
     std::ifstream data(index.dataFile, std::ios::binary);
     if (!data) {
         host_.Message("Error when reading the data file: " + std::string(std::strerror(errno)),
                       "Error", MsgIcon::Critical, MsgButtons::Ok);
-        return nothingFound();
+        return RowsRead::NothingFound;
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (rows[i] <= 0)
@@ -331,134 +388,147 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
         }
         if (effective == SearchType::AnyWord) {
             for (std::size_t k = 0; k < numFiles; ++k)
-                if (inScope(k))
+                if (scope.Includes(k))
                     totals[k] += row[k];
         } else {
             occurrences[i] = row;
         }
         host_.Yield();
         if (control_.abort)
-            return false;
+            return RowsRead::Aborted;
     }
-    data.close();
+    return RowsRead::Read;
+}
+
+// "All words" and "Exact phrase" over the rows ReadWordRows kept: a file in scope totals
+// the sum of its words' values, or zero when one word is missing. An "Exact phrase"
+// candidate then counts only when its file is read and holds the phrase; a candidate
+// that cannot be read adds to unreadable. A Stop ends this pass only (files after it
+// keep a zero total): the files confirmed so far are listed in full, and a new Stop
+// ends the listing.
+void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
+                                       const std::vector<std::string>& words, SearchType effective,
+                                       const Scope& scope,
+                                       const std::vector<std::vector<std::uint8_t>>& occurrences,
+                                       std::vector<std::uint32_t>& totals,
+                                       std::uint32_t& unreadable) {
+    const std::size_t numFiles = session_.index.NumFiles();
+    const std::size_t n = words.size();
     auto value = [&](std::size_t word, std::size_t file) -> std::uint32_t {
         const auto& r = occurrences[word];
         return file < r.size() ? r[file] : 0;
     };
-
-    control_.stop = false;
-    SetCaption("Stop");
-
-    if (effective != SearchType::AnyWord) {
-        ExtractScanner scanner;
-        scanner.settings.searchWords = words;
-        scanner.settings.searchType = SearchType::ExactPhrase;
-        scanner.phraseTestOnly = true;
-        for (std::size_t k = 0; k < numFiles; ++k) {
-            if (inScope(k)) {
-                std::uint32_t total = 0;
-                for (std::size_t j = 0; j < n; ++j) {
-                    const std::uint32_t v = value(j, k);
-                    if (v == 0) {
-                        total = 0;
-                        break;
-                    }
-                    total += v;
-                }
-                if (total >= 1 && effective == SearchType::ExactPhrase) {
-                    const std::string path = ExistingFile(request.topFolder, k);
-                    if (path.empty())
-                        ++unreadable;
-                    if (!path.empty()) {
-                        SetResults("Now searching file #" + std::to_string(k + 1) +
-                                   " for exact phrase.");
-                        scanner.ScanFile(path);
-                        if (!scanner.phraseFound())
-                            total = 0;
-                    } else {
-                        total = 0;
-                    }
-                }
-                totals[k] = total;
-                host_.Yield();
-                if (control_.stop) {
-                    // The Stop ends this pass only: the files confirmed so far are
-                    // listed in full, and a new Stop ends the listing.
-                    control_.stop = false;
-                    stopped_ = true;
+    ExtractScanner scanner;
+    scanner.settings.searchWords = words;
+    scanner.settings.searchType = SearchType::ExactPhrase;
+    scanner.phraseTestOnly = true;
+    for (std::size_t k = 0; k < numFiles; ++k) {
+        if (scope.Includes(k)) {
+            std::uint32_t total = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint32_t v = value(j, k);
+                if (v == 0) {
+                    total = 0;
                     break;
                 }
+                total += v;
             }
-            if (isTheSingleFile(k))
+            if (total >= 1 && effective == SearchType::ExactPhrase) {
+                const std::string path = ExistingFile(request.topFolder, k);
+                if (path.empty())
+                    ++unreadable;
+                if (!path.empty()) {
+                    SetResults("Now searching file #" + std::to_string(k + 1) +
+                               " for exact phrase.");
+                    scanner.ScanFile(path);
+                    if (!scanner.phraseFound())
+                        total = 0;
+                } else {
+                    total = 0;
+                }
+            }
+            totals[k] = total;
+            host_.Yield();
+            if (control_.stop) {
+                control_.stop = false;
+                stopped_ = true;
                 break;
+            }
         }
+        if (scope.IsTheSingleFile(k))
+            break;
     }
+}
 
-    // The listing. The found files of the previous search are replaced only now: a
-    // search abandoned before this point leaves them for the reports.
+// Lists the files with a total in index order, each as soon as it is found, up to
+// kMaxFilesFound; a matching file that cannot be read is counted in unreadable and not
+// listed. A Stop ends the listing with "Search terminated." in the box. Returns the
+// number of files listed.
+std::size_t Searcher::ListInIndexOrder(const SearchRequest& request,
+                                       const std::vector<std::uint32_t>& totals,
+                                       std::uint32_t& unreadable) {
+    const LoadedIndex& index = session_.index;
     SearchResults& r = session_.results;
-    r = SearchResults{};
-    r.searchWords = words;
-    r.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
     std::size_t count = 0;
-    if (!request.sortMatches) {
-        for (std::size_t k = 0; k < numFiles && count < kMaxFilesFound; ++k) {
-            if (totals[k] < 1)
-                continue;
-            if (ExistingFile(request.topFolder, k).empty()) {
-                ++unreadable;
-            } else {
-                r.filesFound.push_back(index.files[k]);
-                if (!ListFoundFile(request, count))
-                    break;
-                if (++count == kMaxFilesFound)
-                    break;
-            }
-            host_.Yield();
-            if (control_.stop) {
-                AppendResults("Search terminated.");
-                stopped_ = true;
+    for (std::size_t k = 0; k < totals.size() && count < kMaxFilesFound; ++k) {
+        if (totals[k] < 1)
+            continue;
+        if (ExistingFile(request.topFolder, k).empty()) {
+            ++unreadable;
+        } else {
+            r.filesFound.push_back(index.files[k]);
+            if (!ListFoundFile(request, count))
                 break;
-            }
+            if (++count == kMaxFilesFound)
+                break;
         }
-    } else {
-        for (std::size_t k = 0; k < numFiles && r.filesFound.size() < kMaxFilesFound; ++k) {
-            if (totals[k] < 1)
-                continue;
-            if (ExistingFile(request.topFolder, k).empty())
-                ++unreadable;
-            else
-                r.filesFound.push_back(SortKey(totals[k]) + index.files[k]);
-        }
-        if (r.filesFound.size() > 1)
-            QuickSortDescending(r.filesFound, 0,
-                                static_cast<std::int64_t>(r.filesFound.size()) - 1);
-        // Every entry loses its key before any is listed, so that the reports never see
-        // one, whichever way the listing ends.
-        for (std::string& f : r.filesFound)
-            f.erase(0, kSortKeyLength);
-        const std::size_t collected = r.filesFound.size();
-        for (std::size_t i = 0; i < collected; ++i) {
-            if (!ListFoundFile(request, i))
-                break;
-            count = i + 1;
-            host_.Yield();
-            if (control_.stop) {
-                AppendResults("Listing terminated.");
-                stopped_ = true;
-                break;
-            }
+        host_.Yield();
+        if (control_.stop) {
+            AppendResults("Search terminated.");
+            stopped_ = true;
+            break;
         }
     }
-    // Only the files listed count as found: the reports read titles for all of them.
-    r.filesFound.resize(count);
-    r.titles.resize(count);
-    r.firstTexts.resize(count);
-    r.descriptions.resize(count);
-    session_.numFilesFound = static_cast<int>(count);
-    r.unreadableFiles = unreadable;
-    Finish(request, words);
-    return true;
+    return count;
+}
+
+// Collects the first kMaxFilesFound readable files with a total (in index order; the
+// unreadable ones are counted in unreadable), puts them in SortsBefore order, and only
+// then lists them, so that filesFound holds every collected file before the first is
+// listed. A Stop ends the listing with "Listing terminated." in the box. Returns the
+// number of files listed.
+std::size_t Searcher::ListByTotal(const SearchRequest& request,
+                                  const std::vector<std::uint32_t>& totals,
+                                  std::uint32_t& unreadable) {
+    const LoadedIndex& index = session_.index;
+    std::vector<std::size_t> found;
+    for (std::size_t k = 0; k < totals.size() && found.size() < kMaxFilesFound; ++k) {
+        if (totals[k] < 1)
+            continue;
+        if (ExistingFile(request.topFolder, k).empty())
+            ++unreadable;
+        else
+            found.push_back(k);
+    }
+    std::sort(found.begin(), found.end(), [&](std::size_t a, std::size_t b) {
+        return SortsBefore(totals[a], index.files[a], totals[b], index.files[b]);
+    });
+    SearchResults& r = session_.results;
+    for (const std::size_t k : found)
+        r.filesFound.push_back(index.files[k]);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!ListFoundFile(request, i))
+            break;
+        count = i + 1;
+        host_.Yield();
+        if (control_.stop) {
+            AppendResults("Listing terminated.");
+            stopped_ = true;
+            break;
+        }
+    }
+    return count;
 }
 
 void Searcher::Finish(const SearchRequest& request, const std::vector<std::string>& words) {

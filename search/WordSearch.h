@@ -110,6 +110,40 @@ public:
     void DisplayNoFilesFound(const SearchRequest& request);
 
 private:
+    // Which indexed files a search covers: all of them, or only the chosen single file.
+    struct Scope {
+        bool singleFile = false;
+        // The single file's number (1-based); -1 when the chosen file is not in the list
+        // (exact comparison), which puts no file in scope.
+        std::int64_t single = 0;
+        bool Includes(std::size_t i) const {
+            return !singleFile || static_cast<std::int64_t>(i) + 1 == single;
+        }
+        bool IsTheSingleFile(std::size_t i) const {
+            return singleFile && static_cast<std::int64_t>(i) + 1 == single;
+        }
+    };
+    enum class RowsRead {
+        Read,         // the rows are in: go on to the totals
+        NothingFound, // no file can match (or the data file cannot be opened)
+        Aborted,      // the abort request ended the reading
+    };
+
+    RowsRead ReadWordRows(const std::vector<std::string>& words, SearchType selected,
+                          const Scope& scope, std::vector<std::uint32_t>& totals,
+                          std::vector<std::vector<std::uint8_t>>& occurrences);
+    void TotalFilesWithEveryWord(const SearchRequest& request,
+                                 const std::vector<std::string>& words, SearchType effective,
+                                 const Scope& scope,
+                                 const std::vector<std::vector<std::uint8_t>>& occurrences,
+                                 std::vector<std::uint32_t>& totals, std::uint32_t& unreadable);
+    std::size_t ListInIndexOrder(const SearchRequest& request,
+                                 const std::vector<std::uint32_t>& totals,
+                                 std::uint32_t& unreadable);
+    std::size_t ListByTotal(const SearchRequest& request, const std::vector<std::uint32_t>& totals,
+                            std::uint32_t& unreadable);
+    void FinishWithNothingFound(const SearchRequest& request,
+                                const std::vector<std::string>& words);
     bool ListFoundFile(const SearchRequest& request, std::size_t k);
     void SetResults(std::string text);
     void AppendResults(const std::string& text);
