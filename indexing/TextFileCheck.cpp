@@ -1,5 +1,7 @@
 #include "indexing/TextFileCheck.h"
 
+#include "shell/RegularFile.h"
+
 #include "textproc/Entities.h"
 
 #include <algorithm>
@@ -77,15 +79,12 @@ struct SpecialLetterCount {
 };
 
 int Classify(const std::string& path, SpecialLetterCount* special) {
-    // O_NONBLOCK keeps a named pipe from blocking the open; regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? kTextFileMissing : kTextFileReadError;
     const FileHandle file(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return kTextFileReadError;
-    if (info.st_size == 0)
+    if (size == 0)
         return kTextFileEmpty;
 
     std::array<char, kChunkSize> chunk;

@@ -12,32 +12,6 @@ bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The length of the character reference at s[0] ("&" included), 0 when there is none.
-std::size_t ReferenceLength(std::string_view s) {
-    std::size_t i = 1;
-    auto digits = [&](auto isDigit) {
-        const std::size_t first = i;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-        return i > first;
-    };
-    bool ok;
-    if (i < s.size() && s[i] == '#') {
-        ++i;
-        if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
-            ++i;
-            ok = digits([](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-            });
-        } else {
-            ok = digits([](char c) { return c >= '0' && c <= '9'; });
-        }
-    } else {
-        ok = digits(IsAsciiAlnum);
-    }
-    return ok && i < s.size() && s[i] == ';' ? i + 1 : 0;
-}
-
 void AppendEscaped(std::string& out, char c) {
     switch (c) {
     case '&':

@@ -1,5 +1,6 @@
 #include "search/ExtractScanner.h"
 
+#include "shell/RegularFile.h"
 #include "textproc/Entities.h"
 #include "textproc/Letters.h"
 #include "textproc/PlainTextMarkup.h"
@@ -300,16 +301,14 @@ void ExtractScanner::ScanFile(const std::string& path) {
     if (words.empty() || (PhraseMode() && phrase_.empty()))
         return;
 
-    // O_NONBLOCK keeps a named pipe from blocking the open; only regular files are read.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    std::int64_t fileLength = 0;
+    int fd = OpenRegularFile(path, &fileLength);
     if (fd < 0)
         return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    if (fileLength <= 0) {
         close(fd);
         return;
     }
-    const std::int64_t fileLength = st.st_size;
     const int halfWidth = (std::clamp(settings.sizeOfExtractIndex, 0, 8) + 1) * 10;
 
     fd_ = fd;

@@ -7,7 +7,7 @@
 
 namespace trovella {
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, std::int64_t* size) {
     int fd;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -21,6 +21,8 @@ int OpenRegularFile(const std::string& path) {
         errno = err;
         return -1;
     }
+    if (size)
+        *size = static_cast<std::int64_t>(info.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

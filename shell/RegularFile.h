@@ -2,6 +2,7 @@
 // Opening a file the user's folders hold, for reading, without ever hanging: a FIFO, a
 // device or a socket put where a file was would block a plain open or read forever.
 
+#include <cstdint>
 #include <string>
 
 namespace trovella {
@@ -9,7 +10,8 @@ namespace trovella {
 // Opens path read-only without blocking and keeps the descriptor only when it is a
 // regular file (checked on the open file, so the check and the reads concern the same
 // file); blocking reads are restored. -1 with errno set when that fails: EISDIR for a
-// folder, ENODEV for anything else that is not a regular file. Links are followed.
-int OpenRegularFile(const std::string& path);
+// folder, ENODEV for anything else that is not a regular file. Links are followed. size,
+// when given, receives the file's size in bytes.
+int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
 
 } // namespace trovella

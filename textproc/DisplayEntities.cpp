@@ -12,47 +12,55 @@ bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The code point of the reference at the start of s ("&...;") and its length; 0 when s
-// starts with no reference.
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The code point of the reference at the start of s and its length; 0 when s starts with
+// no reference, with one of an unknown name, or with a number no character has.
 std::size_t ParseReference(std::string_view s, bool numeric, char32_t& cp) {
-    if (s.size() < 3 || s[0] != '&')
+    const std::size_t n = ReferenceLength(s);
+    if (n == 0)
         return 0;
-    std::size_t i = 1;
     if (s[1] == '#') {
-        if (!numeric)
+        const bool hex = s[2] == 'x' || s[2] == 'X';
+        const std::string_view digits = s.substr(hex ? 3 : 2, n - (hex ? 4 : 3));
+        if (!numeric || digits.size() > 8)
             return 0;
-        const bool hex = s.size() > 2 && (s[2] == 'x' || s[2] == 'X');
-        i = hex ? 3 : 2;
-        const std::size_t start = i;
         std::uint32_t value = 0;
-        for (; i < s.size() && i - start < 8; ++i) {
-            const char c = s[i];
-            int digit = c >= '0' && c <= '9'          ? c - '0'
-                        : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                      : -1;
-            if (digit < 0)
-                break;
-            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-        }
-        if (i == start || i >= s.size() || s[i] != ';' || value == 0 || value > 0x10FFFF)
+        for (const char c : digits)
+            value = value * (hex ? 16 : 10) +
+                    static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        if (value == 0 || value > 0x10FFFF)
             return 0;
         cp = value;
-        return i + 1;
+        return n;
     }
-    while (i < s.size() && i < 40 && IsAsciiAlnum(s[i]))
-        ++i;
-    if (i == 1 || i >= s.size() || s[i] != ';')
-        return 0;
-    const std::string name(s.substr(1, i - 1));
+    const std::string name(s.substr(1, n - 2));
     const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
     if (!entity)
         return 0;
     cp = entity->value;
-    return i + 1;
+    return n;
 }
 
 } // namespace
+
+std::size_t ReferenceLength(std::string_view s) {
+    if (s.size() < 3 || s[0] != '&')
+        return 0;
+    std::size_t i = 1;
+    bool (*isDigit)(char) = IsAsciiAlnum;
+    if (s[1] == '#') {
+        const bool hex = s[2] == 'x' || s[2] == 'X';
+        i = hex ? 3 : 2;
+        isDigit = hex ? IsHexDigit : [](char c) { return c >= '0' && c <= '9'; };
+    }
+    const std::size_t first = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i > first && i < s.size() && s[i] == ';' ? i + 1 : 0;
+}
 
 std::string DecodeForDisplay(std::string_view s, Unshowable unshowable, References which) {
     const bool numeric = which == References::All;

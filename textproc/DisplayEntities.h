@@ -3,6 +3,7 @@
 // characters the page shows. The word model keeps its own, smaller decoding (Entities.h)
 // for the words it indexes; this one is only for what a user reads.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ enum class References {
 // do); any other is shown as `unshowable` says. An "&" that starts no reference stays.
 std::string DecodeForDisplay(std::string_view s, Unshowable unshowable,
                              References which = References::All);
+
+// The length of the character reference that s starts with ("&" to ";": a name of
+// letters and digits, "#" and decimal digits, or "#x" and hexadecimal digits); 0 when
+// there is none. Only the form is checked, not whether the name is known.
+std::size_t ReferenceLength(std::string_view s);
 
 } // namespace trovella

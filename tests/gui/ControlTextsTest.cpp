@@ -36,6 +36,7 @@ using namespace trovella;
 using trovella::test::DialogScript;
 using trovella::test::MessageRecorder;
 using trovella::test::TempDir;
+using trovella::test::WhenShown;
 
 namespace {
 
@@ -54,26 +55,6 @@ QStringList Unfit(QWidget* window, const QString& state) {
             unfit << window->objectName() + " (" + state + "): " + why;
     }
     return unfit;
-}
-
-// Runs act on the first shown window of type D (a modal dialog or the pop-up) once it is
-// ready, then closes it.
-template <class D> void WhenShown(std::function<bool(D&)> ready, std::function<void(D&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<D*>(window);
-            if (!dialog || !dialog->isVisible() || !ready(*dialog))
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->hide();
-            return;
-        }
-    });
-    timer->start(5);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,27 @@ public:
     std::vector<QUrl> asked;
     bool accept = true;
 };
+
+// Runs act on the first shown window of type D (a modal dialog or the pop-up) once ready
+// says it is ready for the user, then hides it if act left it open: a modal dialog's
+// click returns only when it is closed, so a failed check must not leave it hanging.
+template <class D> void WhenShown(std::function<bool(D&)> ready, std::function<void(D&)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<D*>(window);
+            if (!shown || !shown->isVisible() || !ready(*shown))
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            act(*shown);
+            if (shown->isVisible())
+                shown->hide();
+            return;
+        }
+    });
+    timer->start(5);
+}
 
 // Everything a user can see of the controls on window, one line per named control
 // (its text, check state, list choice, whether it is shown and enabled): two snapshots

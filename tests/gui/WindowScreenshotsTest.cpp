@@ -26,6 +26,7 @@
 #include <memory>
 
 using namespace trovella;
+using trovella::test::WhenShown;
 
 namespace {
 
@@ -37,24 +38,6 @@ QString Save(QWidget* window, const QString& name) {
     const QString path = kFolder + "/" + name;
     window->grab().save(path, "PNG");
     return path;
-}
-
-// Runs act on the first shown window of type D (a modal dialog, the pop-up) once it is
-// ready.
-template <class D> void WhenShown(std::function<bool(D&)> ready, std::function<void(D&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<D*>(window);
-            if (!dialog || !dialog->isVisible() || !ready(*dialog))
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-            return;
-        }
-    });
-    timer->start(5);
 }
 
 void CheckWritten(const QString& path, const QSize& size) {
