@@ -4,9 +4,9 @@
 //   extract_bench [FOLDER] [--benchmark_...]     FOLDER defaults to
 //   /tmp/trvl-corpus/medium, else /usr/share/doc.
 
-#include "shell/Host.h"
-#include "shell/ProgramFolder.h"
-#include "textproc/WordExtractor.h"
+#include "base/Host.h"
+#include "base/ProgramFolder.h"
+#include "text/WordExtractor.h"
 
 #include "bench/BenchCorpus.h"
 

@@ -12,12 +12,12 @@
 // Without --index the corpus is indexed once into a temporary folder (removed at the end;
 // the medium corpus takes a few seconds). With --index, FILE must be an index of CORPUS.
 
+#include "base/SqueezeBinding.h"
 #include "bench/BenchCorpus.h"
 #include "indexing/IndexRun.h"
 #include "search/IndexLoading.h"
 #include "search/QueryParsing.h"
 #include "search/WordSearch.h"
-#include "shell/SqueezeBinding.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 //   squeeze_bench [--input=FILE] [benchmark options]
 // Without --input a 24 MB index-like text is made in a temporary folder. MB/s counts the
 // plain bytes for both directions, so the two figures compare with gzip and gunzip.
-#include "shell/SqueezeBinding.h"
+#include "base/SqueezeBinding.h"
 
 #include <benchmark/benchmark.h>
 

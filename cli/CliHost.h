@@ -3,7 +3,7 @@
 // TerminalText.h describes); questions
 // take the answer given by an option; on a terminal an optional progress bar.
 
-#include "shell/Host.h"
+#include "base/Host.h"
 
 #include <chrono>
 #include <string>

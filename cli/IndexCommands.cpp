@@ -3,9 +3,9 @@
 #include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
 
+#include "base/ProgramTexts.h"
+#include "base/QuickSort.h"
 #include "indexing/IndexRun.h"
-#include "shell/ProgramTexts.h"
-#include "shell/QuickSort.h"
 
 #include <cstdio>
 

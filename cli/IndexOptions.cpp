@@ -1,9 +1,9 @@
 #include "cli/IndexOptions.h"
 
-#include "indexui/IndexSettingsFile.h"
-#include "shell/Lists.h"
-#include "shell/Strings.h"
-#include "textproc/Codec1252.h"
+#include "base/Codec1252.h"
+#include "base/Lists.h"
+#include "base/Strings.h"
+#include "indexing/IndexSettingsFile.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,12 +3,12 @@
 #include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
 
+#include "base/Codec1252.h"
+#include "base/ProgramTexts.h"
+#include "base/Strings.h"
 #include "reports/HtmlReport.h"
 #include "reports/TextReport.h"
 #include "search/WordSearch.h"
-#include "shell/ProgramTexts.h"
-#include "shell/Strings.h"
-#include "textproc/Codec1252.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
 
-#include "indexui/IndexSettingsFile.h"
+#include "indexing/IndexSettingsFile.h"
 
 #include <cstdio>
 

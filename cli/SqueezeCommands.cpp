@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalText.h"
 
-#include "shell/SqueezeBinding.h"
+#include "base/SqueezeBinding.h"
 #include "squeeze/squeeze.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/TerminalText.h"
 
-#include "textproc/Codec1252.h"
+#include "base/Codec1252.h"
 
 #if defined(_WIN32)
 #include <io.h>

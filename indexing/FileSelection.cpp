@@ -1,7 +1,7 @@
 #include "indexing/FileSelection.h"
 
+#include "base/PathNames.h"
 #include "indexing/TextFileCheck.h"
-#include "shell/PathNames.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 // accepted ones with their line mode; the indexing pass hands on every file of the
 // walked folders untested, for the run to look up in what the counting pass accepted.
 
+#include "base/Host.h"
 #include "indexing/SelectionRules.h"
-#include "shell/Host.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,9 +9,9 @@
 // reads the stop and abort requests from the run control after every file, line and
 // word. It shows every message itself; the outcome tells the caller what happened.
 
+#include "base/Host.h"
 #include "indexing/IndexSettings.h"
 #include "indexing/OutputFile.h"
-#include "shell/Host.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "indexing/IndexText.h"
 
-#include "indexing/ProgramVersion.h"
-#include "shell/Strings.h"
+#include "base/ProgramVersion.h"
+#include "base/Strings.h"
 
 #include <algorithm>
 #include <charconv>

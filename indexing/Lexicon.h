@@ -12,7 +12,7 @@
 // completely; after the pass the index text and data file writers read the lexicon.
 
 #include "indexing/PostingStore.h"
-#include "textproc/WordSink.h"
+#include "text/WordSink.h"
 
 #include <cstddef>
 #include <cstdint>

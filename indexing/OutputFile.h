@@ -6,7 +6,7 @@
 // Every operation returns "" on success, else the system's description of the error
 // ("No space left on device"). Offsets and sizes are in bytes.
 
-#include "shell/ReplaceFile.h"
+#include "base/ReplaceFile.h"
 
 #include <cstddef>
 #include <cstdint>

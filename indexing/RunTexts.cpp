@@ -1,6 +1,6 @@
 #include "indexing/RunTexts.h"
 
-#include "shell/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <cmath>
 #include <random>

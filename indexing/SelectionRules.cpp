@@ -1,8 +1,8 @@
 #include "indexing/SelectionRules.h"
 
-#include "shell/Lists.h"
-#include "shell/PathNames.h"
-#include "shell/Strings.h"
+#include "base/Lists.h"
+#include "base/PathNames.h"
+#include "base/Strings.h"
 
 namespace trovella {
 

@@ -1,8 +1,8 @@
 #include "indexing/TextFileCheck.h"
 
-#include "shell/RegularFile.h"
+#include "base/RegularFile.h"
 
-#include "textproc/Entities.h"
+#include "text/Entities.h"
 
 #include <algorithm>
 #include <array>

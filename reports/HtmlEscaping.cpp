@@ -1,8 +1,8 @@
 #include "reports/HtmlEscaping.h"
 
-#include "shell/Strings.h"
-#include "textproc/DisplayEntities.h"
-#include "textproc/Entities.h"
+#include "base/Strings.h"
+#include "text/DisplayEntities.h"
+#include "text/Entities.h"
 
 namespace trovella {
 

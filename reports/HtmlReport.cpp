@@ -1,14 +1,14 @@
 #include "reports/HtmlReport.h"
 
+#include "base/FileSystemQueries.h"
+#include "base/NumberFormat.h"
+#include "base/ProgramTexts.h"
+#include "base/ReplaceFile.h"
+#include "base/Strings.h"
 #include "indexing/IndexTextReader.h"
 #include "reports/HtmlEscaping.h"
 #include "reports/ReportParts.h"
 #include "search/ExtractScanner.h"
-#include "shell/DiskProc.h"
-#include "shell/NumberFormat.h"
-#include "shell/ProgramTexts.h"
-#include "shell/ReplaceFile.h"
-#include "shell/Strings.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,9 +10,9 @@
 //
 // Texts are Windows-1252; paths are in the file system's encoding.
 
+#include "base/Host.h"
 #include "indexing/OutputFile.h"
 #include "search/SearchRequest.h"
-#include "shell/Host.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "reports/LargeDisplayBuffer.h"
 
-#include "shell/NumberFormat.h"
-#include "shell/Strings.h"
+#include "base/NumberFormat.h"
+#include "base/Strings.h"
 
 #include <algorithm>
 #include <new>
@@ -19,16 +19,16 @@ std::string_view FolderOf(std::string_view entry) {
 } // namespace
 
 LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, int numCrLfs) {
-    if (lngMaxOutput <= 0) // 0 (and a negative value, which no limit can mean) reads as 32768
-        lngMaxOutput = kLargeDisplayFallbackMaxOutput;
+    if (maxOutput <= 0) // 0 (and a negative value, which no limit can mean) reads as 32768
+        maxOutput = kLargeDisplayFallbackMaxOutput;
     const std::size_t n = text_.size();
     if (n == 0) {
-        blnReportBufferFull = false;
+        reportBufferFull = false;
         noticeShown_ = false;
-    } else if (!blnReportBufferFull && n > static_cast<std::size_t>(lngMaxOutput)) {
-        blnReportBufferFull = true;
+    } else if (!reportBufferFull && n > static_cast<std::size_t>(maxOutput)) {
+        reportBufferFull = true;
     }
-    if (!blnReportBufferFull) {
+    if (!reportBufferFull) {
         try {
             std::string piece = text;
             for (int i = 0; i < numCrLfs; ++i)
@@ -36,7 +36,7 @@ LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, i
             text_ += piece;
             return Change::Appended;
         } catch (const std::bad_alloc&) {
-            blnReportBufferFull = true;
+            reportBufferFull = true;
         }
     }
     if (noticeShown_)
@@ -45,7 +45,7 @@ LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, i
     text_ += " ...";
     text_ += kCrLf;
     text_ += kCrLf;
-    text_ += strBufferFullMessage;
+    text_ += bufferFullMessage;
     text_ += kCrLf;
     noticeShown_ = true;
     return Change::Replaced;

@@ -1,7 +1,7 @@
 #pragma once
 // The text of the large display window and its size limit, without the window: what
 // `Output` appends or drops, the buffer-full notice, and the text that `DisplayArray`
-// writes in one piece. The window (frmLargeDisplay) keeps its text box in step with
+// writes in one piece. The window (LargeDisplayWindow) keeps its text box in step with
 // this buffer, so the rules are tested without a display.
 //
 // Text is Windows-1252 with CR LF line ends; lengths count bytes, that is characters.
@@ -30,9 +30,9 @@ public:
         Replaced, // the text was cut and the notice appended: show it afresh
     };
 
-    std::int32_t lngMaxOutput = kLargeDisplayMaxOutput;
-    std::string strBufferFullMessage = kLargeDisplayBufferFull;
-    bool blnReportBufferFull = false;
+    std::int32_t maxOutput = kLargeDisplayMaxOutput;
+    std::string bufferFullMessage = kLargeDisplayBufferFull;
+    bool reportBufferFull = false;
 
     // Appends text and numCrLfs CR LF pairs under the limit. The test is made before
     // appending, so the text can pass the limit by the last piece; once it has, the

@@ -1,8 +1,8 @@
 #include "reports/ReportParts.h"
 
-#include "shell/NumberFormat.h"
-#include "shell/QuickSort.h"
-#include "shell/Strings.h"
+#include "base/NumberFormat.h"
+#include "base/QuickSort.h"
+#include "base/Strings.h"
 
 namespace trovella {
 

@@ -1,13 +1,13 @@
 #include "reports/TextReport.h"
 
+#include "base/Letters.h"
+#include "base/NumberFormat.h"
+#include "base/Strings.h"
 #include "indexing/IndexTextReader.h"
 #include "reports/ReportParts.h"
 #include "search/ExtractScanner.h"
-#include "shell/NumberFormat.h"
-#include "shell/Strings.h"
-#include "textproc/DisplayEntities.h"
-#include "textproc/Entities.h"
-#include "textproc/Letters.h"
+#include "text/DisplayEntities.h"
+#include "text/Entities.h"
 
 #include <filesystem>
 #include <system_error>

@@ -5,8 +5,8 @@
 // extract is "4" or more, that is sizeOfExtractIndex >= 3); everything written here is
 // plain text.
 
+#include "base/Host.h"
 #include "search/SearchRequest.h"
-#include "shell/Host.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "search/ExtractScanner.h"
 
-#include "shell/RegularFile.h"
-#include "textproc/Entities.h"
-#include "textproc/Letters.h"
-#include "textproc/PlainTextMarkup.h"
+#include "base/Letters.h"
+#include "base/RegularFile.h"
+#include "text/Entities.h"
+#include "text/PlainTextMarkup.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "search/FileListing.h"
 
-#include "shell/QuickSort.h"
-#include "shell/Strings.h"
-#include "textproc/Codec1252.h"
+#include "base/Codec1252.h"
+#include "base/QuickSort.h"
+#include "base/Strings.h"
 
 namespace trovella {
 

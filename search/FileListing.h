@@ -4,8 +4,8 @@
 // window caption, notice, the paths in order, whether a blank line separates folders,
 // and the closing line.
 
+#include "base/Host.h"
 #include "search/LoadedIndex.h"
-#include "shell/Host.h"
 
 #include <string>
 #include <vector>

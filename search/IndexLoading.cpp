@@ -1,17 +1,17 @@
 #include "search/IndexLoading.h"
 
+#include "base/Codec1252.h"
+#include "base/FileSystemQueries.h"
+#include "base/NumberFormat.h"
+#include "base/OutputLock.h"
+#include "base/PathNames.h"
+#include "base/RegularFile.h"
+#include "base/ReplaceFile.h"
+#include "base/SqueezeBinding.h"
+#include "base/Strings.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
 #include "search/IndexTextPrefix.h"
-#include "shell/DiskProc.h"
-#include "shell/NumberFormat.h"
-#include "shell/OutputLock.h"
-#include "shell/PathNames.h"
-#include "shell/RegularFile.h"
-#include "shell/ReplaceFile.h"
-#include "shell/SqueezeBinding.h"
-#include "shell/Strings.h"
-#include "textproc/Codec1252.h"
 
 #include <cerrno>
 #include <climits>

@@ -9,9 +9,9 @@
 // word for word: the fields Field::SearchableWords, Field::IndexTitle and
 // Field::SearchResults (the results box).
 
+#include "base/Host.h"
 #include "indexing/OutputFile.h"
 #include "search/LoadedIndex.h"
-#include "shell/Host.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "search/IndexTextPrefix.h"
 
-#include "shell/RegularFile.h"
+#include "base/RegularFile.h"
 #include "squeeze/BlockCodec.h"
 
 #include <algorithm>

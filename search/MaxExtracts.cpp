@@ -1,7 +1,7 @@
 #include "search/MaxExtracts.h"
 
-#include "shell/StrProc.h"
-#include "shell/Strings.h"
+#include "base/Strings.h"
+#include "base/TextArrays.h"
 
 namespace trovella {
 

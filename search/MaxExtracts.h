@@ -2,7 +2,7 @@
 // The check of the "maximum number of extracts" box, made before a search that ends
 // in a report and before the report button's report.
 
-#include "shell/Host.h"
+#include "base/Host.h"
 
 #include <string>
 #include <string_view>

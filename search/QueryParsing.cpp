@@ -1,8 +1,8 @@
 #include "search/QueryParsing.h"
 
-#include "shell/StrProc.h"
-#include "shell/Strings.h"
-#include "textproc/Letters.h"
+#include "base/Letters.h"
+#include "base/Strings.h"
+#include "base/TextArrays.h"
 
 #include <algorithm>
 #include <array>

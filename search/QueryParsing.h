@@ -7,9 +7,9 @@
 //
 // Texts are Windows-1252.
 
+#include "base/Host.h"
+#include "base/Lists.h"
 #include "search/LoadedIndex.h"
-#include "shell/Host.h"
-#include "shell/Lists.h"
 
 #include <string>
 #include <string_view>

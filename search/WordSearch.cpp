@@ -1,18 +1,18 @@
 #include "search/WordSearch.h"
 
+#include "base/BinarySearch.h"
+#include "base/Codec1252.h"
+#include "base/Letters.h"
+#include "base/NumberFormat.h"
+#include "base/ProgramTexts.h"
+#include "base/Strings.h"
+#include "base/TextArrays.h"
 #include "search/ExtractScanner.h"
 #include "search/IndexLoading.h"
 #include "search/MaxExtracts.h"
-#include "shell/BinarySearch.h"
-#include "shell/NumberFormat.h"
-#include "shell/ProgramTexts.h"
-#include "shell/StrProc.h"
-#include "shell/Strings.h"
-#include "textproc/Codec1252.h"
-#include "textproc/DisplayEntities.h"
-#include "textproc/Entities.h"
-#include "textproc/HtmlHead.h"
-#include "textproc/Letters.h"
+#include "text/DisplayEntities.h"
+#include "text/Entities.h"
+#include "text/HtmlHead.h"
 
 #include <algorithm>
 #include <cctype>

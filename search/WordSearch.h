@@ -11,12 +11,12 @@
 // Disabling and enabling the window's input controls around a search is left to the
 // window, which knows its controls.
 //
-// The run control carries the window's flags: stop is the Stop button (blnStop), abort
-// the program quitting (blnQuit). Texts are Windows-1252.
+// The run control carries the window's flags: stop is the Stop button, abort
+// the program quitting (quitRequested). Texts are Windows-1252.
 
+#include "base/Host.h"
 #include "search/LoadedIndex.h"
 #include "search/SearchRequest.h"
-#include "shell/Host.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "cli/Commands.h"
 #include "cli/TerminalText.h"
 
-#include "indexui/IndexSettingsFile.h"
-#include "shell/ProgramTexts.h"
+#include "base/ProgramTexts.h"
+#include "indexing/IndexSettingsFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "cli/TerminalText.h"
 #include "cli/Commands.h"
 
-#include "shell/ProgramTexts.h"
+#include "base/ProgramTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

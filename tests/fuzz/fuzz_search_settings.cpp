@@ -1,7 +1,7 @@
 // Bytes -> the search settings reader. Whatever is read must be a state the window can
 // show, and settings that load and can be written must read back the same.
 
-#include "searchui/SearchSettingsFile.h"
+#include "search/SearchSettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

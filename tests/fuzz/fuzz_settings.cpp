@@ -1,7 +1,7 @@
 // Bytes -> the index settings reader. Each outcome must leave the settings in its
 // described state, and settings that load and can be written must read back the same.
 
-#include "indexui/IndexSettingsFile.h"
+#include "indexing/IndexSettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Bytes as a web page -> the title and meta readers; and as a plain file -> the first
 // text. Results must be one of the described texts or come from the file.
 
-#include "textproc/Entities.h"
-#include "textproc/HtmlHead.h"
+#include "text/Entities.h"
+#include "text/HtmlHead.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Bytes -> a file -> the word extractor in each line mode. Every word handed out must
 // be 1-60 letters, lower case where the letter tables have a lower case.
 
-#include "shell/Host.h"
-#include "textproc/Letters.h"
-#include "textproc/WordExtractor.h"
+#include "base/Host.h"
+#include "base/Letters.h"
+#include "text/WordExtractor.h"
 
 #include "tests/fuzz/FuzzFiles.h"
 

@@ -3,12 +3,12 @@
 
 #include "indexing/IndexRun.h"
 
-#include "shell/OutputLock.h"
-#include "shell/ProgramFolder.h"
-#include "shell/ProgramTexts.h"
-#include "shell/SqueezeBinding.h"
+#include "base/OutputLock.h"
+#include "base/ProgramFolder.h"
+#include "base/ProgramTexts.h"
+#include "base/SqueezeBinding.h"
 #include "tests/support/TestSupport.h"
-#include "textproc/WordExtractor.h"
+#include "text/WordExtractor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "indexing/IndexText.h"
-#include "indexing/ProgramVersion.h"
+#include "base/ProgramVersion.h"
 #include "tests/indexing/IndexFixture.h"
 #include "tests/indexing/MemoryFiles.h"
 

@@ -1,6 +1,6 @@
 #include "reports/HtmlEscaping.h"
 
-#include "textproc/Entities.h"
+#include "text/Entities.h"
 
 #include <gtest/gtest.h>
 

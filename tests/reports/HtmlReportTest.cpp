@@ -1,7 +1,7 @@
 #include "reports/HtmlReport.h"
 
+#include "base/ProgramTexts.h"
 #include "reports/HtmlEscaping.h"
-#include "shell/ProgramTexts.h"
 #include "tests/reports/ReportFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "reports/LargeDisplayBuffer.h"
 
-#include "shell/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ const std::string kNotice = " ...\r\n\r\nBUFFER FULL\r\n";
 // always taken whole).
 LargeDisplayBuffer Holding(std::int32_t limit, std::size_t length) {
     LargeDisplayBuffer b;
-    b.lngMaxOutput = limit;
+    b.maxOutput = limit;
     b.Output(std::string(length, 'a'), 0);
     return b;
 }
@@ -44,8 +44,8 @@ TEST(LargeDisplayBuffer, LimitIsTestedBeforeAppending) {
         SCOPED_TRACE(testing::Message() << c.limit << " " << c.held);
         LargeDisplayBuffer b = Holding(c.limit, c.held);
         const auto change = b.Output("next", 1);
-        EXPECT_EQ(b.lngMaxOutput, c.limit == 0 ? 32768 : c.limit);
-        EXPECT_EQ(b.blnReportBufferFull, c.full);
+        EXPECT_EQ(b.maxOutput, c.limit == 0 ? 32768 : c.limit);
+        EXPECT_EQ(b.reportBufferFull, c.full);
         if (c.full) {
             EXPECT_EQ(change, LargeDisplayBuffer::Change::Replaced);
             EXPECT_EQ(b.Text(), std::string(c.kept, 'a') + kNotice);
@@ -58,22 +58,22 @@ TEST(LargeDisplayBuffer, LimitIsTestedBeforeAppending) {
 
 TEST(LargeDisplayBuffer, FullBufferTakesNothingMoreUntilEmptied) {
     LargeDisplayBuffer b = Holding(32768, 32800);
-    b.strBufferFullMessage = "Report cut short";
+    b.bufferFullMessage = "Report cut short";
     b.Output("dropped", 2);
     const std::string full = std::string(32288, 'a') + " ...\r\n\r\nReport cut short\r\n";
     ASSERT_EQ(b.Text(), full);
 
     EXPECT_EQ(b.Output("dropped again", 1), LargeDisplayBuffer::Change::None);
     EXPECT_EQ(b.Text(), full);
-    EXPECT_TRUE(b.blnReportBufferFull);
+    EXPECT_TRUE(b.reportBufferFull);
 
     // An empty text clears both the full flag and the notice: text is taken again, and
     // filling up again shows the notice again.
     b.Clear();
-    EXPECT_FALSE(b.blnReportBufferFull);
+    EXPECT_FALSE(b.reportBufferFull);
     EXPECT_EQ(b.Text(), "");
     b.Output(std::string(40000, 'b'), 0);
-    EXPECT_FALSE(b.blnReportBufferFull); // the last piece may pass the limit
+    EXPECT_FALSE(b.reportBufferFull); // the last piece may pass the limit
     EXPECT_EQ(b.Text().size(), 40000u);
     b.Output("x", 0);
     EXPECT_EQ(b.Text(), std::string(40000 - 512, 'b') + " ...\r\n\r\nReport cut short\r\n");
@@ -81,8 +81,8 @@ TEST(LargeDisplayBuffer, FullBufferTakesNothingMoreUntilEmptied) {
 
 TEST(LargeDisplayBuffer, AppendsTextThenLineEnds) {
     LargeDisplayBuffer b;
-    EXPECT_EQ(b.lngMaxOutput, 16 * 1024 * 1024);
-    EXPECT_EQ(b.strBufferFullMessage, "BUFFER FULL");
+    EXPECT_EQ(b.maxOutput, 16 * 1024 * 1024);
+    EXPECT_EQ(b.bufferFullMessage, "BUFFER FULL");
     b.Output("one", 0);
     b.Output("", 2);
     b.Output("two", 1);

@@ -1,7 +1,7 @@
 #include "search/ExtractScanner.h"
 
+#include "base/Codec1252.h"
 #include "tests/support/TestSupport.h"
-#include "textproc/Codec1252.h"
 
 #include <gtest/gtest.h>
 

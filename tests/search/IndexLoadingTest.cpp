@@ -1,8 +1,8 @@
 #include "search/IndexLoading.h"
 
+#include "base/NumberFormat.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
-#include "shell/NumberFormat.h"
 #include "tests/indexing/IndexFixture.h"
 #include "tests/search/SearchIndexFixture.h"
 
@@ -258,7 +258,7 @@ TEST(IndexLoading, FailuresShowTheirMessages) {
         std::optional<std::string> raw; // else: the bytes of the index file itself
         std::string message, title;     // message starts with this
         MsgIcon icon;
-        std::string label; // lblSearchableWords afterwards ("" = not set)
+        std::string label; // searchableWordsLabel afterwards ("" = not set)
     };
     const std::vector<Case> cases = {
         {"empty index file", "", std::string(),

@@ -3,7 +3,7 @@
 // the index run leaves it, in a temporary folder that also serves as the user's data
 // folder (where the text copy of a load goes).
 
-#include "shell/SqueezeBinding.h"
+#include "base/SqueezeBinding.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "search/WordSearch.h"
 
+#include "base/ProgramTexts.h"
 #include "indexing/IndexRun.h"
-#include "shell/ProgramTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

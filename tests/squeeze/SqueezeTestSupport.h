@@ -3,7 +3,7 @@
 // set of buffers per test, data generators, a code packer for hand-made LZW blocks
 // and an independent reference encoder.
 
-#include "shell/SqueezeBinding.h"
+#include "base/SqueezeBinding.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

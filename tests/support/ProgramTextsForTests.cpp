@@ -1,7 +1,7 @@
 // Linked into the test binaries whose code shows program texts: loads trvl.dat from the
 // program's folder (where the tests run) once, before any test.
 
-#include "shell/ProgramTexts.h"
+#include "base/ProgramTexts.h"
 
 #include <gtest/gtest.h>
 

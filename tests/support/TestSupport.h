@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures and hosts shared by the engine tests.
 
-#include "shell/Host.h"
+#include "base/Host.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,0 +1,133 @@
+// Loading the program texts as the launcher does: the failure messages, GetText, and the
+// shipped trvl.dat holding every text the program asks for.
+
+#include "base/ProgramTexts.h"
+
+#include "base/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace trovella {
+namespace {
+
+using test::ReadAll;
+using test::TempDir;
+
+TEST(ProgramTexts, MessageForEveryResult) {
+    const std::vector<std::pair<int32_t, std::string>> cases = {
+        {1, ""},
+        {77, ""},
+        {0, "No program text was read."},
+        {-2, "Particular memory allocation error."},
+        {-3, "Too much program text."},
+        {-4, "Text not recovered."},
+        {-5, "Error -5"},
+        {-6, "File is empty."},
+        {-7, "Error reading file."},
+        {-8, "General memory allocation error."},
+        {-9, "Error -9"},
+        {-10, "Error -10"},
+        {-500, "Error -500"},
+        {-501, "Missing string at line 1."},
+        {-1000, "Missing string at line 500."},
+        {-1001, "String too long at line 1."},
+        {-1500, "String too long at line 500."},
+        {-1501, "Duplicate in program text at line 1."},
+        {-1512, "Duplicate in program text at line 12."},
+        {-2100, "Duplicate in program text at line 600."},
+    };
+    for (const auto& [r, message] : cases)
+        EXPECT_EQ(ProgramTextLoadMessage(r, "/x/trvl.dat"), message) << r;
+    // The path that was tried comes in the file system's encoding and is shown as 1252 text.
+    EXPECT_EQ(ProgramTextLoadMessage(-1, "/home/Zo\xC3\xAB/trvl.dat"),
+              "Cannot open file containing program text.\r\n/home/Zo\xEB/trvl.dat");
+}
+
+TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
+    TempDir dir;
+    std::string twelve;
+    for (int i = 1; i <= 11; ++i)
+        twelve += std::to_string(i) + " text\n";
+    twelve += "4 again\n";
+    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("dup.dat", twelve)),
+              "Duplicate in program text at line 12.");
+    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("empty.dat", "")), "File is empty.");
+    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("long.dat", "1 a\n2 " + std::string(1025, 'x'))),
+              "String too long at line 2.");
+
+    const std::string absent = dir / "absent.dat";
+    EXPECT_EQ(LoadProgramTextsFrom(absent),
+              "Cannot open file containing program text.\r\n" + absent);
+    // A bare name is looked for in the program's folder, and the message names that path.
+    EXPECT_EQ(LoadProgramTexts("no-such-texts.dat"),
+              "Cannot open file containing program text.\r\n" +
+                  JoinPath(ProgramFolder(), "no-such-texts.dat"));
+    EXPECT_EQ(GetText(1), "");
+}
+
+TEST(ProgramTexts, GetText) {
+    TempDir dir;
+    ASSERT_EQ(LoadProgramTexts(dir.Write("t.dat", "1 Trovella\n2 " + std::string(1024, 'm') +
+                                                      "\n[language 1]\n3 nur deutsch\n")),
+              "");
+    EXPECT_EQ(GetText(1), "Trovella");
+    EXPECT_EQ(GetText(2), std::string(1024, 'm'));
+    EXPECT_EQ(GetText(3), ""); // only in language 1
+    EXPECT_EQ(GetText(4), "");
+    EXPECT_EQ(GetText(-1), "");
+}
+
+// Every program-text number that the program uses, and the two lines about the online
+// manual that the file still carries.
+std::vector<int> UsedNumbers() {
+    std::vector<int> numbers;
+    for (TextId text : kUsedTexts)
+        numbers.push_back(static_cast<int>(text));
+    numbers.push_back(82);
+    numbers.push_back(83);
+    return numbers;
+}
+
+TEST(ShippedProgramTexts, HoldEveryUsedText) {
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    for (int n : UsedNumbers())
+        EXPECT_NE(GetText(n), "") << "program text " << n;
+    EXPECT_EQ(GetText(1), "Trovella");
+    EXPECT_EQ(GetText(7), "TRVL");
+    EXPECT_EQ(GetText(310), "Trovella");
+    EXPECT_EQ(GetText(50), "Create index file");
+    // The large display window keeps the width of its copy button while the listing's own
+    // captions "Pause" and "Continue" equal texts 428 and 429.
+    EXPECT_EQ(GetText(428), "Pause");
+    EXPECT_EQ(GetText(429), "Continue");
+}
+
+TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    EXPECT_NE(GetText(55).find("99"), std::string::npos);
+    EXPECT_NE(GetText(42).find("ocx"), std::string::npos);
+    // Every capital N of 98 becomes the count in words.
+    const std::string several = GetText(98);
+    EXPECT_EQ(std::count(several.begin(), several.end(), 'N'), 1);
+    // The user-manual addresses lead to the manual shipped beside the program.
+    for (int n : {2, 3})
+        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramFolder(), GetText(n)))) << n;
+    // Texts that the program follows with punctuation do not end in it themselves.
+    for (int n : {43, 45, 46, 47, 56})
+        EXPECT_NE(GetText(n).back(), ':') << n;
+    for (int n : {43, 90, 91, 92, 93})
+        EXPECT_NE(GetText(n).back(), '.') << n;
+    // Missing and over-long texts are reported with their line only up to line 500.
+    const std::string file = ReadAll(JoinPath(ProgramFolder(), kProgramTextFile));
+    EXPECT_LT(std::count(file.begin(), file.end(), '\n'), 500);
+}
+
+} // namespace
+} // namespace trovella

@@ -1,0 +1,291 @@
+#include "text/WordExtractor.h"
+
+#include "base/Letters.h"
+#include "base/NumberFormat.h"
+#include "text/Entities.h"
+#include "text/PlainTextMarkup.h"
+
+#include <array>
+#include <cstring>
+
+namespace trovella {
+
+namespace {
+
+using ByteMap = std::array<unsigned char, 256>;
+using ByteSet = std::array<bool, 256>;
+
+constexpr unsigned char U(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// Lower case through the letter tables, and the whitespace that a line may hold turned
+// into spaces, in one step. (The Windows-1252 mapping would also fold Ž, which is
+// neither a letter nor markup here, so it cannot change a word.)
+constexpr ByteMap MakePrepareMap() {
+    ByteMap m{};
+    for (int i = 0; i < 256; ++i)
+        m[i] = static_cast<unsigned char>(i);
+    for (std::size_t i = 0; i < kUpperCaseLetters.size(); ++i)
+        m[U(kUpperCaseLetters[i])] = U(kLowerCaseLetters[i]);
+    for (unsigned char c : {9, 10, 12, 13, 160})
+        m[c] = ' ';
+    return m;
+}
+constexpr ByteMap kPrepare = MakePrepareMap();
+
+constexpr ByteSet MakeLetters() {
+    ByteSet s{};
+    for (int k = 0; k < 256; ++k)
+        s[k] =
+            (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= 192 && k != 215 && k != 247);
+    return s;
+}
+constexpr ByteSet kLetter = MakeLetters();
+
+constexpr ByteSet MakeSpecial() {
+    ByteSet s{};
+    for (char c : kAccentedLetters)
+        s[U(c)] = true;
+    for (char c : std::string_view("\xE6\xF0\xFE\xC6\xD0\xDE"))
+        s[U(c)] = true;
+    return s;
+}
+// The accented letters and Æ Ð Þ in both cases. Lines are lower case when scanned,
+// so in effect the lower-case ones matter; ß is not special.
+constexpr ByteSet kSpecial = MakeSpecial();
+
+constexpr std::string_view kAttachmentMarker = "content-transfer-encoding:base64";
+
+// Whether line (trimmed) is, spaces aside and without regard to case, the header
+// that starts a base64 e-mail attachment.
+bool IsAttachmentMarker(const char* s, std::size_t n) {
+    if (n < kAttachmentMarker.size() || (s[0] != 'c' && s[0] != 'C'))
+        return false;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == ' ')
+            continue;
+        if (k == kAttachmentMarker.size() || kPrepare[U(s[i])] != U(kAttachmentMarker[k]))
+            return false;
+        ++k;
+    }
+    return k == kAttachmentMarker.size();
+}
+
+bool HasThreeInARow(std::string_view w) {
+    for (std::size_t i = 2; i < w.size(); ++i)
+        if (w[i] == w[i - 1] && w[i] == w[i - 2])
+            return true;
+    return false;
+}
+
+bool HasSpecial(std::string_view w) {
+    for (char c : w)
+        if (kSpecial[U(c)])
+            return true;
+    return false;
+}
+
+} // namespace
+
+WordExtractor::WordExtractor(WordSink& sink, Host& host, RunControl& control)
+    : sink_(sink), host_(host), control_(control) {
+    SetTagMarkers("HTML");
+}
+
+void WordExtractor::LoadCommonWords(const std::string& path) {
+    common_ = trovella::LoadCommonWords(path);
+}
+
+bool WordExtractor::SetTagMarkers(std::string_view type) {
+    if (type == "HTML") {
+        startMarker_ = "<";
+        endMarker_ = ">";
+    } else if (type == "C") {
+        startMarker_ = "/*";
+        endMarker_ = "*/";
+    } else {
+        return false;
+    }
+    for (int k = 0; k < 256; ++k)
+        stopAt_[k] = kLetter[k] || k == U(startMarker_[0]);
+    return true;
+}
+
+void WordExtractor::BeginFile(bool plainText) {
+    common_.ClearSeen();
+    inMarkup_ = false;
+    // The plain-text rule is a rule about "<" and ">": other markers keep theirs.
+    plainText_ = plainText && startMarker_ == "<" && endMarker_ == ">";
+}
+
+void WordExtractor::SetCurrentLine(std::string_view line) {
+    line_.assign(line);
+    pos_ = 0;
+}
+
+void WordExtractor::NormaliseWhitespace(std::string& line) {
+    std::size_t w = 0;
+    const std::size_t n = line.size();
+    for (std::size_t r = 0; r < n; ++r) {
+        char c = line[r];
+        if (c == '\b')
+            continue;
+        if (c == '\r' && r + 1 < n && line[r + 1] == '\n')
+            ++r;
+        unsigned char k = U(c);
+        line[w++] = k == 9 || k == 10 || k == 12 || k == 13 || k == 160 ? ' ' : c;
+    }
+    line.resize(w);
+}
+
+void WordExtractor::ProcessLine() {
+    // Before the whitespace and the entities change it: a line end inside the line (a
+    // lone LF where CR ends lines) still ends the markup's line, and a "<" that an entity
+    // gives is text.
+    if (plainText_)
+        BlankPlainTextMarkup(line_.data(), line_.size(), false, false);
+    NormaliseWhitespace(line_);
+    DecodeEntities(line_);
+    BlankUnknownEntities(line_);
+    ScanLine();
+}
+
+std::string_view WordExtractor::ExtractWordAt() {
+    if (pos_ >= line_.size())
+        return {};
+    const char* s = line_.data();
+    std::size_t start = pos_;
+    // The string's terminating NUL is not a letter, so the run always ends in bounds.
+    // The whole run is taken however long it is, so that an over-long run cannot leave
+    // a tail that counts as a word of its own.
+    std::size_t p = start;
+    while (kLetter[U(s[p])])
+        ++p;
+    pos_ = p;
+    if (p - start > maxWordLength_)
+        return {};
+    return std::string_view(s + start, p - start);
+}
+
+void WordExtractor::Accept(std::string_view word) {
+    if (common_.IsRepeated(word))
+        return;
+    if (excludeSpecial_ && HasSpecial(word))
+        return;
+    if (HasThreeInARow(word))
+        return;
+    sink_.RecordOccurrence(word);
+}
+
+void WordExtractor::ScanLine() {
+    const std::size_t len = line_.size();
+    pos_ = 0;
+    if (len < 2)
+        return;
+    const std::size_t last = len - 1; // the sentinel
+    const std::string_view line(line_);
+    const char* s = line_.data();
+    const unsigned char markerStart = U(startMarker_[0]);
+    std::size_t p = 0;
+    while (p < last) {
+        if (!inMarkup_ && !plainText_ && U(s[p]) == markerStart)
+            inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
+        while (inMarkup_) {
+            std::size_t e = line.find(endMarker_, p);
+            if (e == std::string_view::npos) {
+                pos_ = len; // markup goes on in the next line
+                return;
+            }
+            p = e + endMarker_.size();
+            if (p >= last) {
+                inMarkup_ = false;
+                pos_ = p;
+                return;
+            }
+            inMarkup_ =
+                U(s[p]) == markerStart && line.compare(p, startMarker_.size(), startMarker_) == 0;
+        }
+        if (kLetter[U(s[p])]) {
+            // As ExtractWordAt, inline: the terminating NUL ends the run in bounds.
+            std::size_t start = p;
+            while (kLetter[U(s[p])])
+                ++p;
+            if (p - start <= maxWordLength_)
+                Accept(std::string_view(s + start, p - start));
+            if (control_.StopRequested())
+                break;
+            continue;
+        }
+        // Skip to the next letter or possible markup start in one go.
+        ++p;
+        while (p < last && !stopAt_[U(s[p])])
+            ++p;
+    }
+    pos_ = p;
+}
+
+void WordExtractor::ShowWordsFoundSoFar() {
+    std::size_t count = sink_.DistinctWordCount();
+    if (count <= wordsShown_ + 90)
+        return;
+    host_.SetLabel(Field::DifferentWordsFound,
+                   "Different words found so far: " + GroupDigits(static_cast<long long>(count)));
+    wordsShown_ = count;
+}
+
+bool WordExtractor::HandleLine() {
+    // Trim spaces only; other whitespace becomes spaces later.
+    std::size_t b = 0, e = line_.size();
+    while (b < e && line_[b] == ' ')
+        ++b;
+    while (e > b && line_[e - 1] == ' ')
+        --e;
+    host_.Yield();
+    if (b < e) {
+        if (IsAttachmentMarker(line_.data() + b, e - b))
+            return true;
+        // Before the whitespace and the entities change it: an LF inside the line (where
+        // CR ends lines) still ends the markup's line, and a "<" from an entity is text.
+        if (plainText_)
+            BlankPlainTextMarkup(line_.data() + b, e - b, false, false);
+        // Lower case and whitespace in one pass, moving the trimmed line to the front.
+        // A line from the reader holds no CR, so there is no CR LF pair to join.
+        char* s = line_.data();
+        std::size_t w = 0;
+        if (!std::memchr(s + b, '\b', e - b)) {
+            for (std::size_t r = b; r < e; ++r)
+                s[r - b] = static_cast<char>(kPrepare[U(s[r])]);
+            w = e - b;
+        } else {
+            for (std::size_t r = b; r < e; ++r) {
+                unsigned char c = U(s[r]);
+                s[w] = static_cast<char>(kPrepare[c]);
+                w += c != '\b';
+            }
+        }
+        line_.resize(w);
+        line_ += ' ';
+        DecodeEntities(line_);
+        BlankUnknownEntities(line_);
+        ScanLine();
+        ShowWordsFoundSoFar();
+    }
+    return control_.StopRequested();
+}
+
+std::string WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
+    BeginFile(!IsHtmlPath(path));
+    reader_.SetLfEndsLine(lineMode == 2);
+    if (std::string err = reader_.Open(path); !err.empty())
+        return err;
+    while (reader_.Next(line_))
+        if (HandleLine())
+            break;
+    std::string err = reader_.Error();
+    reader_.Close();
+    return err;
+}
+
+} // namespace trovella
