@@ -2,7 +2,7 @@
 
 #include "base/ProgramIdentity.h"
 #include "base/Strings.h"
-#include "desktop/launcher/LauncherWindow.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/Text1252.h"
 #include "desktop/widgets/TextFit.h"
 #include "desktop/widgets/Twips.h"
@@ -43,8 +43,8 @@ ExclusionsDialog::ExclusionsDialog(QWidget* parent, QLineEdit* target)
     setObjectName("frmFilepathExclusions");
     setWindowTitle(QStringLiteral("Filepath exclusions"));
     setModal(true);
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        setWindowIcon(launcher->windowIcon());
+    if (ProgramSession* shared = ProgramSession::Current())
+        setWindowIcon(shared->mainWindow->windowIcon());
     setFixedSize(Px(kWidth), Px(kHeight));
     setFont(WindowFont("Arial", 8));
     excludeFilepathsContainingLabel->setObjectName("lblExcludeFilepathsContaining");

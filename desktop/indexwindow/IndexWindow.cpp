@@ -14,11 +14,11 @@
 #include "desktop/indexwindow/ExclusionsDialog.h"
 #include "desktop/indexwindow/SubfolderDialog.h"
 #include "desktop/largedisplay/LargeDisplayWindow.h"
-#include "desktop/launcher/LauncherWindow.h"
 #include "desktop/popup/PopUpWindow.h"
 #include "desktop/widgets/Controls.h"
 #include "desktop/widgets/DesktopLaunch.h"
 #include "desktop/widgets/ManualLink.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/QtHost.h"
 #include "desktop/widgets/Text1252.h"
 #include "desktop/widgets/TextFit.h"
@@ -256,8 +256,8 @@ IndexWindow::~IndexWindow() = default;
 
 void IndexWindow::PrepareWindow() {
     startupCompleted = false;
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        setWindowIcon(launcher->windowIcon());
+    if (ProgramSession* shared = ProgramSession::Current())
+        setWindowIcon(shared->mainWindow->windowIcon());
     fullCaption_ = MainCaption() + " -- " + GetText(TextId::IndexModuleName);
     setWindowTitle(FromEngine(fullCaption_));
     SetManualLink(this, userManualLabel, userManualURLLabel, GetText(TextId::IndexManualPage),
@@ -599,8 +599,8 @@ void IndexWindow::ChooseOutputFolder() {
 }
 
 void IndexWindow::QuitModule() {
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        launcher->quitRequested = true;
+    if (ProgramSession* shared = ProgramSession::Current())
+        shared->quitRequested = true;
     indexControl.abort = true;
     close();
 }
@@ -620,8 +620,8 @@ void IndexWindow::closeEvent(QCloseEvent* event) {
         return;
     closed_ = true;
     indexControl.abort = true;
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        launcher->ModuleClosed();
+    if (ProgramSession* shared = ProgramSession::Current())
+        shared->moduleClosed();
     life_.Discard();
 }
 

@@ -4,7 +4,7 @@
 // more than one of them uses. Not for other windows.
 
 #include "desktop/indexwindow/IndexWindow.h"
-#include "desktop/launcher/LauncherWindow.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/QtHost.h"
 
 #include <QPointer>
@@ -37,8 +37,8 @@ public:
         QtHost::Yield();
         if (!window_)
             return;
-        const LauncherWindow* launcher = LauncherWindow::Instance();
-        if (window_->closed_ || (launcher && launcher->quitRequested))
+        const ProgramSession* shared = ProgramSession::Current();
+        if (window_->closed_ || (shared && shared->quitRequested))
             window_->indexControl.abort = true;
     }
 

@@ -7,8 +7,8 @@
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
 #include "desktop/largedisplay/LargeDisplayWindow.h"
-#include "desktop/launcher/LauncherWindow.h"
 #include "desktop/widgets/DesktopLaunch.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/Text1252.h"
 #include "desktop/widgets/Twips.h"
 #include "desktop/widgets/WindowRoutines.h"
@@ -48,8 +48,8 @@ void IndexWindow::BuildIndex() {
         return;
     WindowLife::Operation busy(life_);
     // The quit request is cleared at the start of every run.
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        launcher->quitRequested = false;
+    if (ProgramSession* shared = ProgramSession::Current())
+        shared->quitRequested = false;
     indexControl = RunControl{};
     IndexRunRequest request;
     request.settings = Settings();
@@ -130,8 +130,8 @@ void IndexWindow::ShowFileList(int index) {
 
     std::vector<std::string> files;
     if (index == 0) {
-        if (LauncherWindow* launcher = LauncherWindow::Instance())
-            launcher->quitRequested = false;
+        if (ProgramSession* shared = ProgramSession::Current())
+            shared->quitRequested = false;
         indexControl = RunControl{};
         IndexRunRequest request;
         request.settings = Settings();
@@ -185,11 +185,11 @@ void IndexWindow::ShowFileList(int index) {
 }
 
 void IndexWindow::SwitchToSearchModule() {
-    if (LauncherWindow* launcher = LauncherWindow::Instance()) {
-        launcher->quitRequested = true;
-        launcher->switchToSearchModule = true;
-        launcher->topFolder = ToPath(topFolderEdit->text());
-        launcher->indexFile = indexFile;
+    if (ProgramSession* shared = ProgramSession::Current()) {
+        shared->quitRequested = true;
+        shared->switchToSearchModule = true;
+        shared->topFolder = ToPath(topFolderEdit->text());
+        shared->indexFile = indexFile;
     }
     indexControl.abort = true;
     close();

@@ -55,6 +55,9 @@ LauncherWindow::LauncherWindow()
       xButton(Button(this, "cmdX", "", 0, 0, 150)), quillonSystemsLabel(new QLabel(this)),
       webAddressLabel(new QLabel(this)) {
     g_instance = this;
+    session.mainWindow = this;
+    session.moduleClosed = [this] { ModuleClosed(); };
+    ProgramSession::MakeCurrent(&session);
     setObjectName("frmMain");
     setProperty("Tag", QString::fromLatin1(kTag));
     setFixedSize(Px(kWidth), Px(kHeight));
@@ -86,6 +89,8 @@ LauncherWindow::~LauncherWindow() {
     delete search_.data();
     if (g_instance == this)
         g_instance = nullptr;
+    if (ProgramSession::Current() == &session)
+        ProgramSession::MakeCurrent(nullptr);
 }
 
 LauncherWindow* LauncherWindow::Instance() {
@@ -93,10 +98,11 @@ LauncherWindow* LauncherWindow::Instance() {
 }
 
 bool LauncherWindow::Startup() {
-    startupCompleted = false;
-    programTextFile = LowerCase(kTag) + ".dat";
-    const std::string textFile =
-        programTextFolder.empty() ? programTextFile : JoinPath(programTextFolder, programTextFile);
+    session.startupCompleted = false;
+    session.programTextFile = LowerCase(kTag) + ".dat";
+    const std::string textFile = programTextFolder.empty()
+                                     ? session.programTextFile
+                                     : JoinPath(programTextFolder, session.programTextFile);
     if (std::string failure = LoadProgramTexts(textFile); !failure.empty()) {
         ShowMessage(nullptr, failure, "", MsgIcon::Critical, MsgButtons::Ok);
         return false;
@@ -110,7 +116,7 @@ bool LauncherWindow::Startup() {
     SetBackColor(this, Software().backColour);
     show();
     xButton->setFocus();
-    startupCompleted = true;
+    session.startupCompleted = true;
     return true;
 }
 
@@ -134,15 +140,15 @@ SearchWindow& LauncherWindow::SearchModule() {
 
 void LauncherWindow::OpenIndexModule() {
     hide();
-    quitRequested = false;
-    switchToSearchModule = false;
+    session.quitRequested = false;
+    session.switchToSearchModule = false;
     IndexModule().show();
 }
 
 void LauncherWindow::OpenSearchModule() {
     hide();
-    quitRequested = false;
-    switchToSearchModule = false;
+    session.quitRequested = false;
+    session.switchToSearchModule = false;
     SearchModule().show();
 }
 
@@ -164,14 +170,14 @@ void LauncherWindow::OpenWebSite() {
 }
 
 void LauncherWindow::RefreshOnActivation() {
-    if (!switchToSearchModule)
+    if (!session.switchToSearchModule)
         return;
-    SearchModule().ReceiveIndexFile(topFolder, indexFile);
+    SearchModule().ReceiveIndexFile(session.topFolder, session.indexFile);
     OpenSearchModule();
 }
 
 void LauncherWindow::ModuleClosed() {
-    quitRequested = true;
+    session.quitRequested = true;
     show();
 }
 

@@ -3,6 +3,8 @@
 // introduces the program, calls up the index and search modules, and holds the shared
 // control state that the module windows read and write.
 
+#include "desktop/widgets/ProgramSession.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -32,13 +34,8 @@ public:
     // texts could not be loaded: the message has been shown and the program must end.
     bool Startup();
 
-    // Shared control state of the modules.
-    bool startupCompleted = false;
-    bool quitRequested = false;
-    bool switchToSearchModule = false;
-    std::string topFolder; // file system encoding
-    std::string indexFile; // file system encoding
-    std::string programTextFile;
+    // What the module windows share with the launcher.
+    ProgramSession session;
     // Where start-up looks for the program-text file; empty means the program's folder.
     std::string programTextFolder;
 

@@ -1,6 +1,6 @@
 #include "desktop/popup/PopUpWindow.h"
 
-#include "desktop/launcher/LauncherWindow.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/Text1252.h"
 #include "desktop/widgets/TextFit.h"
 #include "desktop/widgets/Twips.h"
@@ -39,8 +39,8 @@ void PopUpWindow::Show(const std::string& message, int width, int height, int in
                        int left) {
     messageLabel->setText(FromEngine(message));
     QPoint origin;
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        origin = launcher->pos();
+    if (ProgramSession* shared = ProgramSession::Current())
+        origin = shared->mainWindow->pos();
     setGeometry(origin.x() + Px(left), origin.y() + Px(top), Px(width), Px(height));
     messageLabel->resize(Px(width), Px(height));
     closeTimer->start(interval);
@@ -61,7 +61,8 @@ void PopUpWindow::Dismiss() {
 void PopUp(const std::string& message, int width, int height, int interval, int top, int left) {
     static QPointer<PopUpWindow> popUp;
     if (!popUp)
-        popUp = new PopUpWindow(LauncherWindow::Instance());
+        popUp = new PopUpWindow(ProgramSession::Current() ? ProgramSession::Current()->mainWindow
+                                                          : nullptr);
     popUp->Show(message, width, height, interval, top, left);
 }
 

@@ -6,11 +6,11 @@
 #include "base/Strings.h"
 #include "base/TextArrays.h"
 #include "desktop/largedisplay/LargeDisplayWindow.h"
-#include "desktop/launcher/LauncherWindow.h"
 #include "desktop/popup/PopUpWindow.h"
 #include "desktop/widgets/Controls.h"
 #include "desktop/widgets/DesktopLaunch.h"
 #include "desktop/widgets/ManualLink.h"
+#include "desktop/widgets/ProgramSession.h"
 #include "desktop/widgets/QtHost.h"
 #include "desktop/widgets/Text1252.h"
 #include "desktop/widgets/TextFit.h"
@@ -213,8 +213,8 @@ SearchWindow::~SearchWindow() = default;
 
 void SearchWindow::PrepareWindow() {
     startupCompleted = false;
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        setWindowIcon(launcher->windowIcon());
+    if (ProgramSession* shared = ProgramSession::Current())
+        setWindowIcon(shared->mainWindow->windowIcon());
     fullCaption_ = MainCaption() + " -- " + GetText(TextId::SearchModuleName);
     setWindowTitle(FromEngine(fullCaption_));
     // The address is shown without its "http://"; a manual beside the program has none.
@@ -992,8 +992,8 @@ void SearchWindow::closeEvent(QCloseEvent* event) {
     searchControl.abort = true;
     reportControl.abort = true;
     refreshTimer->stop();
-    if (LauncherWindow* launcher = LauncherWindow::Instance())
-        launcher->ModuleClosed();
+    if (ProgramSession* shared = ProgramSession::Current())
+        shared->moduleClosed();
     life_.Discard();
 }
 

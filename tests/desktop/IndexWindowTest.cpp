@@ -602,8 +602,8 @@ private slots:
     void quitGoesBackToTheLauncher() {
         QPointer<IndexWindow> window = w;
         w->quitButton->click();
-        QVERIFY(launcher->quitRequested);
-        QVERIFY(!launcher->switchToSearchModule);
+        QVERIFY(launcher->session.quitRequested);
+        QVERIFY(!launcher->session.switchToSearchModule);
         QVERIFY(launcher->isVisible());
         QTRY_VERIFY(!window);
         // Nothing is saved on the way out.

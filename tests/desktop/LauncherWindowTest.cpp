@@ -60,10 +60,10 @@ private slots:
 
     void startupShowsTheLauncher() {
         QVERIFY(launcher->Startup());
-        QVERIFY(launcher->startupCompleted);
+        QVERIFY(launcher->session.startupCompleted);
         QVERIFY(launcher->isVisible());
         QVERIFY(messages->shown.empty());
-        QCOMPARE(launcher->programTextFile, std::string("trvl.dat"));
+        QCOMPARE(launcher->session.programTextFile, std::string("trvl.dat"));
         QCOMPARE(launcher->windowTitle(), QStringLiteral("Trovella 6.75"));
 
         const QString intro = FromEngine(GetText(60)) + "\n\n" + FromEngine(GetText(61)) + "\n" +
@@ -115,7 +115,7 @@ private slots:
             window.programTextFolder = c.folder;
             messages->shown.clear();
             QVERIFY(!window.Startup());
-            QVERIFY(!window.startupCompleted);
+            QVERIFY(!window.session.startupCompleted);
             QVERIFY(!window.isVisible());
             QCOMPARE(messages->shown.size(), std::size_t{1});
             QCOMPARE(messages->shown[0].text, c.message);
@@ -141,11 +141,11 @@ private slots:
         QFETCH(QString, other);
         QVERIFY(launcher->Startup());
         QCoreApplication::processEvents();
-        launcher->quitRequested = true; // left over from a module quit before
+        launcher->session.quitRequested = true; // left over from a module quit before
         launcher->findChild<QPushButton*>(button)->click();
         QVERIFY(!launcher->isVisible());
-        QVERIFY(!launcher->quitRequested);
-        QVERIFY(!launcher->switchToSearchModule);
+        QVERIFY(!launcher->session.quitRequested);
+        QVERIFY(!launcher->session.switchToSearchModule);
         QVERIFY(ShownWindow(window.toLatin1().constData()));
         QVERIFY(!ShownWindow(other.toLatin1().constData()));
         QVERIFY(messages->shown.empty());
@@ -168,7 +168,7 @@ private slots:
             launcher->indexModuleButton->click();
             QVERIFY(launcher->IndexModule().close());
         }
-        QVERIFY(launcher->quitRequested);
+        QVERIFY(launcher->session.quitRequested);
         QVERIFY(launcher->isVisible());
         QVERIFY(!ShownWindow("frmIndexMain"));
         QVERIFY(!ShownWindow("frmSearchMain"));
@@ -176,7 +176,7 @@ private slots:
         // running in the closed module.
         QTest::qWait(20);
         QVERIFY(launcher->isVisible());
-        QVERIFY(launcher->quitRequested);
+        QVERIFY(launcher->session.quitRequested);
         QCOMPARE(ends, 0);
     }
 
@@ -201,10 +201,10 @@ private slots:
 
         // What the index window's switch button does before it closes its window; the
         // paths are in the file system's encoding.
-        launcher->quitRequested = true;
-        launcher->switchToSearchModule = true;
-        launcher->topFolder = "/data/Zo\xC3\xAB";
-        launcher->indexFile = "/out/caf\xC3\xA9_index.trvl";
+        launcher->session.quitRequested = true;
+        launcher->session.switchToSearchModule = true;
+        launcher->session.topFolder = "/data/Zo\xC3\xAB";
+        launcher->session.indexFile = "/out/caf\xC3\xA9_index.trvl";
         QVERIFY(launcher->IndexModule().close());
 
         QTRY_VERIFY(ShownWindow("frmSearchMain"));
@@ -213,8 +213,8 @@ private slots:
         QCOMPARE(search.indexFileEdit->text(), QStringLiteral("/out/caf\u00E9_index.trvl"));
         QCOMPARE(search.titleLabel1->text(), QString());
         QCOMPARE(search.searchWordsEdit->text(), QString());
-        QVERIFY(!launcher->switchToSearchModule);
-        QVERIFY(!launcher->quitRequested);
+        QVERIFY(!launcher->session.switchToSearchModule);
+        QVERIFY(!launcher->session.quitRequested);
         QVERIFY(!launcher->isVisible());
         QVERIFY(!ShownWindow("frmIndexMain"));
 

@@ -568,7 +568,7 @@ private slots:
             QVERIFY(messages->shown[0].buttons == MsgButtons::YesNo);
         }
         QCOMPARE(!fs::exists(folder.dataFile), deleted);
-        QVERIFY(launcher->quitRequested);
+        QVERIFY(launcher->session.quitRequested);
         QVERIFY(launcher->isVisible());
         // The window is discarded: the next opening starts afresh.
         QTRY_VERIFY(!window);
@@ -586,7 +586,7 @@ private slots:
         w->close();
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QVERIFY(fs::exists(folder.dataFile));
-        QVERIFY(launcher->quitRequested && launcher->isVisible());
+        QVERIFY(launcher->session.quitRequested && launcher->isVisible());
     }
 
     void htmlReportOpensInTheBrowser() {
@@ -644,7 +644,7 @@ private slots:
         QVERIFY(closedInside);
         QVERIFY(window); // still there for the rest of the click
         QVERIFY(window->searchControl.abort);
-        QVERIFY(launcher->quitRequested && launcher->isVisible());
+        QVERIFY(launcher->session.quitRequested && launcher->isVisible());
         QTRY_VERIFY(!window);
     }
 
@@ -728,7 +728,7 @@ private slots:
         QVERIFY(closed);
         const QString text = LargeDisplay().outputEdit->toPlainText();
         QVERIFY2(!text.contains("All occurrences are displayed."), qPrintable(text));
-        QVERIFY(launcher->quitRequested && launcher->isVisible());
+        QVERIFY(launcher->session.quitRequested && launcher->isVisible());
         QTRY_VERIFY(!window);
         w = nullptr;
     }
