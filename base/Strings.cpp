@@ -25,4 +25,31 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     s = std::move(out);
 }
 
+std::string StripEntityRemnants(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    bool skipping = false;
+    for (char c : text) {
+        if (c == ' ') {
+            skipping = false;
+            kept += c;
+        } else if (c == '&') {
+            skipping = true;
+        } else if (skipping) {
+            if (c == ';')
+                skipping = false;
+        } else {
+            kept += c;
+        }
+    }
+    std::string out;
+    out.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out += kept[i];
+        if (kept[i] == ' ' && i + 1 < kept.size() && kept[i + 1] == ' ')
+            ++i; // the pair's second space goes
+    }
+    return out;
+}
+
 } // namespace trovella

@@ -19,4 +19,10 @@ std::string_view TrimSpaces(std::string_view text);
 // not searched again. An empty from changes nothing.
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
 
+// The text without character-reference remnants: each "&" starts a skip that a ";"
+// or a space ends; the "&", the ";" and the skipped characters go, the space stays.
+// Then each pair of spaces becomes one in one left-to-right pass (three spaces become
+// two). "Fish &amp; Chips" -> "Fish Chips".
+std::string StripEntityRemnants(std::string_view text);
+
 } // namespace trovella

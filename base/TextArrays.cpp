@@ -1,12 +1,9 @@
 #include "base/TextArrays.h"
 
 #include "base/Letters.h"
-#include "base/NumberFormat.h"
 #include "base/Strings.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <unordered_set>
 
 namespace trovella {
@@ -105,97 +102,6 @@ std::int64_t IndexOfIgnoreCase(std::string_view text, const std::vector<std::str
             return k;
     }
     return -1;
-}
-
-std::string FormatKB(std::int64_t bytes) {
-    if (bytes <= 0)
-        return "0 KB";
-    const std::int64_t kb = bytes % 1024 == 0 ? bytes / 1024 : (bytes - 1) / 1024 + 1;
-    return GroupDigits(kb) + " KB";
-}
-
-namespace {
-
-// value with `decimals` decimals, rounded half away from zero, integer part grouped.
-std::string GroupedDecimal(double value, int decimals) {
-    const bool negative = value < 0;
-    const double magnitude = std::fabs(value);
-    long long scale = 1;
-    for (int d = 0; d < decimals; ++d)
-        scale *= 10;
-    const double scaled = std::round(magnitude * static_cast<double>(scale));
-    std::string text;
-    if (scaled < 9.0e18) {
-        const auto units = static_cast<long long>(scaled);
-        text = GroupDigits(units / scale);
-        if (decimals > 0) {
-            const std::string sep = ThousandsSeparator();
-            std::string fraction = std::to_string(units % scale);
-            fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-            text += (sep == "." ? "," : ".") + fraction;
-        }
-    } else {
-        // Far beyond any real size: plain digits rather than an overflow.
-        char buf[400];
-        const auto res =
-            std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
-        text.assign(buf, res.ptr);
-    }
-    return negative && scaled != 0 ? "-" + text : text;
-}
-
-} // namespace
-
-std::string FormatSize(double bytes, int decimals) {
-    if (bytes == 0 || !std::isfinite(bytes))
-        return "0 bytes";
-    decimals = std::clamp(decimals, 0, 9);
-    if (bytes >= 1048576.0)
-        return GroupedDecimal(bytes / 1048576.0, decimals) + " MB";
-    if (bytes >= 1024.0)
-        return GroupedDecimal(bytes / 1024.0, decimals) + " KB";
-    char buf[400];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::round(bytes) + 0.0, std::chars_format::fixed, 0);
-    return std::string(buf, res.ptr) + " bytes";
-}
-
-std::string StripEntityRemnants(std::string_view text) {
-    std::string kept;
-    kept.reserve(text.size());
-    bool skipping = false;
-    for (char c : text) {
-        if (c == ' ') {
-            skipping = false;
-            kept += c;
-        } else if (c == '&') {
-            skipping = true;
-        } else if (skipping) {
-            if (c == ';')
-                skipping = false;
-        } else {
-            kept += c;
-        }
-    }
-    std::string out;
-    out.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        out += kept[i];
-        if (kept[i] == ' ' && i + 1 < kept.size() && kept[i + 1] == ' ')
-            ++i; // the pair's second space goes
-    }
-    return out;
-}
-
-bool IsWholeNumber(std::string_view text, bool allowSign, bool allowCommas) {
-    text = TrimSpaces(text);
-    if (text.empty())
-        return false;
-    if (allowSign && (text.front() == '+' || text.front() == '-'))
-        text.remove_prefix(1);
-    return std::all_of(text.begin(), text.end(), [allowCommas](char c) {
-        return (c >= '0' && c <= '9') || (allowCommas && c == ',');
-    });
 }
 
 } // namespace trovella

@@ -1,5 +1,5 @@
 #pragma once
-// Routines over text arrays, the size texts and two small text tests.
+// Routines over text arrays: removing duplicates, compacting, finding an entry.
 //
 // Arrays are 0-based. Where a routine takes a lower or upper index, -1 stands for the
 // array's own first or last index; a range reaching outside the array is clipped to
@@ -40,27 +40,5 @@ std::int64_t IndexOfExact(const std::vector<std::string>& arr, std::string_view 
 // is 0 or less.
 std::int64_t IndexOfIgnoreCase(std::string_view text, const std::vector<std::string>& arr,
                                std::int64_t first, std::int64_t count, std::int64_t startChar = 0);
-
-// A size in kilobytes, rounded up, with digit grouping: "0 KB", "1 KB" for 1 to 1024
-// bytes, "1,954 KB" for 2,000,000 bytes. A negative size counts as 0.
-std::string FormatKB(std::int64_t bytes);
-
-// A size as bytes, KB or MB (1024 as the step): "0 bytes", "1 bytes", "1.5 KB",
-// "3.0 MB". KB and MB carry `decimals` decimals (0 to 9; rounded half away from zero)
-// and digit grouping; bytes are plain digits. A value that is not a finite number
-// gives "0 bytes". The decimal point is "." unless the user's thousands separator is
-// itself ".", in which case it is ",".
-std::string FormatSize(double bytes, int decimals);
-
-// The text without character-reference remnants: each "&" starts a skip that a ";"
-// or a space ends; the "&", the ";" and the skipped characters go, the space stays.
-// Then each pair of spaces becomes one in one left-to-right pass (three spaces become
-// two). "Fish &amp; Chips" -> "Fish Chips".
-std::string StripEntityRemnants(std::string_view text);
-
-// Whether the text, trimmed of spaces, is a whole number: digits only, with one
-// leading "+" or "-" when allowSign and commas anywhere when allowCommas. The empty
-// text is not; a lone sign is when allowSign.
-bool IsWholeNumber(std::string_view text, bool allowSign, bool allowCommas);
 
 } // namespace trovella

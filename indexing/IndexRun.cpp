@@ -10,7 +10,6 @@
 #include "base/ProgramTexts.h"
 #include "base/SqueezeBinding.h"
 #include "base/Strings.h"
-#include "base/TextArrays.h"
 #include "indexing/DataFile.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/IndexText.h"

@@ -1,7 +1,6 @@
 #include "indexing/SubfolderCaptions.h"
 
 #include "base/NumberFormat.h"
-#include "base/TextArrays.h"
 #include "indexing/FolderStatistics.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "search/MaxExtracts.h"
 
+#include "base/NumberFormat.h"
 #include "base/Strings.h"
-#include "base/TextArrays.h"
 
 namespace trovella {
 

@@ -1,10 +1,10 @@
 #include "desktop/searchwindow/SearchWindow.h"
 
 #include "base/FileSystemQueries.h"
+#include "base/NumberFormat.h"
 #include "base/ProgramIdentity.h"
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
-#include "base/TextArrays.h"
 #include "desktop/largedisplay/LargeDisplayWindow.h"
 #include "desktop/popup/PopUpWindow.h"
 #include "desktop/widgets/Controls.h"

@@ -39,5 +39,15 @@ TEST(Strings, TrimSpacesTakesOnlySpaces) {
     EXPECT_EQ(TrimSpaces(" \ta\r\n "), "\ta\r\n");
 }
 
+TEST(Strings, StripEntityRemnants) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Fish &amp; Chips", "Fish Chips"}, {"a&b;c", "ac"},  {"AT&T rocks", "AT rocks"},
+        {"tail &unfinished", "tail "},      {"a;b", "a;b"},   {"one   three", "one  three"},
+        {"four    spaces", "four  spaces"}, {"&&x; y", " y"}, {"", ""},
+    };
+    for (const auto& [in, want] : cases)
+        EXPECT_EQ(StripEntityRemnants(in), want) << in;
+}
+
 } // namespace
 } // namespace trovella
