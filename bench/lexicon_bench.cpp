@@ -71,10 +71,10 @@ double PeakRssMB() {
 // Discards the text: the figures are the writer's own.
 class NullFile : public OutputFile {
 public:
-    std::string Write(const void*, std::size_t) override { return ""; }
-    std::string Seek(std::uint64_t) override { return ""; }
-    std::string SetSize(std::uint64_t) override { return ""; }
-    std::string Close() override { return ""; }
+    Status Write(const void*, std::size_t) override { return Status::Ok(); }
+    Status Seek(std::uint64_t) override { return Status::Ok(); }
+    Status SetSize(std::uint64_t) override { return Status::Ok(); }
+    Status Close() override { return Status::Ok(); }
 };
 
 void BM_IndexRun(benchmark::State& state) {
@@ -99,12 +99,19 @@ void BM_IndexRun(benchmark::State& state) {
         IndexTextWriter writer(std::make_unique<NullFile>());
         writer.WriteLexicon(lex, "Benchmark");
         writer.WriteOccurrenceRows(lex, files);
-        writer.Close();
+        if (const Status status = writer.Close(); !status.ok()) {
+            state.SkipWithError(status.message().c_str());
+            break;
+        }
         auto t2 = std::chrono::steady_clock::now();
         if (state.range(3) != 0) {
             const std::string path = "/tmp/lexicon_bench_data_" + std::to_string(getpid());
-            WriteDataFile(RealFileSystem(), path, lex, files);
+            const Status status = WriteDataFile(RealFileSystem(), path, lex, files);
             ::unlink(path.c_str());
+            if (!status.ok()) {
+                state.SkipWithError(status.message().c_str());
+                break;
+            }
         }
         auto t3 = std::chrono::steady_clock::now();
         recordSeconds += std::chrono::duration<double>(t1 - t0).count();

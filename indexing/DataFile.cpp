@@ -14,10 +14,11 @@ SparseFileWriter::SparseFileWriter(OutputFile& file, std::uint64_t size)
     : file_(file), size_(size), window_(kWindow, 0) {}
 
 void SparseFileWriter::Put(std::uint64_t offset, std::uint8_t value) {
-    if (!error_.empty())
+    if (!status_.ok())
         return;
     if (offset >= size_ || offset < lastOffset_) {
-        error_ = "Data file offset " + std::to_string(offset) + " out of order";
+        status_ =
+            Status::InvalidInput("Data file offset " + std::to_string(offset) + " out of order");
         return;
     }
     lastOffset_ = offset;
@@ -33,7 +34,7 @@ void SparseFileWriter::Put(std::uint64_t offset, std::uint8_t value) {
 // Writes each run of touched blocks of the window with one write; the blocks between
 // runs become holes. The touched blocks are cleared for the next window.
 void SparseFileWriter::FlushWindow() {
-    for (std::size_t a = 0; a < kBlocksPerWindow && error_.empty();) {
+    for (std::size_t a = 0; a < kBlocksPerWindow && status_.ok();) {
         if (!dirty_[a]) {
             ++a;
             continue;
@@ -43,9 +44,9 @@ void SparseFileWriter::FlushWindow() {
             ++b;
         const std::uint64_t start = windowStart_ + a * kBlock;
         const std::uint64_t end = std::min<std::uint64_t>(windowStart_ + b * kBlock, size_);
-        error_ = file_.Seek(start);
-        if (error_.empty())
-            error_ =
+        status_ = file_.Seek(start);
+        if (status_.ok())
+            status_ =
                 file_.Write(window_.data() + a * kBlock, static_cast<std::size_t>(end - start));
         std::memset(window_.data() + a * kBlock, 0, (b - a) * kBlock);
         a = b;
@@ -53,12 +54,12 @@ void SparseFileWriter::FlushWindow() {
     dirty_.reset();
 }
 
-std::string SparseFileWriter::Finish() {
-    if (error_.empty())
+Status SparseFileWriter::Finish() {
+    if (status_.ok())
         FlushWindow();
-    if (error_.empty())
-        error_ = file_.SetSize(size_);
-    return error_;
+    if (status_.ok())
+        status_ = file_.SetSize(size_);
+    return status_;
 }
 
 // --- writing ---
@@ -69,16 +70,15 @@ std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength) {
             static_cast<std::uint8_t>(textLength >> 24)};
 }
 
-std::string WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
-                          std::uint32_t rowWidth) {
-    std::string error;
-    std::unique_ptr<OutputFile> file = fs.Create(path, error);
-    if (!file)
-        return error;
+Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
+                     std::uint32_t rowWidth) {
+    std::unique_ptr<OutputFile> file;
+    if (Status status = fs.Create(path, file); !status.ok())
+        return status;
     const std::uint64_t words = lexicon.DistinctWordCount();
     SparseFileWriter writer(*file, words * rowWidth);
     bool inside = true;
-    for (std::uint64_t id = 1; id <= words && inside && writer.Error().empty(); ++id) {
+    for (std::uint64_t id = 1; id <= words && inside && writer.status().ok(); ++id) {
         const std::uint64_t row = (id - 1) * rowWidth;
         lexicon.ForEachPosting(static_cast<Lexicon::Id>(id), [&](PostingStore::Posting p) {
             if (p.file > rowWidth)
@@ -87,24 +87,23 @@ std::string WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon
                 writer.Put(row + p.file - 1, p.value);
         });
     }
-    error = inside ? writer.Finish()
-                   : "An occurrence lies beyond the " + std::to_string(rowWidth) +
-                         " files of the index";
-    std::string closeError = file->Close();
-    return error.empty() ? closeError : error;
+    Status status = inside ? writer.Finish()
+                           : Status::InvalidInput("An occurrence lies beyond the " +
+                                                  std::to_string(rowWidth) + " files of the index");
+    status.Update(file->Close());
+    return status;
 }
 
-std::string AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t textLength) {
+Status AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t textLength) {
     if (textLength > INT32_MAX)
-        return "The index text is too long for the data file's stamp";
-    std::string error;
-    std::unique_ptr<OutputFile> file = fs.OpenForAppend(path, error);
-    if (!file)
-        return error;
+        return Status::InvalidInput("The index text is too long for the data file's stamp");
+    std::unique_ptr<OutputFile> file;
+    if (Status status = fs.OpenForAppend(path, file); !status.ok())
+        return status;
     const auto stamp = DataFileStamp(static_cast<std::uint32_t>(textLength));
-    error = file->Write(stamp.data(), stamp.size());
-    std::string closeError = file->Close();
-    return error.empty() ? closeError : error;
+    Status status = file->Write(stamp.data(), stamp.size());
+    status.Update(file->Close());
+    return status;
 }
 
 // --- reading ---
@@ -130,44 +129,41 @@ DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
                                                               : DataFileState::Mismatch;
 }
 
-std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
-                            std::uint64_t wordCount, std::uint32_t rowWidth,
-                            std::uint64_t textLength) {
+Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
+                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength) {
     if (textLength > INT32_MAX)
-        return "The index text is too long for the data file's stamp";
+        return Status::InvalidInput("The index text is too long for the data file's stamp");
     if (rowWidth != 0 && wordCount > (UINT64_MAX - 4) / rowWidth)
-        return "The data file would be too large";
-    std::string error;
+        return Status::InvalidInput("The data file would be too large");
     // Built beside its place and renamed over it when complete: a search never writes
     // through a link, and a failure leaves no half-built data file.
     TemporaryFile temporary(fs, TemporaryPathBeside(path));
-    std::unique_ptr<OutputFile> file = fs.Create(temporary.Path(), error);
-    if (!file)
-        return error;
+    std::unique_ptr<OutputFile> file;
+    Status status = fs.Create(temporary.Path(), file);
+    if (!status.ok())
+        return status;
     const std::uint64_t matrixSize = wordCount * rowWidth;
     SparseFileWriter writer(*file, matrixSize);
     std::vector<RowValue> values;
-    for (std::uint64_t w = 0; w < wordCount && error.empty(); ++w) {
-        error = ReadRow(rows, rowWidth, values);
+    for (std::uint64_t w = 0; w < wordCount && status.ok(); ++w) {
+        if (std::string error = ReadRow(rows, rowWidth, values); !error.empty())
+            status = Status::InvalidInput(error);
         for (const RowValue& v : values)
             writer.Put(w * rowWidth + v.column, v.value);
-        if (error.empty())
-            error = writer.Error();
+        status.Update(writer.status());
     }
-    if (error.empty())
-        error = writer.Finish();
-    if (error.empty())
-        error = file->Seek(matrixSize);
-    if (error.empty()) {
+    if (status.ok())
+        status = writer.Finish();
+    if (status.ok())
+        status = file->Seek(matrixSize);
+    if (status.ok()) {
         const auto stamp = DataFileStamp(static_cast<std::uint32_t>(textLength));
-        error = file->Write(stamp.data(), stamp.size());
+        status = file->Write(stamp.data(), stamp.size());
     }
-    std::string closeError = file->Close();
-    if (error.empty())
-        error = closeError;
-    if (error.empty())
-        error = temporary.MoveTo(path);
-    return error;
+    status.Update(file->Close());
+    if (status.ok())
+        status = temporary.MoveTo(path);
+    return status;
 }
 
 } // namespace trovella

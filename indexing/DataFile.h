@@ -10,6 +10,7 @@
 // and leave runs of zero bytes as holes (a row of 30,000 files with a few values takes
 // a few disk blocks, not 30,000 bytes).
 
+#include "base/Status.h"
 #include "indexing/IndexTextReader.h"
 #include "indexing/Lexicon.h"
 #include "indexing/OutputFile.h"
@@ -36,10 +37,11 @@ public:
     // Sets the byte at offset. Offsets must not decrease from call to call and must lie
     // below the size; a call that breaks this sets the error.
     void Put(std::uint64_t offset, std::uint8_t value);
-    // Writes what is left and sets the file's size; returns the first error ("" when
-    // none). The file stays open.
-    std::string Finish();
-    const std::string& Error() const { return error_; }
+    // Writes what is left and sets the file's size; returns ok or the first error. The
+    // file stays open.
+    Status Finish();
+    // Ok, or the first error so far.
+    const Status& status() const { return status_; }
 
 private:
     void FlushWindow();
@@ -50,22 +52,21 @@ private:
     std::uint64_t lastOffset_ = 0;
     std::vector<std::uint8_t> window_;
     std::bitset<kBlocksPerWindow> dirty_;
-    std::string error_;
+    Status status_;
 };
 
 // The 4 bytes of the stamp for an index text of textLength bytes.
 std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength);
 
 // Creates the data file at path and writes the matrix of the lexicon's postings with
-// rowWidth columns (exactly N x rowWidth bytes; no stamp). Returns "" or the system's
-// description of the first error; the caller deletes the file after a failure.
-std::string WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
-                          std::uint32_t rowWidth);
+// rowWidth columns (exactly N x rowWidth bytes; no stamp). Returns ok or the first
+// error; the caller deletes the file after a failure.
+Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
+                     std::uint32_t rowWidth);
 
 // Appends the stamp for an index text of textLength bytes to the data file at path.
-// Returns "" or the error's description; a length above 2^31 - 1 cannot be stamped
-// and is an error.
-std::string AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t textLength);
+// Returns ok or the error; a length above 2^31 - 1 cannot be stamped (InvalidInput).
+Status AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t textLength);
 
 enum class DataFileState {
     Missing,  // no file at the path
@@ -86,9 +87,8 @@ DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
 // lexicon and the file list, textLength is the whole text's length (the stamp). The file
 // is written beside path under a temporary name and renamed over path when complete; on
 // any error (a bad row, a write error) it is deleted, path is left as it was, and the
-// error's description returned; "" on success.
-std::string RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
-                            std::uint64_t wordCount, std::uint32_t rowWidth,
-                            std::uint64_t textLength);
+// error is returned; ok on success.
+Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
+                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength);
 
 } // namespace trovella

@@ -310,12 +310,11 @@ void Run::IndexingPass() {
     EnsureTrailingSeparator(folder);
     out_.indexFilePath = folder + s.projectName + "_index.trvl";
     out_.dataFilePath = folder + s.projectName + "_data.trvl";
-    std::string error;
     textFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.indexFilePath));
-    std::unique_ptr<OutputFile> file = fs_.Create(textFile_->Path(), error);
-    if (!file) {
+    std::unique_ptr<OutputFile> file;
+    if (const Status status = fs_.Create(textFile_->Path(), file); !status.ok()) {
         textFile_.reset();
-        WriteError(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical);
+        WriteError(status.message() + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical);
         return;
     }
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
@@ -357,7 +356,7 @@ void Run::IndexingPass() {
           GetText(TextId::NumberOfDifferentWords) + ": " +
               GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteLexicon(lexicon_, s.title);
-    if (!writer_->Flush().empty()) {
+    if (!writer_->Flush().ok()) {
         Message(GetText(TextId::LexiconNotWritten), MsgIcon::Exclamation,
                 GetText(TextId::WriteError));
         control_.stop = true;
@@ -409,17 +408,16 @@ void Run::Finish() {
         control_.stop = true;
     if (!control_.stop) {
         writer_->WriteOccurrenceRows(lexicon_, rowWidth);
-        const std::string error = writer_->Close();
-        if (!error.empty())
-            WriteError(error, MsgIcon::Critical);
+        if (const Status status = writer_->Close(); !status.ok())
+            WriteError(status.message(), MsgIcon::Critical);
     }
     if (!control_.stop) {
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
         dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        const std::string error = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
-        if (!error.empty())
-            WriteError(error, MsgIcon::Critical);
+        if (const Status status = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
+            !status.ok())
+            WriteError(status.message(), MsgIcon::Critical);
     }
     const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();
@@ -451,9 +449,9 @@ void Run::Finish() {
             DiscardNewFiles();
         } else {
             if (textLength > 0) {
-                const std::string stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
-                if (!stamp.empty()) { // the search module rebuilds a missing data file
-                    Message(stamp, MsgIcon::Exclamation, GetText(TextId::WriteError));
+                const Status stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
+                if (!stamp.ok()) { // the search module rebuilds a missing data file
+                    Message(stamp.message(), MsgIcon::Exclamation, GetText(TextId::WriteError));
                     dataFile_.reset();
                 }
             }
@@ -486,19 +484,18 @@ void Run::Finish() {
 bool Run::PutNewFilesInPlace() {
     // An old data file never stays beside a new index: its stamp could match by chance.
     // Without one the search module builds it from the index.
-    std::string error = fs_.Remove(out_.dataFilePath);
-    if (error.empty())
-        error = textFile_->MoveTo(out_.indexFilePath);
-    if (!error.empty()) {
-        Message(error + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical,
+    Status status = fs_.Remove(out_.dataFilePath);
+    if (status.ok())
+        status = textFile_->MoveTo(out_.indexFilePath);
+    if (!status.ok()) {
+        Message(status.message() + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical,
                 GetText(TextId::WriteError));
         DiscardNewFiles();
         return false;
     }
     if (dataFile_) {
-        error = dataFile_->MoveTo(out_.dataFilePath);
-        if (!error.empty())
-            Message(error + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation,
+        if (const Status moved = dataFile_->MoveTo(out_.dataFilePath); !moved.ok())
+            Message(moved.message() + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation,
                     GetText(TextId::WriteError));
     }
     DiscardNewFiles();

@@ -97,23 +97,18 @@ IndexTextWriter::IndexTextWriter(std::unique_ptr<OutputFile> file, std::size_t b
 }
 
 IndexTextWriter::~IndexTextWriter() {
+    // Only a writer that was given up on is closed here: its file is dropped anyway.
     if (!closed_ && file_)
-        file_->Close();
-}
-
-// Keeps the first error; an empty text is no error.
-void IndexTextWriter::Fail(std::string error) {
-    if (error_.empty())
-        error_ = std::move(error);
+        (void)file_->Close();
 }
 
 void IndexTextWriter::Put(std::string_view bytes) {
-    if (!error_.empty() || closed_)
+    if (!status_.ok() || closed_)
         return;
     length_ += bytes.size();
     buffer_.append(bytes);
     if (buffer_.size() >= bufferSize_)
-        Flush();
+        WriteBuffer();
 }
 
 void IndexTextWriter::PutQuoted(std::string_view text) {
@@ -128,34 +123,40 @@ void IndexTextWriter::PutNumber(std::uint64_t n) {
     Put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-std::string IndexTextWriter::Flush() {
-    if (error_.empty() && !closed_ && !buffer_.empty())
-        Fail(file_ ? file_->Write(buffer_.data(), buffer_.size()) : "The index file is not open");
+void IndexTextWriter::WriteBuffer() {
+    if (status_.ok() && !closed_ && !buffer_.empty())
+        Fail(file_ ? file_->Write(buffer_.data(), buffer_.size())
+                   : Status::Unavailable("The index file is not open"));
     buffer_.clear();
-    return error_;
 }
 
-std::string IndexTextWriter::Close() {
+Status IndexTextWriter::Flush() {
+    WriteBuffer();
+    return status_;
+}
+
+Status IndexTextWriter::Close() {
     if (closed_)
-        return error_;
-    Flush();
+        return status_;
+    WriteBuffer();
     closed_ = true;
     if (file_) {
         Fail(file_->Close());
     }
-    return error_;
+    return status_;
 }
 
 bool IndexTextWriter::WriteFileEntry(std::string_view relativePath) {
     if (!IsStorableRelativePath(relativePath)) {
-        Fail("The path cannot be stored in the index: " + std::string(relativePath));
+        Fail(Status::InvalidInput("The path cannot be stored in the index: " +
+                                  std::string(relativePath)));
         return false;
     }
     std::string stored(relativePath);
     std::replace(stored.begin(), stored.end(), '/', '\\');
     PutQuoted(stored);
     EndLine();
-    return error_.empty();
+    return status_.ok();
 }
 
 void IndexTextWriter::WriteEndOfFileList() {
@@ -169,7 +170,7 @@ void IndexTextWriter::WriteLexicon(const Lexicon& lexicon, std::string_view titl
     PutQuoted(IndexTitle(title));
     EndLine();
     for (Lexicon::Id id : lexicon.SortedIds()) {
-        if (!error_.empty())
+        if (!status_.ok())
             return;
         PutNumber(id);
         Put(",");
@@ -185,7 +186,7 @@ void IndexTextWriter::WriteLexicon(const Lexicon& lexicon, std::string_view titl
 void IndexTextWriter::WriteOccurrenceRows(const Lexicon& lexicon, std::uint32_t rowWidth) {
     std::string row;
     const std::size_t n = lexicon.DistinctWordCount();
-    for (std::size_t id = 1; id <= n && error_.empty(); ++id) {
+    for (std::size_t id = 1; id <= n && status_.ok(); ++id) {
         row.clear();
         row += '"';
         RowEncoder encoder(row, rowWidth);
@@ -194,8 +195,8 @@ void IndexTextWriter::WriteOccurrenceRows(const Lexicon& lexicon, std::uint32_t 
             inside &= encoder.Add(p.file, p.value);
         });
         if (!inside) {
-            Fail("An occurrence lies beyond the " + std::to_string(rowWidth) +
-                 " files of the index");
+            Fail(Status::InvalidInput("An occurrence lies beyond the " + std::to_string(rowWidth) +
+                                      " files of the index"));
             return;
         }
         encoder.Finish();

@@ -16,6 +16,7 @@
 // values 5 0 0 0 255 0 12 give "5,-3,255,0,12"; a row of zeros gives "-F" ("0" when
 // F = 1).
 
+#include "base/Status.h"
 #include "indexing/Lexicon.h"
 #include "indexing/OutputFile.h"
 
@@ -86,27 +87,29 @@ public:
     // sets the error.
     void WriteOccurrenceRows(const Lexicon& lexicon, std::uint32_t rowWidth);
 
-    // Hands the buffered text to the file; returns the first error so far ("" when
-    // none).
-    std::string Flush();
-    // Flush, then close the file; returns the first error of the writer's life. The
-    // writer does nothing after it.
-    std::string Close();
-    const std::string& Error() const { return error_; }
+    // Hands the buffered text to the file; returns ok or the first error so far.
+    Status Flush();
+    // Flush, then close the file; returns ok or the first error of the writer's life.
+    // The writer does nothing after it.
+    Status Close();
+    // Ok, or the first error so far.
+    const Status& status() const { return status_; }
     // Bytes of index text accepted so far (the length of the whole text after Close).
     std::uint64_t Length() const { return length_; }
 
 private:
+    // Hands the buffer to the file; a failure sticks.
+    void WriteBuffer();
     void Put(std::string_view bytes);
     void PutQuoted(std::string_view text);
     void PutNumber(std::uint64_t n);
     void EndLine() { Put("\r\n"); }
-    void Fail(std::string error);
+    void Fail(const Status& status) { status_.Update(status); }
 
     std::unique_ptr<OutputFile> file_;
     std::string buffer_;
     std::size_t bufferSize_;
-    std::string error_;
+    Status status_;
     std::uint64_t length_ = 0;
     bool closed_ = false;
 };

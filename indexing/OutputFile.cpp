@@ -11,8 +11,8 @@ namespace trovella {
 
 namespace {
 
-std::string SystemError(int err) {
-    return std::strerror(err);
+Status SystemError(int err) {
+    return Status::IoError(std::strerror(err));
 }
 
 class PosixFile : public OutputFile {
@@ -25,7 +25,7 @@ public:
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
 
-    std::string Write(const void* data, std::size_t size) override {
+    Status Write(const void* data, std::size_t size) override {
         const char* p = static_cast<const char*>(data);
         while (size > 0) {
             ssize_t n = ::write(fd_, p, size);
@@ -39,32 +39,32 @@ public:
             p += n;
             size -= static_cast<std::size_t>(n);
         }
-        return "";
+        return Status::Ok();
     }
 
-    std::string Seek(std::uint64_t offset) override {
+    Status Seek(std::uint64_t offset) override {
         if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
             ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
             return SystemError(offset > static_cast<std::uint64_t>(INT64_MAX) ? EFBIG : errno);
-        return "";
+        return Status::Ok();
     }
 
-    std::string SetSize(std::uint64_t size) override {
+    Status SetSize(std::uint64_t size) override {
         if (size > static_cast<std::uint64_t>(INT64_MAX))
             return SystemError(EFBIG);
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
             if (errno != EINTR)
                 return SystemError(errno);
-        return "";
+        return Status::Ok();
     }
 
-    std::string Close() override {
+    Status Close() override {
         if (fd_ < 0)
             return SystemError(EBADF);
         int rc = ::close(fd_);
         fd_ = -1;
         // The descriptor is gone even when close reports an error (EINTR included).
-        return rc == 0 ? "" : SystemError(errno);
+        return rc == 0 ? Status::Ok() : SystemError(errno);
     }
 
 private:
@@ -73,37 +73,34 @@ private:
 
 class PosixFileSystem : public FileSystem {
 public:
-    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
-        return Open(path, O_WRONLY | O_CREAT | O_EXCL, error);
+    Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        return Open(path, O_WRONLY | O_CREAT | O_EXCL, file);
     }
-    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
-                                              std::string& error) override {
-        return Open(path, O_WRONLY | O_APPEND | O_NOFOLLOW, error);
+    Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        return Open(path, O_WRONLY | O_APPEND | O_NOFOLLOW, file);
     }
-    std::string Rename(const std::string& from, const std::string& to) override {
+    Status Rename(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0)
             return SystemError(errno);
-        return "";
+        return Status::Ok();
     }
-    std::string Remove(const std::string& path) override {
+    Status Remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
             return SystemError(errno);
-        return "";
+        return Status::Ok();
     }
 
 private:
-    static std::unique_ptr<OutputFile> Open(const std::string& path, int flags,
-                                            std::string& error) {
+    static Status Open(const std::string& path, int flags, std::unique_ptr<OutputFile>& file) {
+        file.reset();
         int fd;
         do
             fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            error = SystemError(errno);
-            return nullptr;
-        }
-        error.clear();
-        return std::make_unique<PosixFile>(fd);
+        if (fd < 0)
+            return SystemError(errno);
+        file = std::make_unique<PosixFile>(fd);
+        return Status::Ok();
     }
 };
 

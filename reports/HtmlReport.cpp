@@ -46,30 +46,28 @@ public:
         Line(text);
         Line("");
     }
-    bool Failed() const { return !error_.empty(); }
+    bool Failed() const { return !status_.ok(); }
 
-    // Writes what is left and closes the file; the first error, "" when none.
-    std::string Finish() {
+    // Writes what is left and closes the file; ok or the first error.
+    Status Finish() {
         Flush();
         if (file_) {
-            std::string closeError = file_->Close();
-            if (error_.empty())
-                error_ = closeError;
+            status_.Update(file_->Close());
             file_.reset();
         }
-        return error_;
+        return status_;
     }
 
 private:
     void Flush() {
-        if (error_.empty() && !buffer_.empty())
-            error_ = file_->Write(buffer_.data(), buffer_.size());
+        if (status_.ok() && !buffer_.empty())
+            status_ = file_->Write(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
 
     std::unique_ptr<OutputFile> file_;
     std::string buffer_;
-    std::string error_;
+    Status status_;
 };
 
 const std::string& At(const std::vector<std::string>& list, std::size_t i) {
@@ -162,25 +160,27 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
             ? GetDataFilePath(kHtmlReportFile, GetText(TextId::DataFolderName))
             : options.reportPath;
     FileSystem& fs = options.fileSystem ? *options.fileSystem : RealFileSystem();
-    auto fail = [&](const std::string& error, const std::string& tempPath) {
+    auto fail = [&](const Status& status, const std::string& tempPath) {
+        // The failure is told below; a temporary left behind is only clutter.
         if (!tempPath.empty())
-            fs.Remove(tempPath);
+            (void)fs.Remove(tempPath);
         result.path.clear();
-        result.error = error;
+        result.status = status;
         host.SetLabel(Field::ReportButton, kReportButtonCaption);
         host.SetLabel(Field::SearchResults, options.keptFilesText);
         host.Message(std::string("The HTML report could not be written:") + kCrLf + reportPath +
-                         kCrLf + error,
+                         kCrLf + status.message(),
                      kMessageTitle, MsgIcon::Exclamation, MsgButtons::Ok);
         control.stop = false;
         return result;
     };
 
-    std::string error;
-    const std::string tempPath = reportPath.empty() ? "" : TemporaryPathBeside(reportPath);
-    std::unique_ptr<OutputFile> file = reportPath.empty() ? nullptr : fs.Create(tempPath, error);
-    if (!file)
-        return fail(error.empty() ? std::strerror(ENOENT) : error, "");
+    if (reportPath.empty())
+        return fail(Status::IoError(std::strerror(ENOENT)), "");
+    const std::string tempPath = TemporaryPathBeside(reportPath);
+    std::unique_ptr<OutputFile> file;
+    if (const Status status = fs.Create(tempPath, file); !status.ok())
+        return fail(status, "");
     PageWriter page(std::move(file));
 
     WriteHead(page, request);
@@ -255,10 +255,10 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
     page.LineAndEmptyLine("</font></blockquote>");
     page.LineAndEmptyLine("</BODY></HTML>");
 
-    if (error = page.Finish(); !error.empty())
-        return fail(error, tempPath);
-    if (std::string e = fs.Rename(tempPath, reportPath); !e.empty())
-        return fail(e, tempPath);
+    if (const Status status = page.Finish(); !status.ok())
+        return fail(status, tempPath);
+    if (const Status status = fs.Rename(tempPath, reportPath); !status.ok())
+        return fail(status, tempPath);
 
     host.SetLabel(Field::SearchResults, options.keptFilesText);
     control.stop = false;

@@ -11,6 +11,7 @@
 // Texts are Windows-1252; paths are in the file system's encoding.
 
 #include "base/Host.h"
+#include "base/Status.h"
 #include "indexing/OutputFile.h"
 #include "search/SearchRequest.h"
 
@@ -37,7 +38,7 @@ struct HtmlReportOptions {
 struct HtmlReportResult {
     std::string path;     // the page written; "" when it could not be written
     bool stopped = false; // the stop button (or the application's abort) ended the loop
-    std::string error;    // the system's description of a failed write, already shown
+    Status status;        // ok, or the failed write (already shown)
 };
 
 // Writes the page for results as the request's controls ask, with at most

@@ -94,7 +94,8 @@ std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIn
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
     const std::string error =
-        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
+        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength)
+            .message();
     host.SetLabel(Field::SearchResults, error);
     return error;
 }

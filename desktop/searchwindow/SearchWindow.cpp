@@ -823,7 +823,7 @@ void SearchWindow::StartReport(int maxNumExtracts) {
     if (closed_)
         return;
     EnableAfterRun();
-    if (!result.stopped && result.error.empty() && !result.path.empty())
+    if (!result.stopped && result.status.ok() && !result.path.empty())
         LaunchBrowser(FileUrl(result.path), host);
 }
 

@@ -21,37 +21,37 @@ using namespace trovella;
 class BoundedSink : public FileSystem {
 public:
     explicit BoundedSink(std::uint64_t limit) : limit_(limit) {}
-    std::unique_ptr<OutputFile> Create(const std::string&, std::string& error) override {
-        error.clear();
-        return std::make_unique<File>(limit_);
+    Status Create(const std::string&, std::unique_ptr<OutputFile>& file) override {
+        file = std::make_unique<File>(limit_);
+        return Status::Ok();
     }
-    std::unique_ptr<OutputFile> OpenForAppend(const std::string&, std::string& error) override {
-        error = "not here";
-        return nullptr;
+    Status OpenForAppend(const std::string&, std::unique_ptr<OutputFile>& file) override {
+        file.reset();
+        return Status::IoError("not here");
     }
-    std::string Rename(const std::string&, const std::string&) override { return ""; }
-    std::string Remove(const std::string&) override { return ""; }
+    Status Rename(const std::string&, const std::string&) override { return Status::Ok(); }
+    Status Remove(const std::string&) override { return Status::Ok(); }
 
 private:
     class File : public OutputFile {
     public:
         explicit File(std::uint64_t limit) : limit_(limit) {}
-        std::string Write(const void*, std::size_t size) override {
+        Status Write(const void*, std::size_t size) override {
             if (pos_ + size > limit_)
                 std::abort();
             pos_ += size;
-            return "";
+            return Status::Ok();
         }
-        std::string Seek(std::uint64_t offset) override {
+        Status Seek(std::uint64_t offset) override {
             pos_ = offset;
-            return "";
+            return Status::Ok();
         }
-        std::string SetSize(std::uint64_t size) override {
+        Status SetSize(std::uint64_t size) override {
             if (size > limit_)
                 std::abort();
-            return "";
+            return Status::Ok();
         }
-        std::string Close() override { return ""; }
+        Status Close() override { return Status::Ok(); }
 
     private:
         std::uint64_t limit_, pos_ = 0;
@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         IndexTextCursor rows(text.substr(contents.rowsOffset));
         BoundedSink sink(static_cast<std::uint64_t>(words.size()) * width + 4);
-        RebuildDataFile(sink, "data", rows, words.size(), width, size);
+        // A bad row may refuse the rebuild; what counts is that the sink never aborts.
+        (void)RebuildDataFile(sink, "data", rows, words.size(), width, size);
     }
 
     // The whole input as one row, for a few widths.

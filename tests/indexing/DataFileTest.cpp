@@ -62,10 +62,10 @@ TEST(DataFile, MatrixIsExactlyNTimesFBytesWithFewWrites) {
     for (const Case& c : cases) {
         MemoryFileSystem fs;
         Lexicon lex = MakeLexicon(c.files);
-        ASSERT_EQ(WriteDataFile(fs, "data", lex, c.width), "");
+        ASSERT_TRUE(WriteDataFile(fs, "data", lex, c.width).ok());
         EXPECT_EQ(fs.files["data"], Matrix(c.files, c.width));
         EXPECT_LE(fs.writes, c.maxWrites);
-        ASSERT_EQ(AppendTrailer(fs, "data", 0x01020304), "");
+        ASSERT_TRUE(AppendTrailer(fs, "data", 0x01020304).ok());
         EXPECT_EQ(fs.files["data"].substr(fs.files["data"].size() - 4), "\x04\x03\x02\x01");
     }
 }
@@ -74,31 +74,34 @@ TEST(DataFile, WriteErrorsComeBack) {
     MemoryFileSystem full;
     full.capacity = 50000;
     Lexicon lex = MakeLexicon({{1}, {2}, {30000}});
-    EXPECT_EQ(WriteDataFile(full, "data", lex, 30000), "No space left on device");
+    const Status noSpace = WriteDataFile(full, "data", lex, 30000);
+    EXPECT_EQ(noSpace.message(), "No space left on device");
+    EXPECT_EQ(noSpace.code(), StatusCode::kIoError);
 
     MemoryFileSystem failing;
     failing.failOnWrite = 2;
-    EXPECT_EQ(WriteDataFile(failing, "data", lex, 30000), "Input/output error");
+    EXPECT_EQ(WriteDataFile(failing, "data", lex, 30000).message(), "Input/output error");
     EXPECT_EQ(failing.writes, 2);
 
     MemoryFileSystem fs;
-    EXPECT_NE(WriteDataFile(fs, "data", lex, 100), ""); // a posting beyond the width
-    EXPECT_EQ(AppendTrailer(fs, "missing", 10), "No such file or directory");
-    EXPECT_EQ(AppendTrailer(fs, "data", 0x80000000u),
-              "The index text is too long for the data file's stamp");
+    // A posting beyond the width.
+    EXPECT_EQ(WriteDataFile(fs, "data", lex, 100).code(), StatusCode::kInvalidInput);
+    EXPECT_EQ(AppendTrailer(fs, "missing", 10).message(), "No such file or directory");
+    const Status tooLong = AppendTrailer(fs, "data", 0x80000000u);
+    EXPECT_EQ(tooLong.message(), "The index text is too long for the data file's stamp");
+    EXPECT_EQ(tooLong.code(), StatusCode::kInvalidInput);
 }
 
 TEST(SparseFileWriter, OffsetsMustGrowAndStayInside) {
     MemoryFileSystem fs;
-    std::string error;
-    auto file = fs.Create("f", error);
+    auto file = fs.NewFile("f");
     SparseFileWriter w(*file, 10);
     w.Put(5, 1);
     w.Put(4, 1);
-    EXPECT_NE(w.Finish(), "");
+    EXPECT_FALSE(w.Finish().ok());
     SparseFileWriter w2(*file, 10);
     w2.Put(10, 1);
-    EXPECT_NE(w2.Finish(), "");
+    EXPECT_FALSE(w2.Finish().ok());
 }
 
 // Whether the file system under dir keeps holes (so that the test can ask for them).
@@ -122,8 +125,8 @@ TEST(DataFile, RealFileIsSparseAndStamped) {
     for (std::size_t w = 0; w < files.size(); ++w)
         files[w] = {static_cast<std::uint32_t>(1 + w * 7)};
     Lexicon lex = MakeLexicon(files);
-    ASSERT_EQ(WriteDataFile(RealFileSystem(), path, lex, 30000), "");
-    ASSERT_EQ(AppendTrailer(RealFileSystem(), path, 1234), "");
+    ASSERT_TRUE(WriteDataFile(RealFileSystem(), path, lex, 30000).ok());
+    ASSERT_TRUE(AppendTrailer(RealFileSystem(), path, 1234).ok());
     const std::string bytes = ReadAll(path);
     EXPECT_EQ(bytes, Matrix(files, 30000) + test::Stamp(1234));
     struct stat st {};
@@ -146,22 +149,26 @@ TEST(DataFile, RebuildRefusesBadRowsAndLeavesNoFile) {
     const std::string rows = "\"1,2\"\r\n\"3,256\"\r\n";
     MemoryFileSystem fs;
     IndexTextCursor cursor(rows);
-    EXPECT_EQ(RebuildDataFile(fs, "data", cursor, 2, 2, 100), "line 2: the value 256 is above 255");
+    const Status badRow = RebuildDataFile(fs, "data", cursor, 2, 2, 100);
+    EXPECT_EQ(badRow.message(), "line 2: the value 256 is above 255");
+    EXPECT_EQ(badRow.code(), StatusCode::kInvalidInput);
     EXPECT_EQ(fs.files.count("data"), 0u);
 
     IndexTextCursor shortRows("\"1,2\"\r\n");
-    EXPECT_EQ(RebuildDataFile(fs, "data", shortRows, 2, 2, 100),
+    EXPECT_EQ(RebuildDataFile(fs, "data", shortRows, 2, 2, 100).message(),
               "the index text ends before the last occurrence row");
     EXPECT_EQ(fs.files.count("data"), 0u);
 
     MemoryFileSystem full;
     full.capacity = 3;
     IndexTextCursor good("\"1,2\"\r\n\"3,4\"\r\n");
-    EXPECT_EQ(RebuildDataFile(full, "data", good, 2, 2, 100), "No space left on device");
+    const Status noSpace = RebuildDataFile(full, "data", good, 2, 2, 100);
+    EXPECT_EQ(noSpace.message(), "No space left on device");
+    EXPECT_EQ(noSpace.code(), StatusCode::kIoError);
     EXPECT_EQ(full.files.count("data"), 0u);
 
     IndexTextCursor again("\"1,2\"\r\n\"3,4\"\r\n");
-    ASSERT_EQ(RebuildDataFile(fs, "data", again, 2, 2, 100), "");
+    ASSERT_TRUE(RebuildDataFile(fs, "data", again, 2, 2, 100).ok());
     EXPECT_EQ(fs.files["data"], std::string("\x01\x02\x03\x04", 4) + test::Stamp(100));
 }
 
@@ -185,27 +192,27 @@ TEST(DataFile, FullFileSystem) {
             f.push_back(i);
     Lexicon lex = MakeLexicon(files);
     const std::string data = mnt + "/p_data.trvl";
-    EXPECT_EQ(WriteDataFile(RealFileSystem(), data, lex, 1000), "No space left on device");
-    ASSERT_EQ(RealFileSystem().Remove(data), "");
+    EXPECT_EQ(WriteDataFile(RealFileSystem(), data, lex, 1000).message(),
+              "No space left on device");
+    ASSERT_TRUE(RealFileSystem().Remove(data).ok());
 
     // The index text on a disk that is already full.
     const std::string filler = mnt + "/filler";
     {
-        std::string error;
-        auto f = RealFileSystem().Create(filler, error);
-        ASSERT_TRUE(f);
+        std::unique_ptr<OutputFile> f;
+        ASSERT_TRUE(RealFileSystem().Create(filler, f).ok());
         std::string block(4096, 'x');
-        while (f->Write(block.data(), block.size()).empty()) {
+        while (f->Write(block.data(), block.size()).ok()) {
         }
-        f->Close();
+        (void)f->Close();
     }
-    std::string error;
-    IndexTextWriter writer(RealFileSystem().Create(mnt + "/p_index.trvl", error));
-    ASSERT_EQ(error, "");
+    std::unique_ptr<OutputFile> index;
+    ASSERT_TRUE(RealFileSystem().Create(mnt + "/p_index.trvl", index).ok());
+    IndexTextWriter writer(std::move(index));
     for (int i = 0; i < 2000; ++i)
         writer.WriteFileEntry("folder/file" + std::to_string(i) + ".txt");
     writer.WriteEndOfFileList();
-    EXPECT_EQ(writer.Close(), "No space left on device");
+    EXPECT_EQ(writer.Close().message(), "No space left on device");
 }
 
 } // namespace

@@ -30,8 +30,7 @@ inline BuiltIndex BuildIndex(const std::vector<FileWords>& files, const std::str
     if (rowWidth == 0)
         rowWidth = static_cast<std::uint32_t>(files.size());
     MemoryFileSystem fs;
-    std::string error;
-    IndexTextWriter writer(fs.Create("index", error), 64);
+    IndexTextWriter writer(fs.NewFile("index"), 64);
     Lexicon lexicon;
     lexicon.StartRun();
     std::uint32_t fileNumber = 0;
@@ -47,9 +46,9 @@ inline BuiltIndex BuildIndex(const std::vector<FileWords>& files, const std::str
     writer.WriteEndOfFileList();
     writer.WriteLexicon(lexicon, title);
     writer.WriteOccurrenceRows(lexicon, rowWidth);
-    EXPECT_EQ(writer.Close(), "");
-    EXPECT_EQ(WriteDataFile(fs, "data", lexicon, rowWidth), "");
-    EXPECT_EQ(AppendTrailer(fs, "data", writer.Length()), "");
+    EXPECT_EQ(writer.Close().message(), "");
+    EXPECT_EQ(WriteDataFile(fs, "data", lexicon, rowWidth).message(), "");
+    EXPECT_EQ(AppendTrailer(fs, "data", writer.Length()).message(), "");
     EXPECT_EQ(writer.Length(), fs.files["index"].size());
     return {fs.files["index"], fs.files["data"]};
 }

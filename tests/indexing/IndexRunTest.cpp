@@ -808,22 +808,25 @@ public:
     bool failedAppend = false;
     std::vector<std::string> created;
 
-    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+    Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
         created.push_back(path);
         if (failCreate) {
-            error = "Permission denied";
-            return nullptr;
+            file.reset();
+            return Status::IoError("Permission denied");
         }
-        return Wrap(RealFileSystem().Create(path, error), path, false);
+        Status status = RealFileSystem().Create(path, file);
+        Wrap(file, path, false);
+        return status;
     }
-    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
-                                              std::string& error) override {
-        return Wrap(RealFileSystem().OpenForAppend(path, error), path, true);
+    Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        Status status = RealFileSystem().OpenForAppend(path, file);
+        Wrap(file, path, true);
+        return status;
     }
-    std::string Rename(const std::string& from, const std::string& to) override {
+    Status Rename(const std::string& from, const std::string& to) override {
         return RealFileSystem().Rename(from, to);
     }
-    std::string Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+    Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
 
 private:
     class File : public OutputFile {
@@ -831,17 +834,17 @@ private:
         File(FailingFileSystem& fs, std::unique_ptr<OutputFile> inner, std::string path,
              bool append)
             : fs_(fs), inner_(std::move(inner)), path_(std::move(path)), append_(append) {}
-        std::string Write(const void* data, std::size_t size) override {
+        Status Write(const void* data, std::size_t size) override {
             if (++fs_.writes == fs_.failOnWrite) {
                 fs_.failedPath = path_;
                 fs_.failedAppend = append_;
-                return "Input/output error";
+                return Status::IoError("Input/output error");
             }
             return inner_->Write(data, size);
         }
-        std::string Seek(std::uint64_t offset) override { return inner_->Seek(offset); }
-        std::string SetSize(std::uint64_t size) override { return inner_->SetSize(size); }
-        std::string Close() override { return inner_->Close(); }
+        Status Seek(std::uint64_t offset) override { return inner_->Seek(offset); }
+        Status SetSize(std::uint64_t size) override { return inner_->SetSize(size); }
+        Status Close() override { return inner_->Close(); }
 
     private:
         FailingFileSystem& fs_;
@@ -849,11 +852,9 @@ private:
         std::string path_;
         bool append_;
     };
-    std::unique_ptr<OutputFile> Wrap(std::unique_ptr<OutputFile> f, const std::string& path,
-                                     bool append) {
-        if (!f)
-            return nullptr;
-        return std::make_unique<File>(*this, std::move(f), path, append);
+    void Wrap(std::unique_ptr<OutputFile>& f, const std::string& path, bool append) {
+        if (f)
+            f = std::make_unique<File>(*this, std::move(f), path, append);
     }
 };
 

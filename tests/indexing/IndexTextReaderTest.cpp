@@ -242,7 +242,8 @@ TEST(IndexRoundTrip, RandomRunsAgainstModel) {
             rebuiltMatrix.append(row.begin(), row.end());
         }
         MemoryFileSystem fs;
-        ASSERT_EQ(RebuildDataFile(fs, "data", rowsCursor, ids.size(), listed, built.text.size()),
+        ASSERT_EQ(RebuildDataFile(fs, "data", rowsCursor, ids.size(), listed, built.text.size())
+                      .message(),
                   "");
         EXPECT_EQ(fs.files["data"], rebuiltMatrix + test::Stamp(built.text.size()));
     }

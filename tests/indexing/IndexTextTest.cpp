@@ -109,27 +109,27 @@ TEST(IndexText, TitleThatTheFormatCannotHold) {
 TEST(IndexTextWriter, RefusesPathsTheFormatCannotHold) {
     for (std::string path : {"a\"b.txt", "a\rb.txt", "a\nb.txt"}) {
         MemoryFileSystem fs;
-        std::string error;
-        IndexTextWriter writer(fs.Create("index", error));
+        IndexTextWriter writer(fs.NewFile("index"));
         EXPECT_TRUE(writer.WriteFileEntry("good.txt"));
         EXPECT_FALSE(writer.WriteFileEntry(path));
         writer.WriteEndOfFileList();
-        EXPECT_NE(writer.Close().find("cannot be stored"), std::string::npos);
+        const Status closed = writer.Close();
+        EXPECT_NE(closed.message().find("cannot be stored"), std::string::npos);
+        EXPECT_EQ(closed.code(), StatusCode::kInvalidInput);
         EXPECT_EQ(fs.files["index"].find("End"), std::string::npos); // nothing after it
     }
 }
 
 TEST(IndexTextWriter, PostingBeyondTheRowWidthIsAnError) {
     MemoryFileSystem fs;
-    std::string error;
-    IndexTextWriter writer(fs.Create("index", error));
+    IndexTextWriter writer(fs.NewFile("index"));
     Lexicon lex;
     lex.StartRun();
     lex.StartFileCounts();
     lex.RecordOccurrence("word");
     lex.FinishFile(3);
     writer.WriteOccurrenceRows(lex, 2);
-    EXPECT_NE(writer.Close(), "");
+    EXPECT_FALSE(writer.Close().ok());
     EXPECT_EQ(fs.files["index"], "");
 }
 
@@ -138,8 +138,7 @@ TEST(IndexTextWriter, PostingBeyondTheRowWidthIsAnError) {
 TEST(IndexTextWriter, FirstWriteErrorSticks) {
     // Writes the same index through a file whose given write fails (0: none).
     auto write = [](MemoryFileSystem& fs) {
-        std::string error;
-        IndexTextWriter writer(fs.Create("index", error), 16); // a write every ~16 bytes
+        IndexTextWriter writer(fs.NewFile("index"), 16); // a write every ~16 bytes
         Lexicon lex;
         lex.StartRun();
         for (int f = 1; f <= 20; ++f) {
@@ -151,8 +150,8 @@ TEST(IndexTextWriter, FirstWriteErrorSticks) {
         writer.WriteEndOfFileList();
         writer.WriteLexicon(lex, "T");
         writer.WriteOccurrenceRows(lex, 20);
-        std::string flushed = writer.Flush();
-        EXPECT_EQ(writer.Close(), flushed);
+        std::string flushed = writer.Flush().message();
+        EXPECT_EQ(writer.Close().message(), flushed);
         return flushed;
     };
     MemoryFileSystem good;
@@ -174,11 +173,10 @@ TEST(IndexTextWriter, FirstWriteErrorSticks) {
 TEST(IndexTextWriter, DiskFullWhileWritingTheLexicon) {
     MemoryFileSystem fs;
     fs.capacity = 100;
-    std::string error;
-    IndexTextWriter writer(fs.Create("index", error), 32);
+    IndexTextWriter writer(fs.NewFile("index"), 32);
     EXPECT_TRUE(writer.WriteFileEntry("a.txt"));
     writer.WriteEndOfFileList();
-    EXPECT_EQ(writer.Flush(), "");
+    EXPECT_TRUE(writer.Flush().ok());
     Lexicon lex;
     lex.StartRun();
     lex.StartFileCounts();
@@ -187,7 +185,7 @@ TEST(IndexTextWriter, DiskFullWhileWritingTheLexicon) {
                              std::string(1, static_cast<char>('a' + i / 26)));
     lex.FinishFile(1);
     writer.WriteLexicon(lex, "Title");
-    EXPECT_EQ(writer.Close(), "No space left on device");
+    EXPECT_EQ(writer.Close().message(), "No space left on device");
     EXPECT_LE(fs.files["index"].size(), 100u);
 }
 

@@ -22,33 +22,37 @@ public:
     int writes = 0;                      // Write calls seen, failed ones included
     int failedWrites = 0;
 
-    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+    Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
         files[path].clear();
-        error.clear();
-        return std::make_unique<File>(*this, path, 0);
+        file = std::make_unique<File>(*this, path, 0);
+        return Status::Ok();
     }
-    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
-                                              std::string& error) override {
+    Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        file.reset();
         auto it = files.find(path);
-        if (it == files.end()) {
-            error = "No such file or directory";
-            return nullptr;
-        }
-        error.clear();
-        return std::make_unique<File>(*this, path, it->second.size(), true);
+        if (it == files.end())
+            return Status::IoError("No such file or directory");
+        file = std::make_unique<File>(*this, path, it->second.size(), true);
+        return Status::Ok();
     }
-    std::string Rename(const std::string& from, const std::string& to) override {
+    Status Rename(const std::string& from, const std::string& to) override {
         auto it = files.find(from);
         if (it == files.end())
-            return "No such file or directory";
+            return Status::IoError("No such file or directory");
         std::string bytes = std::move(it->second);
         files.erase(it);
         files[to] = std::move(bytes);
-        return "";
+        return Status::Ok();
     }
-    std::string Remove(const std::string& path) override {
+    Status Remove(const std::string& path) override {
         files.erase(path);
-        return "";
+        return Status::Ok();
+    }
+    // A new file for a writer under test; creating one here cannot fail.
+    std::unique_ptr<OutputFile> NewFile(const std::string& path) {
+        std::unique_ptr<OutputFile> file;
+        (void)Create(path, file);
+        return file;
     }
 
 private:
@@ -63,7 +67,7 @@ private:
     public:
         File(MemoryFileSystem& fs, std::string path, std::uint64_t pos, bool append = false)
             : fs_(fs), path_(std::move(path)), pos_(pos), append_(append) {}
-        std::string Write(const void* data, std::size_t size) override {
+        Status Write(const void* data, std::size_t size) override {
             ++fs_.writes;
             if (closed_)
                 return Failed("Bad file descriptor");
@@ -79,25 +83,25 @@ private:
                 bytes.resize(end, '\0');
             std::copy_n(static_cast<const char*>(data), size, bytes.begin() + pos_);
             pos_ = end;
-            return "";
+            return Status::Ok();
         }
-        std::string Seek(std::uint64_t offset) override {
+        Status Seek(std::uint64_t offset) override {
             pos_ = offset;
-            return "";
+            return Status::Ok();
         }
-        std::string SetSize(std::uint64_t size) override {
+        Status SetSize(std::uint64_t size) override {
             fs_.files[path_].resize(size, '\0');
-            return "";
+            return Status::Ok();
         }
-        std::string Close() override {
+        Status Close() override {
             closed_ = true;
-            return "";
+            return Status::Ok();
         }
 
     private:
-        std::string Failed(std::string error) {
+        Status Failed(std::string error) {
             ++fs_.failedWrites;
-            return error;
+            return Status::IoError(std::move(error));
         }
         MemoryFileSystem& fs_;
         std::string path_;

@@ -95,7 +95,7 @@ TEST(HtmlReport, WholePage) {
     const std::string url = "file://" + top;
     EXPECT_EQ(w.result.path, f.dir / "out/trvl.htm");
     EXPECT_FALSE(w.result.stopped);
-    EXPECT_EQ(w.result.error, "");
+    EXPECT_EQ(w.result.status.message(), "");
     EXPECT_EQ(w.page,
               kHead +
                   "<center><table border=\"0\" cellpadding=\"4\" cellspacing=\"0\">\r\n"
@@ -375,19 +375,20 @@ TEST(HtmlReport, StopDuringThirdFile) {
 class FullDisk : public FileSystem {
 public:
     explicit FullDisk(std::size_t room) : room_(room) {}
-    std::unique_ptr<OutputFile> Create(const std::string& path, std::string& error) override {
+    Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
         created.push_back(path);
-        auto file = RealFileSystem().Create(path, error);
-        return file ? std::make_unique<Limited>(std::move(file), room_) : nullptr;
+        Status status = RealFileSystem().Create(path, file);
+        if (file)
+            file = std::make_unique<Limited>(std::move(file), room_);
+        return status;
     }
-    std::unique_ptr<OutputFile> OpenForAppend(const std::string& path,
-                                              std::string& error) override {
-        return RealFileSystem().OpenForAppend(path, error);
+    Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        return RealFileSystem().OpenForAppend(path, file);
     }
-    std::string Rename(const std::string& from, const std::string& to) override {
+    Status Rename(const std::string& from, const std::string& to) override {
         return RealFileSystem().Rename(from, to);
     }
-    std::string Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+    Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
     std::vector<std::string> created;
 
 private:
@@ -395,15 +396,15 @@ private:
     public:
         Limited(std::unique_ptr<OutputFile> file, std::size_t room)
             : file_(std::move(file)), room_(room) {}
-        std::string Write(const void* data, std::size_t size) override {
+        Status Write(const void* data, std::size_t size) override {
             if (size > room_)
-                return "No space left on device";
+                return Status::IoError("No space left on device");
             room_ -= size;
             return file_->Write(data, size);
         }
-        std::string Seek(std::uint64_t offset) override { return file_->Seek(offset); }
-        std::string SetSize(std::uint64_t size) override { return file_->SetSize(size); }
-        std::string Close() override { return file_->Close(); }
+        Status Seek(std::uint64_t offset) override { return file_->Seek(offset); }
+        Status SetSize(std::uint64_t size) override { return file_->SetSize(size); }
+        Status Close() override { return file_->Close(); }
 
     private:
         std::unique_ptr<OutputFile> file_;
@@ -427,7 +428,8 @@ TEST(HtmlReport, FailedWritesLeaveNoPage) {
         const HtmlReportResult r =
             WriteHtmlReport(f.Request("apple"), f.results, -1, host, control, options);
         EXPECT_EQ(r.path, "");
-        EXPECT_EQ(r.error, "Not a directory");
+        EXPECT_EQ(r.status.message(), "Not a directory");
+        EXPECT_EQ(r.status.code(), StatusCode::kIoError);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "The HTML report could not be written:\r\n" +
                                              options.reportPath + "\r\nNot a directory");
@@ -454,7 +456,7 @@ TEST(HtmlReport, FailedWritesLeaveNoPage) {
         const HtmlReportResult r =
             WriteHtmlReport(big.Request("apple"), big.results, -1, host, control, options);
         EXPECT_EQ(r.path, "");
-        EXPECT_EQ(r.error, "No space left on device");
+        EXPECT_EQ(r.status.message(), "No space left on device");
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "The HTML report could not be written:\r\n" + path +
                                              "\r\nNo space left on device");
