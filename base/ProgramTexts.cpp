@@ -9,48 +9,48 @@
 
 namespace trovella {
 
-std::string LoadProgramTexts(const std::string& fileName) {
+Status LoadProgramTexts(const std::string& fileName) {
     if (std::filesystem::path(fileName).has_parent_path())
         return LoadProgramTextsFrom(fileName);
     return LoadProgramTextsFrom(JoinPath(ProgramFolder(), fileName));
 }
 
-std::string LoadProgramTextsFrom(const std::string& fullPath) {
-    return ProgramTextLoadMessage(trvl_load_texts(fullPath.c_str(), 0), fullPath);
+Status LoadProgramTextsFrom(const std::string& fullPath) {
+    return ProgramTextLoadStatus(trvl_load_texts(fullPath.c_str(), 0), fullPath);
 }
 
-std::string ProgramTextLoadMessage(int32_t r, const std::string& path) {
+Status ProgramTextLoadStatus(int32_t r, const std::string& path) {
     if (r > 0)
-        return "";
+        return Status::Ok();
     switch (r) {
     case 0:
-        return "No program text was read.";
+        return Status::InvalidInput("No program text was read.");
     case -1:
         // The path is in the file system's encoding; the message is 1252 text.
-        return "Cannot open file containing program text.\r\n" + Utf8To1252(path);
+        return Status::IoError("Cannot open file containing program text.\r\n" + Utf8To1252(path));
     case -2:
-        return "Particular memory allocation error.";
+        return Status::Unavailable("Particular memory allocation error.");
     case -3:
-        return "Too much program text.";
+        return Status::InvalidInput("Too much program text.");
     case -4:
-        return "Text not recovered.";
+        return Status::InvalidInput("Text not recovered.");
     case -6:
-        return "File is empty.";
+        return Status::InvalidInput("File is empty.");
     case -7:
-        return "Error reading file.";
+        return Status::IoError("Error reading file.");
     case -8:
-        return "General memory allocation error.";
+        return Status::Unavailable("General memory allocation error.");
     default:
         break;
     }
     // Below -500 the result codes a line number in steps of 500.
     if (r < -1500)
-        return "Duplicate in program text at line" + Str(-(r + 1500LL)) + ".";
+        return Status::InvalidInput("Duplicate in program text at line" + Str(-(r + 1500LL)) + ".");
     if (r <= -1001)
-        return "String too long at line" + Str(-(r + 1000LL)) + ".";
+        return Status::InvalidInput("String too long at line" + Str(-(r + 1000LL)) + ".");
     if (r <= -501)
-        return "Missing string at line" + Str(-(r + 500LL)) + ".";
-    return "Error " + Str(r);
+        return Status::InvalidInput("Missing string at line" + Str(-(r + 500LL)) + ".");
+    return Status::InvalidInput("Error " + Str(r));
 }
 
 std::string GetText(int number) {

@@ -47,13 +47,13 @@ std::string TemporaryPathBeside(const std::string& target) {
            std::to_string(counter++) + ".tmp";
 }
 
-std::string ReplaceFileWith(const std::string& path, std::string_view bytes) {
+Status ReplaceFileWith(const std::string& path, std::string_view bytes) {
     if (path.empty() || path.find('\0') != std::string::npos)
-        return std::strerror(ENOENT);
+        return Status::IoError(std::strerror(ENOENT));
     std::string tempPath;
     const int fd = CreateBeside(path, tempPath);
     if (fd < 0)
-        return std::strerror(errno);
+        return Status::IoError(std::strerror(errno));
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
@@ -69,9 +69,9 @@ std::string ReplaceFileWith(const std::string& path, std::string_view bytes) {
     }
     if (!ok) {
         ::unlink(tempPath.c_str());
-        return std::strerror(err);
+        return Status::IoError(std::strerror(err));
     }
-    return {};
+    return Status::Ok();
 }
 
 } // namespace trovella

@@ -2,6 +2,8 @@
 // Saving a small file whole without ever leaving a half-written one where a good one was:
 // the bytes go to a new file beside the target, which then replaces it.
 
+#include "base/Status.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,8 @@ namespace trovella {
 std::string TemporaryPathBeside(const std::string& target);
 
 // Replaces (or creates) the file at path with bytes. An existing file keeps its
-// permission bits. Returns "" on success, else the system's description of the error;
-// then path is as it was and no new file is left behind.
-std::string ReplaceFileWith(const std::string& path, std::string_view bytes);
+// permission bits. Returns ok, or an IoError with the system's description of the
+// error; then path is as it was and no new file is left behind.
+Status ReplaceFileWith(const std::string& path, std::string_view bytes);
 
 } // namespace trovella

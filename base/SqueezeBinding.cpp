@@ -46,20 +46,18 @@ template <typename F> bool Bind(void* lib, const char* name, F& fn) {
     return fn != nullptr;
 }
 
-bool Load(const std::string& path, SqueezeApi& api, std::string& error) {
+Status Load(const std::string& path, SqueezeApi& api) {
     void* lib = OpenLibrary(path);
-    if (!lib) {
-        error = "The compression library " + path + " cannot be loaded (" + LastLoadError() + ").";
-        return false;
-    }
+    if (!lib)
+        return Status::Unavailable("The compression library " + path + " cannot be loaded (" +
+                                   LastLoadError() + ").");
     if (!Bind(lib, "alb", api.alb) || !Bind(lib, "cf", api.cf) || !Bind(lib, "dcf", api.dcf) ||
         !Bind(lib, "dalb", api.dalb)) {
-        error = "The compression library " + path + " lacks one of its functions.";
         CloseLibrary(lib);
-        return false;
+        return Status::Unavailable("The compression library " + path +
+                                   " lacks one of its functions.");
     }
-    error.clear();
-    return true;
+    return Status::Ok();
 }
 
 } // namespace
@@ -74,16 +72,22 @@ const char* SqueezeLibraryName() {
 #endif
 }
 
-const SqueezeApi* BindSqueeze(std::string& error) {
-    static SqueezeApi api{};
-    static bool bound = false;
-    if (!bound)
-        bound = Load(JoinPath(ProgramFolder(), SqueezeLibraryName()), api, error);
-    return bound ? &api : nullptr;
+Status BindSqueeze(const SqueezeApi*& api) {
+    static SqueezeApi bound{};
+    static bool loaded = false;
+    api = nullptr;
+    if (!loaded) {
+        if (Status status = Load(JoinPath(ProgramFolder(), SqueezeLibraryName()), bound);
+            !status.ok())
+            return status;
+        loaded = true;
+    }
+    api = &bound;
+    return Status::Ok();
 }
 
-bool BindSqueezeFrom(const std::string& libraryPath, SqueezeApi& api, std::string& error) {
-    return Load(libraryPath, api, error);
+Status BindSqueezeFrom(const std::string& libraryPath, SqueezeApi& api) {
+    return Load(libraryPath, api);
 }
 
 } // namespace trovella

@@ -2,6 +2,8 @@
 // Binds the squeeze library by name at first use, from the program's folder, so
 // that the program still starts (and reports clearly) when the library is missing.
 
+#include "base/Status.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,12 +20,12 @@ struct SqueezeApi {
 const char* SqueezeLibraryName();
 
 // The bound functions; loaded from the program's folder on the first call and kept
-// for the life of the process. Returns nullptr and sets error (a text for the user)
-// when the library cannot be loaded or lacks one of its functions.
-const SqueezeApi* BindSqueeze(std::string& error);
+// for the life of the process. Returns ok with api set; Unavailable (a text for the
+// user) with api null when the library cannot be loaded or lacks one of its functions.
+Status BindSqueeze(const SqueezeApi*& api);
 
-// Loads the library from an explicit path into api, without caching. Returns false
-// and sets error when it cannot. For tests of the failure path and for tools.
-bool BindSqueezeFrom(const std::string& libraryPath, SqueezeApi& api, std::string& error);
+// Loads the library from an explicit path into api, without caching. Returns ok, or
+// Unavailable when it cannot. For tests of the failure path and for tools.
+Status BindSqueezeFrom(const std::string& libraryPath, SqueezeApi& api);
 
 } // namespace trovella

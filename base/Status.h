@@ -7,6 +7,7 @@
 // Status where they are bound.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace trovella {
@@ -38,6 +39,12 @@ public:
     StatusCode code() const { return code_; }
     // What went wrong, as the user is told; "" when ok.
     const std::string& message() const { return message_; }
+
+    // The same failure told after prefix ("Error when creating data file: " and the
+    // system's description), so that a caller can say what it was doing; ok stays ok.
+    Status WithPrefix(std::string_view prefix) const {
+        return ok() ? *this : Status(code_, std::string(prefix) + message_);
+    }
 
     // Keeps the first failure: a later error does not hide the one that came before.
     void Update(const Status& other) {

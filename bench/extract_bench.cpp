@@ -76,7 +76,7 @@ void Extract(benchmark::State& state, const std::vector<File>& files, bool exclu
         bytes += f.size;
     for (auto _ : state) {
         for (const File& f : files)
-            if (!extractor.ExtractWordsFromFile(f.path, f.lineMode).empty())
+            if (!extractor.ExtractWordsFromFile(f.path, f.lineMode).ok())
                 state.SkipWithError("read error");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

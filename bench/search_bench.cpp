@@ -93,15 +93,15 @@ void LoadWholeText(benchmark::State& state) {
     NullHost host;
     IndexLoadRequest request;
     request.indexFile = gIndexFile;
-    std::string error;
-    const SqueezeApi* squeeze = BindSqueeze(error);
+    const SqueezeApi* squeeze = nullptr;
+    (void)BindSqueeze(squeeze); // a library that is missing fails every iteration below
     const std::string copy = TextCopyPathFor(gIndexFile);
     for (auto _ : state) {
         LoadedIndex index;
         index.dataFile = DataFilePathFor(gIndexFile);
         if (!squeeze || squeeze->alb() == 0 ||
             squeeze->dcf(gIndexFile.c_str(), copy.c_str(), 0) < 0 ||
-            !ReadIndexFile(copy, request, host, index).empty())
+            !ReadIndexFile(copy, request, host, index).ok())
             state.SkipWithError("the whole-text load failed");
         if (squeeze)
             squeeze->dalb();

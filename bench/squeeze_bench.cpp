@@ -89,10 +89,8 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
 
-    std::string error;
-    gApi = trovella::BindSqueeze(error);
-    if (!gApi) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (const trovella::Status bound = trovella::BindSqueeze(gApi); !bound.ok()) {
+        std::fprintf(stderr, "%s\n", bound.message().c_str());
         return 1;
     }
     const fs::path work =

@@ -35,9 +35,8 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
                      command, IndexOptionsSynopsis());
         return 2;
     }
-    const std::string texts = LoadProgramTexts("trvl.dat");
-    if (!texts.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts).c_str());
+    if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
     }
     // The walk passes over these without a word; say so before it starts.

@@ -153,9 +153,8 @@ int Search(const Args& args) {
     const std::string problem = ParseSearchArgs(args, request, reportFile);
     if (!problem.empty())
         return Usage(problem);
-    const std::string texts = LoadProgramTexts("trvl.dat");
-    if (!texts.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts).c_str());
+    if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
     }
     CliHost host(MsgAnswer::Yes, false);

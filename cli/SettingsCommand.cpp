@@ -24,9 +24,9 @@ int Settings(const Args& args) {
                      IndexOptionsSynopsis());
         return 2;
     }
-    const std::string failure = WriteIndexSettings(options.positional[0], options.settings);
-    if (!failure.empty()) {
-        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, failure).c_str());
+    const Status failure = WriteIndexSettings(options.positional[0], options.settings);
+    if (!failure.ok()) {
+        std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, failure.message()).c_str());
         return 1;
     }
     return 0;

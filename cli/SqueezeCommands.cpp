@@ -70,10 +70,9 @@ int RunCodec(const Args& args, bool compress) {
                                       : "usage: trvl unsqueeze SRC DST\n");
         return 2;
     }
-    std::string error;
-    const SqueezeApi* api = BindSqueeze(error);
-    if (!api) {
-        std::fprintf(stderr, "trvl: %s\n", ShownName(stderr, error).c_str());
+    const SqueezeApi* api = nullptr;
+    if (const Status bound = BindSqueeze(api); !bound.ok()) {
+        std::fprintf(stderr, "trvl: %s\n", ShownName(stderr, bound.message()).c_str());
         return 2;
     }
     if (api->alb() == 0) {

@@ -146,8 +146,7 @@ Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor&
     SparseFileWriter writer(*file, matrixSize);
     std::vector<RowValue> values;
     for (std::uint64_t w = 0; w < wordCount && status.ok(); ++w) {
-        if (std::string error = ReadRow(rows, rowWidth, values); !error.empty())
-            status = Status::InvalidInput(error);
+        status = ReadRow(rows, rowWidth, values);
         for (const RowValue& v : values)
             writer.Put(w * rowWidth + v.column, v.value);
         status.Update(writer.status());

@@ -20,6 +20,12 @@ double SizeOf(const std::string& path) {
     return ec ? 0.0 : static_cast<double>(bytes);
 }
 
+// A folder that is not there is missing rather than refused.
+Status ListingError(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory ? Status::Unavailable(ec.message())
+                                                      : Status::IoError(ec.message());
+}
+
 // false when the count is to end (limit reached or an error).
 bool CountTree(const std::string& folder, std::int64_t& count, std::int32_t& limit, bool sizes,
                double& total, int& errorNumber) {
@@ -45,17 +51,17 @@ bool CountTree(const std::string& folder, std::int64_t& count, std::int32_t& lim
 
 } // namespace
 
-std::string CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool wantTotal,
-                               std::int64_t& count, double& total) {
+Status CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool wantTotal,
+                          std::int64_t& count, double& total) {
     count = 0;
     if (wantTotal)
         total = 0;
     FolderEntries entries;
     if (const std::error_code ec = ListFolder(folder, entries))
-        return ec.message();
+        return ListingError(ec);
     if (!wantTotal) {
         count = static_cast<std::int64_t>(entries.files.size());
-        return {};
+        return Status::Ok();
     }
     const std::string base = WithSeparator(folder);
     for (const std::string& name : entries.files) {
@@ -64,25 +70,25 @@ std::string CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool
         if (stopAtFirst)
             break;
     }
-    return {};
+    return Status::Ok();
 }
 
-std::string CountSubfolders(const std::string& folder, std::int64_t& count) {
+Status CountSubfolders(const std::string& folder, std::int64_t& count) {
     count = 0;
     FolderEntries entries;
     if (const std::error_code ec = ListFolder(folder, entries))
-        return ec.message();
+        return ListingError(ec);
     count = static_cast<std::int64_t>(entries.folders.size());
-    return {};
+    return Status::Ok();
 }
 
-std::string ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
+Status ListSubfolders(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     FolderEntries entries;
     if (const std::error_code ec = ListFolder(folder, entries))
-        return ec.message();
+        return ListingError(ec);
     names = std::move(entries.folders);
-    return {};
+    return Status::Ok();
 }
 
 void CountFilesInTree(bool reset, const std::string& folder, std::int64_t& count,

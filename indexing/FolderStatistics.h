@@ -4,8 +4,10 @@
 // a file counts as a file, one to a folder is neither. Every file name counts; there
 // is no name pattern.
 //
-// Error texts are the system's description of the error ("Permission denied"), empty
-// on success.
+// The counts return ok, or the failure to list the folder with the system's description
+// ("Permission denied"): Unavailable when the folder does not exist, else an IoError.
+
+#include "base/Status.h"
 
 #include <cstdint>
 #include <string>
@@ -17,15 +19,15 @@ namespace trovella {
 // their sizes in bytes and stopAtFirst ends the count at the first file (so count
 // then only tells whether there is one); without it, total is left alone and
 // stopAtFirst does nothing. On an error count is 0 (and total 0 when asked for).
-std::string CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool wantTotal,
-                               std::int64_t& count, double& total);
+Status CountMatchingFiles(const std::string& folder, bool stopAtFirst, bool wantTotal,
+                          std::int64_t& count, double& total);
 
 // The number of subfolders lying directly in folder; 0 on an error.
-std::string CountSubfolders(const std::string& folder, std::int64_t& count);
+Status CountSubfolders(const std::string& folder, std::int64_t& count);
 
 // The names of the subfolders lying directly in folder, in byte order; none on an
 // error.
-std::string ListSubfolders(const std::string& folder, std::vector<std::string>& names);
+Status ListSubfolders(const std::string& folder, std::vector<std::string>& names);
 
 // Counts the files of folder and of every folder below it, the folder's own files
 // first, then each subfolder in byte order. With reset, count, total and errorNumber

@@ -380,9 +380,8 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     host_.Progress(fileNumber_, out_.fileCount);
 
     lexicon_.StartFileCounts();
-    const std::string error = extractor_->ExtractWordsFromFile(path, it->second);
-    if (!error.empty()) {
-        Message(error + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
+    if (const Status read = extractor_->ExtractWordsFromFile(path, it->second); !read.ok()) {
+        Message(read.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         return false;
     }
@@ -428,11 +427,11 @@ void Run::Finish() {
         DiscardNewFiles();
         out_.end = IndexRunEnd::Stopped;
     } else {
-        std::string error;
-        const SqueezeApi* squeeze = BindSqueeze(error);
+        const SqueezeApi* squeeze = nullptr;
+        const Status bound = BindSqueeze(squeeze);
         std::int32_t r = -1;
-        if (!squeeze) {
-            Message(error, MsgIcon::Critical, title_);
+        if (!bound.ok()) {
+            Message(bound.message(), MsgIcon::Critical, title_);
         } else if (squeeze->alb() == 0) {
             // Without compression the index file would stay a text that no search can
             // read: report it as the failure it is.

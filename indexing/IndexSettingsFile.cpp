@@ -203,21 +203,23 @@ int DropMissing(const std::string& topFolder, std::vector<std::string>& list, in
 
 } // namespace
 
-std::string CheckIndexSettingsWritable(const IndexSettings& settings) {
+Status CheckIndexSettingsWritable(const IndexSettings& settings) {
     for (const TextRecord& record : kTextRecords)
         if ((settings.*record.value).find('"') != std::string::npos)
-            return std::string("A double quote (\") cannot be saved in a settings file; "
-                               "remove it from the ") +
-                   record.name + ".";
+            return Status::InvalidInput(
+                std::string("A double quote (\") cannot be saved in a settings file; "
+                            "remove it from the ") +
+                record.name + ".");
     if (!IsStorableMinimumFilesize(settings.minimumFilesize))
-        return "The minimum file size " + settings.minimumFilesize +
-               " is not a whole number of bytes from 0 to " + std::to_string(kMaxMinimumFilesize) +
-               ".";
+        return Status::InvalidInput("The minimum file size " + settings.minimumFilesize +
+                                    " is not a whole number of bytes from 0 to " +
+                                    std::to_string(kMaxMinimumFilesize) + ".");
     for (const CheckRecord& record : kCheckRecords)
         if (!IsCheckValue(settings.*record.value))
-            return std::string("The value of the check box '") + record.name + "' is " +
-                   std::to_string(settings.*record.value) + ", not 0, 1 or 2.";
-    return {};
+            return Status::InvalidInput(std::string("The value of the check box '") + record.name +
+                                        "' is " + std::to_string(settings.*record.value) +
+                                        ", not 0, 1 or 2.");
+    return Status::Ok();
 }
 
 std::string FormatIndexSettings(const IndexSettings& settings) {
@@ -232,12 +234,10 @@ std::string FormatIndexSettings(const IndexSettings& settings) {
     return out;
 }
 
-std::string WriteIndexSettings(const std::string& path, const IndexSettings& settings) {
-    if (std::string refused = CheckIndexSettingsWritable(settings); !refused.empty())
-        return kSaveSettingsError + refused;
-    if (std::string error = ReplaceFileWith(path, FormatIndexSettings(settings)); !error.empty())
-        return kSaveSettingsError + error;
-    return {};
+Status WriteIndexSettings(const std::string& path, const IndexSettings& settings) {
+    if (Status refused = CheckIndexSettingsWritable(settings); !refused.ok())
+        return refused.WithPrefix(kSaveSettingsError);
+    return ReplaceFileWith(path, FormatIndexSettings(settings)).WithPrefix(kSaveSettingsError);
 }
 
 IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings& current) {

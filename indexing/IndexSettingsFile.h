@@ -17,6 +17,7 @@
 // No routine here shows anything: each returns the message and the title that the
 // caller shows (with the exclamation icon), or keeps silent about during start-up.
 
+#include "base/Status.h"
 #include "indexing/IndexSettings.h"
 
 #include <cstdint>
@@ -44,11 +45,11 @@ inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
 // A file larger than this is no settings file; it is refused before it is read.
 inline constexpr std::size_t kMaxIndexSettingsFileSize = 16u << 20;
 
-// "" when every value can be written; else the description of the first that cannot:
-// a text holding a double quote (it would end its record early and shift every later
-// record), a minimum file size that a reader would refuse, or a check-box value other
-// than 0, 1 and 2.
-std::string CheckIndexSettingsWritable(const IndexSettings& settings);
+// Ok when every value can be written; else InvalidInput with the description of the
+// first that cannot: a text holding a double quote (it would end its record early and
+// shift every later record), a minimum file size that a reader would refuse, or a
+// check-box value other than 0, 1 and 2.
+Status CheckIndexSettingsWritable(const IndexSettings& settings);
 
 // The twelve records exactly as a settings file holds them. The values must pass
 // CheckIndexSettingsWritable.
@@ -56,10 +57,10 @@ std::string FormatIndexSettings(const IndexSettings& settings);
 
 // Writes the settings file at path: the records go to a new file beside it, which then
 // replaces path, so a failed save leaves whatever path held untouched (an existing
-// file keeps its permission bits). Returns ""; on failure
-// kSaveSettingsError + the system's description (or CheckIndexSettingsWritable's),
-// to be shown under kSaveSettingsTitle, and nothing is written.
-std::string WriteIndexSettings(const std::string& path, const IndexSettings& settings);
+// file keeps its permission bits). Returns ok; on failure kSaveSettingsError + the
+// system's description (an IoError) or CheckIndexSettingsWritable's (InvalidInput), to be
+// shown under kSaveSettingsTitle, and nothing is written.
+Status WriteIndexSettings(const std::string& path, const IndexSettings& settings);
 
 // A file is read and checked whole before any of it is taken: a refused file gives the
 // current settings back unchanged, so that nothing of it reaches the window.

@@ -9,8 +9,13 @@ namespace trovella {
 
 namespace {
 
-std::string AtLine(const IndexTextCursor& cursor, std::string_view what) {
-    return "line " + std::to_string(cursor.LineNumber()) + ": " + std::string(what);
+// What is wrong with the text; the reader knows no other kind of failure.
+Status Bad(std::string what) {
+    return Status::InvalidInput(std::move(what));
+}
+
+Status AtLine(const IndexTextCursor& cursor, std::string_view what) {
+    return Bad("line " + std::to_string(cursor.LineNumber()) + ": " + std::string(what));
 }
 
 void SkipSpaces(std::string_view& s) {
@@ -105,8 +110,7 @@ bool IsSafeRelativePath(std::string_view path) {
     return PathProblem(path).empty();
 }
 
-std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files,
-                         UnsafePaths unsafe) {
+Status ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files, UnsafePaths unsafe) {
     files.clear();
     std::string_view line;
     while (cursor.NextLine(line)) {
@@ -114,7 +118,7 @@ std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& file
         if (!TakeQuoted(line, item) || !line.empty())
             return AtLine(cursor, "a path in double quotes was expected");
         if (item == kEndOfFileList)
-            return "";
+            return Status::Ok();
         if (files.size() >= UINT32_MAX)
             return AtLine(cursor, "too many files");
         std::string path(item);
@@ -125,14 +129,14 @@ std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& file
         }
         files.push_back(std::move(path));
     }
-    return "the index text ends before \"End of file list\"";
+    return Bad("the index text ends before \"End of file list\"");
 }
 
-std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
+Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
     lexicon = IndexLexicon{};
     std::string_view line, number, text;
     if (!cursor.NextLine(line))
-        return "the index text ends before the lexicon";
+        return Bad("the index text ends before the lexicon");
     std::int64_t n = 0;
     if (!SplitNumberAndText(line, number, text) || !ParseWhole(number, n) || n < 0)
         return AtLine(cursor, "the number of words and the title were expected");
@@ -147,7 +151,7 @@ std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
     std::vector<bool> seen(count + 1, false);
     for (std::size_t i = 0; i < count; ++i) {
         if (!cursor.NextLine(line))
-            return "the index text ends before \"End of lexicon\"";
+            return Bad("the index text ends before \"End of lexicon\"");
         if (!SplitNumberAndText(line, number, text))
             return AtLine(cursor, "a word id and a word were expected");
         if (text == kEndOfLexicon)
@@ -164,33 +168,33 @@ std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
         lexicon.words.push_back(LexiconLine{std::string(text), static_cast<std::uint32_t>(id)});
     }
     if (!cursor.NextLine(line))
-        return "the index text ends before \"End of lexicon\"";
+        return Bad("the index text ends before \"End of lexicon\"");
     if (!SplitNumberAndText(line, number, text) || text != kEndOfLexicon)
         return AtLine(cursor,
                       "\"End of lexicon\" was expected after " + std::to_string(count) + " words");
     // The version is informational: a number that is not whole reads as 0.
     if (!ParseWhole(number, lexicon.version))
         lexicon.version = 0;
-    return "";
+    return Status::Ok();
 }
 
-std::string ReadIndexHeader(std::string_view text, IndexContents& contents, UnsafePaths unsafe) {
+Status ReadIndexHeader(std::string_view text, IndexContents& contents, UnsafePaths unsafe) {
     contents = IndexContents{};
     IndexTextCursor cursor(text);
-    if (std::string e = ReadFileList(cursor, contents.files, unsafe); !e.empty())
-        return "Error when reading file list: " + e;
-    if (std::string e = ReadLexicon(cursor, contents.lexicon); !e.empty())
-        return "Error when reading lexicon: " + e;
+    if (Status s = ReadFileList(cursor, contents.files, unsafe); !s.ok())
+        return s.WithPrefix("Error when reading file list: ");
+    if (Status s = ReadLexicon(cursor, contents.lexicon); !s.ok())
+        return s.WithPrefix("Error when reading lexicon: ");
     contents.rowsOffset = cursor.Offset();
-    return "";
+    return Status::Ok();
 }
 
-std::string DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values) {
+Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values) {
     std::uint64_t column = 0; // next column to set
     if (row.empty()) {
         if (width == 0)
-            return "";
-        return "the row is empty";
+            return Status::Ok();
+        return Bad("the row is empty");
     }
     for (std::size_t start = 0; start <= row.size();) {
         std::size_t end = row.find(',', start);
@@ -206,50 +210,49 @@ std::string DecodeRow(std::string_view row, std::uint32_t width, std::vector<Row
         }
         std::int64_t v = 0;
         if (digits.size() > 10 || !ParseWhole(digits, v) || v < 0)
-            return "\"" + std::string(token.substr(0, 20)) + "\" is not a row value";
+            return Bad("\"" + std::string(token.substr(0, 20)) + "\" is not a row value");
         if (zeros) {
             if (v == 0)
-                return "\"" + std::string(token) + "\" is not a row value";
+                return Bad("\"" + std::string(token) + "\" is not a row value");
             column += static_cast<std::uint64_t>(v);
             continue;
         }
         if (v > 255)
-            return "the value " + std::to_string(v) + " is above 255";
+            return Bad("the value " + std::to_string(v) + " is above 255");
         if (v != 0) {
             if (column >= width)
-                return "the row holds more values than the " + std::to_string(width) +
-                       " files of the index";
+                return Bad("the row holds more values than the " + std::to_string(width) +
+                           " files of the index");
             values.push_back(
                 RowValue{static_cast<std::uint32_t>(column), static_cast<std::uint8_t>(v)});
         }
         ++column;
     }
     if (column < width)
-        return "the row holds " + std::to_string(column) + " values for " + std::to_string(width) +
-               " files";
-    return "";
+        return Bad("the row holds " + std::to_string(column) + " values for " +
+                   std::to_string(width) + " files");
+    return Status::Ok();
 }
 
-std::string DecodeRowBytes(std::string_view row, std::uint32_t width,
-                           std::vector<std::uint8_t>& bytes) {
+Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std::uint8_t>& bytes) {
     std::vector<RowValue> values;
     bytes.assign(width, 0);
-    std::string e = DecodeRow(row, width, values);
+    Status status = DecodeRow(row, width, values);
     for (const RowValue& v : values)
         bytes[v.column] = v.value;
-    return e;
+    return status;
 }
 
-std::string ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values) {
+Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values) {
     values.clear();
     std::string_view line, item;
     if (!cursor.NextLine(line))
-        return "the index text ends before the last occurrence row";
+        return Bad("the index text ends before the last occurrence row");
     if (!TakeQuoted(line, item) || !line.empty())
         return AtLine(cursor, "an occurrence row in double quotes was expected");
-    if (std::string e = DecodeRow(item, width, values); !e.empty())
-        return AtLine(cursor, e);
-    return "";
+    if (Status s = DecodeRow(item, width, values); !s.ok())
+        return AtLine(cursor, s.message());
+    return Status::Ok();
 }
 
 } // namespace trovella

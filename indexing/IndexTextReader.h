@@ -1,8 +1,8 @@
 #pragma once
 // Reading an index text (the layout is described in IndexText.h). The reader never
 // trusts its input: every count, number and length is checked before it is used, and
-// anything that does not follow the layout is reported as an error text naming the
-// line, never acted on. Nothing is allocated from a count that the text has not yet
+// anything that does not follow the layout is reported as InvalidInput naming the line,
+// never acted on. Nothing is allocated from a count that the text has not yet
 // backed with lines.
 //
 // Lines end in CR LF (a lone LF is accepted too). Paths come back with "/" between
@@ -11,6 +11,8 @@
 // Order of use (the search module): ReadFileList, ReadLexicon, then either reuse the
 // data file (CheckDataFile in DataFile.h) or rebuild it from the rows (ReadRow, or
 // RebuildDataFile), or read single rows with DecodeRow.
+
+#include "base/Status.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,9 +56,9 @@ enum class UnsafePaths {
 // Sections 1 and 2: the relative paths of the indexed files up to "End of file list",
 // "\" turned into "/". Their number is the row width. By default a path that is empty,
 // absolute, holds a ".." part or a NUL byte is refused: no name read from an index may
-// lead outside the top folder.
-std::string ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files,
-                         UnsafePaths unsafe = UnsafePaths::Refuse);
+// lead outside the top folder. Returns ok or the error.
+Status ReadFileList(IndexTextCursor& cursor, std::vector<std::string>& files,
+                    UnsafePaths unsafe = UnsafePaths::Refuse);
 
 struct LexiconLine {
     std::string word;
@@ -71,8 +73,9 @@ struct IndexLexicon {
 
 // Sections 3 to 5: N and the title, then exactly N lines of id and word, then the
 // version line with "End of lexicon". Ids must be 1..N, each once; words must be in
-// strictly ascending byte order (the search looks them up by bisection).
-std::string ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon);
+// strictly ascending byte order (the search looks them up by bisection). Returns ok or
+// the error.
+Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon);
 
 struct IndexContents {
     std::vector<std::string> files;
@@ -80,10 +83,10 @@ struct IndexContents {
     std::size_t rowsOffset = 0; // where section 6 begins in the text
 };
 
-// Both readers over a whole text. The error carries the search module's wording:
-// "Error when reading file list: ..." or "Error when reading lexicon: ...".
-std::string ReadIndexHeader(std::string_view text, IndexContents& contents,
-                            UnsafePaths unsafe = UnsafePaths::Refuse);
+// Both readers over a whole text. Returns ok, or the error in the search module's
+// wording: "Error when reading file list: ..." or "Error when reading lexicon: ...".
+Status ReadIndexHeader(std::string_view text, IndexContents& contents,
+                       UnsafePaths unsafe = UnsafePaths::Refuse);
 
 struct RowValue {
     std::uint32_t column; // 0-based file index
@@ -95,15 +98,15 @@ struct RowValue {
 // ",": v (0..255) sets the next column, -k (k >= 1) sets the next k columns to 0.
 // The row must cover at least `width` columns; columns after those may only be zeros
 // (files that vanished during the index run leave such zeros when the file list is
-// shorter than the row width the writer used).
-std::string DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values);
+// shorter than the row width the writer used). Returns ok or the error.
+Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values);
 
 // As DecodeRow, into `width` bytes (resized and cleared first).
-std::string DecodeRowBytes(std::string_view row, std::uint32_t width,
-                           std::vector<std::uint8_t>& bytes);
+Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std::uint8_t>& bytes);
 
 // Reads the next line of section 6 as one quoted row item and decodes it (values is
-// cleared first). The error names the line; the end of the text is an error too.
-std::string ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values);
+// cleared first). Returns ok or the error, which names the line; the end of the text is
+// an error too.
+Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values);
 
 } // namespace trovella

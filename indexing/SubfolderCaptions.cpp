@@ -26,12 +26,12 @@ std::string SubfolderDescription(const std::string& folder, const std::string& n
     const std::string path = folder + name + "/";
     std::int64_t files = 0;
     double ownSize = 0;
-    std::string error = CountMatchingFiles(path, false, true, files, ownSize);
+    Status counted = CountMatchingFiles(path, false, true, files, ownSize);
     std::int64_t subfolders = 0;
-    if (error.empty())
-        error = CountSubfolders(path, subfolders);
-    if (!error.empty())
-        return error;
+    if (counted.ok())
+        counted = CountSubfolders(path, subfolders);
+    if (!counted.ok())
+        return counted.message();
     std::string description = CountText(files, "no files and ", "1 file and ", " files and ") +
                               CountText(subfolders, "no subfolders", "1 subfolder", " subfolders");
     if (omitTotalFilesize || files + subfolders == 0)

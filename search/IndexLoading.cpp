@@ -31,15 +31,15 @@ std::size_t FileNameStart(std::string_view path) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// The whole file at path into text; "" or the system's description of the error.
-std::string ReadWholeFile(const std::string& path, std::string& text) {
+// The whole file at path into text; ok, or an IoError with the system's description.
+Status ReadWholeFile(const std::string& path, std::string& text) {
     const int fd = OpenRegularFile(path);
     if (fd < 0)
-        return std::strerror(errno);
-    std::string error;
+        return Status::IoError(std::strerror(errno));
+    Status status;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = std::strerror(errno);
+        status = Status::IoError(std::strerror(errno));
     } else {
         text.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
@@ -48,7 +48,7 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                error = std::strerror(errno);
+                status = Status::IoError(std::strerror(errno));
                 break;
             }
             if (n == 0) { // the file shrank under us
@@ -59,7 +59,7 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
         }
     }
     ::close(fd);
-    return error;
+    return status;
 }
 
 std::string SearchableWordsLabel(std::uint64_t words, std::size_t files) {
@@ -82,22 +82,22 @@ void ShowLoaded(const LoadedIndex& index, Host& host) {
 }
 
 // Builds the data file from the occurrence rows at rows (the results box shows the
-// progress line while it runs); "" or the error's description.
-std::string CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
-                           const std::string& lockedFile, Host& host) {
+// progress line while it runs); ok or the error.
+Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
+                      const std::string& lockedFile, Host& host) {
     // The lock of the index run that writes these files: the data file is never built
     // while a run replaces the index, nor by two searches at once.
     OutputLock lock;
     if (lock.TryLock(lockedFile) == OutputLock::Result::Busy)
-        return "Another run of the program is writing this index or its data file now.  Try "
-               "again when it has finished.";
+        return Status::Unavailable(
+            "Another run of the program is writing this index or its data file now.  Try "
+            "again when it has finished.");
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
-    const std::string error =
-        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength)
-            .message();
-    host.SetLabel(Field::SearchResults, error);
-    return error;
+    const Status status =
+        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
+    host.SetLabel(Field::SearchResults, status.message());
+    return status;
 }
 
 // Whether new files can be made in the folder of path.
@@ -169,15 +169,15 @@ bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t&
 namespace {
 
 // The file list and lexicon of text (the whole index text or its beginning) into index,
-// with textLength as the whole text's length; "" or the error that the load shows.
-std::string TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIndex& index,
-                       IndexContents& contents) {
-    if (std::string e = ReadIndexHeader(text, contents, UnsafePaths::Keep); !e.empty())
-        return e;
+// with textLength as the whole text's length; ok or the error that the load shows.
+Status TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIndex& index,
+                  IndexContents& contents) {
+    if (Status read = ReadIndexHeader(text, contents, UnsafePaths::Keep); !read.ok())
+        return read;
     // Rows are 32-bit in the search; the reader already refused counts that the text
     // cannot back, so only a text of many gigabytes could exceed these.
     if (contents.files.size() > UINT32_MAX || contents.lexicon.words.size() > INT32_MAX)
-        return "Overflow";
+        return Status::InvalidInput("Overflow");
 
     index.files = std::move(contents.files);
     index.safe.resize(index.files.size());
@@ -188,7 +188,7 @@ std::string TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIn
     index.rowWidth = static_cast<std::uint32_t>(index.files.size());
     index.numWords = static_cast<std::uint32_t>(index.lexicon.size());
     index.textLength = textLength;
-    return "";
+    return Status::Ok();
 }
 
 // The load when the data file matches: only the blocks up to the end of the lexicon and
@@ -200,7 +200,7 @@ bool LoadWithoutRows(const std::string& indexFile, LoadedIndex& index) {
     if (!ReadIndexTextPrefix(indexFile, prefix))
         return false;
     IndexContents contents;
-    if (!TakeHeader(prefix.text, prefix.textLength, index, contents).empty())
+    if (!TakeHeader(prefix.text, prefix.textLength, index, contents).ok())
         return false;
     std::uint64_t need = 0;
     return DataFileNeed(index.rowWidth, index.numWords, need) &&
@@ -209,23 +209,23 @@ bool LoadWithoutRows(const std::string& indexFile, LoadedIndex& index) {
 
 } // namespace
 
-std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
-                          LoadedIndex& index) {
+Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
+                     LoadedIndex& index) {
     std::string text;
-    if (std::string e = ReadWholeFile(textCopy, text); !e.empty())
-        return e;
+    if (Status read = ReadWholeFile(textCopy, text); !read.ok())
+        return read;
     IndexContents contents;
-    if (std::string e = TakeHeader(text, text.size(), index, contents); !e.empty())
-        return e;
+    if (Status taken = TakeHeader(text, text.size(), index, contents); !taken.ok())
+        return taken;
 
     std::uint64_t need = 0;
     if (!DataFileNeed(index.rowWidth, index.numWords, need))
-        return "Overflow";
+        return Status::InvalidInput("Overflow");
     std::string lockedFile = request.indexFile;
     for (int place = 0; place < 2; ++place) {
         switch (CheckDataFile(index.dataFile, need - 4, index.textLength)) {
         case DataFileState::Matches:
-            return ""; // reused: the rows of the text are never looked at
+            return Status::Ok(); // reused: the rows of the text are never looked at
         case DataFileState::Empty:
             DeleteFileForce(index.dataFile, true, true, true);
             break;
@@ -247,7 +247,7 @@ std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& r
                          " to create the data file." + kCrLf + kCrLf +
                          "You could try moving the index file to a disk with more space.",
                      "Insufficient disk space", MsgIcon::Critical, MsgButtons::Ok);
-        return "Not enough disk space to create the data file.";
+        return Status::Unavailable("Not enough disk space to create the data file.");
     }
 
     FileSystem& fs = request.fileSystem ? *request.fileSystem : RealFileSystem();
@@ -256,9 +256,8 @@ std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& r
     std::string_view skipped;
     while (rows.Offset() < contents.rowsOffset && rows.NextLine(skipped)) {
     }
-    if (std::string e = CreateDataFile(fs, rows, index, lockedFile, host); !e.empty())
-        return "Error when creating data file: " + e;
-    return "";
+    return CreateDataFile(fs, rows, index, lockedFile, host)
+        .WithPrefix("Error when creating data file: ");
 }
 
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
@@ -272,10 +271,9 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
                      request.searchButtonCaption, MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
-    std::string error;
-    const SqueezeApi* squeeze = BindSqueeze(error);
-    if (!squeeze) {
-        host.Message(error, "Error", MsgIcon::Critical, MsgButtons::Ok);
+    const SqueezeApi* squeeze = nullptr;
+    if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
+        host.Message(bound.message(), "Error", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
     LoadedIndex loaded;
@@ -311,13 +309,13 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
         return false;
     }
 
-    error = ReadIndexFile(textCopy, request, host, loaded);
-    if (error.empty())
+    const Status read = ReadIndexFile(textCopy, request, host, loaded);
+    if (read.ok())
         ShowLoaded(loaded, host);
     DeleteFileForce(textCopy, true, true, true);
-    if (!error.empty()) {
-        host.Message(error, "Error", MsgIcon::Exclamation, MsgButtons::Ok);
-        host.SetLabel(Field::SearchableWords, error);
+    if (!read.ok()) {
+        host.Message(read.message(), "Error", MsgIcon::Exclamation, MsgButtons::Ok);
+        host.SetLabel(Field::SearchableWords, read.message());
         return false;
     }
     index = std::move(loaded);

@@ -10,6 +10,7 @@
 // Field::SearchResults (the results box).
 
 #include "base/Host.h"
+#include "base/Status.h"
 #include "indexing/OutputFile.h"
 #include "search/LoadedIndex.h"
 
@@ -78,11 +79,11 @@ struct IndexLoadRequest {
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 
 // The reading step of the load: reads the decompressed index text at textCopy into
-// index (whose dataFile must be set), then reuses or rebuilds the data file. Returns ""
-// on success, else the error text that LoadIndex shows. Shows the disk-space message
-// itself. Never parses an occurrence row unless the data file is rebuilt.
-std::string ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
-                          LoadedIndex& index);
+// index (whose dataFile must be set), then reuses or rebuilds the data file. Returns ok,
+// or the failure whose message LoadIndex shows. Shows the disk-space message itself.
+// Never parses an occurrence row unless the data file is rebuilt.
+Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
+                     LoadedIndex& index);
 
 // The space a data file of rowWidth x numWords bytes and its stamp needs; false when
 // the product cannot be represented (the load then fails with "Overflow").

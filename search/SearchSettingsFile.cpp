@@ -170,28 +170,30 @@ std::string_view BareName(std::string_view path) {
 
 // A number outside its list would stop every later read; the search words are the last
 // line, so a double quote there spoils only themselves and is kept, as typed.
-std::string CheckSearchSettingsWritable(const SearchSettings& settings) {
+Status CheckSearchSettingsWritable(const SearchSettings& settings) {
     for (const TextValue& text : kQuotedTexts) {
         const std::string& value = settings.*text.value;
         if (value.find('"') != std::string::npos)
-            return std::string("A double quote (\") cannot be saved in a settings file; "
-                               "remove it from the ") +
-                   text.name + ".";
+            return Status::InvalidInput(
+                std::string("A double quote (\") cannot be saved in a settings file; "
+                            "remove it from the ") +
+                text.name + ".");
         if (HasLineBreak(value))
-            return std::string("A line break cannot be saved in a settings file; remove it "
-                               "from the ") +
-                   text.name + ".";
+            return Status::InvalidInput(
+                std::string("A line break cannot be saved in a settings file; remove it "
+                            "from the ") +
+                text.name + ".");
     }
     if (HasLineBreak(settings.searchWords))
-        return "A line break cannot be saved in a settings file; remove it from the search "
-               "words.";
+        return Status::InvalidInput("A line break cannot be saved in a settings file; remove it "
+                                    "from the search words.");
     for (const NumberValue& number : kNumbers) {
         const int value = settings.*number.value;
         if (value < 0 || value > number.highest)
-            return std::string("The ") + number.name + " is " + std::to_string(value) + ", not " +
-                   number.range + ".";
+            return Status::InvalidInput(std::string("The ") + number.name + " is " +
+                                        std::to_string(value) + ", not " + number.range + ".");
     }
-    return {};
+    return Status::Ok();
 }
 
 std::string FormatSearchSettings(const SearchSettings& settings) {
@@ -215,12 +217,11 @@ std::string FormatSearchSettings(const SearchSettings& settings) {
     return out;
 }
 
-std::string WriteSearchSettings(const std::string& path, const SearchSettings& settings) {
-    if (std::string refused = CheckSearchSettingsWritable(settings); !refused.empty())
-        return kSaveSearchSettingsError + refused;
-    if (std::string error = ReplaceFileWith(path, FormatSearchSettings(settings)); !error.empty())
-        return kSaveSearchSettingsError + error;
-    return {};
+Status WriteSearchSettings(const std::string& path, const SearchSettings& settings) {
+    if (Status refused = CheckSearchSettingsWritable(settings); !refused.ok())
+        return refused.WithPrefix(kSaveSearchSettingsError);
+    return ReplaceFileWith(path, FormatSearchSettings(settings))
+        .WithPrefix(kSaveSearchSettingsError);
 }
 
 SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {

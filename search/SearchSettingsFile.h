@@ -15,6 +15,8 @@
 //
 // No routine here shows anything: the window shows the messages they return.
 
+#include "base/Status.h"
+
 #include <string>
 #include <string_view>
 
@@ -61,20 +63,20 @@ struct SearchSettings {
     std::string searchWords;      // the search words (Windows-1252)
 };
 
-// "" when every value can be written; else the description of the first that cannot:
-// a quoted text holding a double quote, any text holding a line break (either would
-// move later values to the wrong line), or a number outside its list (0-2, 0-8, 0/1).
-// The search words may hold double quotes and commas: they are the last line.
-std::string CheckSearchSettingsWritable(const SearchSettings& settings);
+// Ok when every value can be written; else InvalidInput with the description of the
+// first that cannot: a quoted text holding a double quote, any text holding a line break
+// (either would move later values to the wrong line), or a number outside its list (0-2,
+// 0-8, 0/1). The search words may hold double quotes and commas: they are the last line.
+Status CheckSearchSettingsWritable(const SearchSettings& settings);
 
 // The sixteen lines exactly as a settings file holds them.
 std::string FormatSearchSettings(const SearchSettings& settings);
 
 // Writes the settings file at path through a new file beside it that then replaces path
-// (a failed save leaves path as it was). Returns "" or kSaveSearchSettingsError + the
-// system's description (or CheckSearchSettingsWritable's, and nothing is written),
-// shown under kSaveStateTitle.
-std::string WriteSearchSettings(const std::string& path, const SearchSettings& settings);
+// (a failed save leaves path as it was). Returns ok, or kSaveSearchSettingsError + the
+// system's description (an IoError) or CheckSearchSettingsWritable's (InvalidInput, and
+// nothing is written), shown under kSaveStateTitle.
+Status WriteSearchSettings(const std::string& path, const SearchSettings& settings);
 
 struct SearchSettingsLoad {
     // The defaults with every value that was read before the first error (a load stops

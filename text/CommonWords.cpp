@@ -55,7 +55,7 @@ CommonWords LoadCommonWords(const std::string& path) {
     // Lines end at CR LF or CR as everywhere, and at a lone LF too: an entry can never
     // hold one, and a list saved by a Unix editor would otherwise be one long line.
     LineReader reader(true, LineReader::kNoLimit, 16 * 1024);
-    if (!reader.Open(path).empty())
+    if (!reader.Open(path).ok())
         return {};
     std::vector<std::string> words;
     std::string line;
@@ -67,7 +67,7 @@ CommonWords LoadCommonWords(const std::string& path) {
             return {};
         words.emplace_back(line, b, line.find_last_not_of(' ') + 1 - b);
     }
-    if (!reader.Error().empty())
+    if (!reader.status().ok())
         return {};
     return CommonWords(std::move(words));
 }

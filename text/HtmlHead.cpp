@@ -114,21 +114,21 @@ std::string GetHtmlTitle(const std::string& path, std::string& firstText, std::s
     bool html = IsHtmlPath(path);
     std::size_t keep = html ? kMaxHeadLine : (n > kMaxHeadLine / 4 ? kMaxHeadLine : 4 * n);
     LineReader reader(false, keep, kChunk);
-    if (std::string err = reader.Open(path); !err.empty())
-        return "Error: " + err;
+    if (const Status opened = reader.Open(path); !opened.ok())
+        return "Error: " + opened.message();
     if (!html) {
         if (n == 0) // no line can yield text: nothing to read
             return "Not HTML file";
         firstText = PlainFirstText(reader, n);
-        if (!reader.Error().empty()) {
+        if (!reader.status().ok()) {
             firstText.clear();
-            return "Error: " + reader.Error();
+            return "Error: " + reader.status().message();
         }
         return "Not HTML file";
     }
     std::string title = TitleOf(reader);
-    if (!reader.Error().empty())
-        return "Error: " + reader.Error();
+    if (!reader.status().ok())
+        return "Error: " + reader.status().message();
     if (title.empty())
         return "No title";
     ReplaceAll(title, "&#151;", "&#8212;");
@@ -141,8 +141,8 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
     if (!Exists(path))
         return "File not found";
     LineReader reader(false, limit, kChunk);
-    if (std::string err = reader.Open(path); !err.empty())
-        return "Error: " + err;
+    if (const Status opened = reader.Open(path); !opened.ok())
+        return "Error: " + opened.message();
     const std::string wanted = LowerCase(TrimSpaces(name));
     std::string line;
     std::size_t read = 0;
@@ -168,8 +168,8 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
         if (FindNoCase(line, "</head>") != std::string::npos)
             return {};
     }
-    if (!reader.Error().empty())
-        return "Error: " + reader.Error();
+    if (!reader.status().ok())
+        return "Error: " + reader.status().message();
     return {};
 }
 

@@ -13,8 +13,8 @@ namespace trovella {
 
 namespace {
 
-std::string Describe(int err) {
-    return std::system_category().message(err);
+Status SystemError(int err) {
+    return Status::IoError(std::system_category().message(err));
 }
 
 } // namespace
@@ -26,22 +26,22 @@ LineReader::~LineReader() {
     Close();
 }
 
-std::string LineReader::Open(const std::string& path) {
+Status LineReader::Open(const std::string& path) {
     Close();
     pos_ = end_ = 0;
     cacheValid_ = false;
     eof_ = false;
     truncated_ = false;
-    error_.clear();
+    status_ = Status::Ok();
     fd_ = OpenRegularFile(path);
     if (fd_ < 0) {
         eof_ = true;
         // A FIFO or device put where a file was reads as an empty file: nothing to hang
         // on, nothing worth stopping a run for.
         if (errno != ENODEV)
-            error_ = Describe(errno);
+            status_ = SystemError(errno);
     }
-    return error_;
+    return status_;
 }
 
 void LineReader::Close() {
@@ -64,7 +64,7 @@ bool LineReader::Fill() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            error_ = Describe(errno);
+            status_ = SystemError(errno);
         eof_ = true;
         return false;
     }
@@ -124,10 +124,10 @@ bool LineReader::Next(std::string& line) {
         truncated_ = false;
         ReadLine(nullptr, 0);
     }
-    if (!error_.empty())
+    if (!status_.ok())
         return false;
     bool got = ReadLine(&line, maxKeep_);
-    return got && error_.empty();
+    return got && status_.ok();
 }
 
 } // namespace trovella

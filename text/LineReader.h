@@ -5,6 +5,8 @@
 // byte are ordinary line content. Only as much of the file is read as the caller
 // asks for: no whole-file load.
 
+#include "base/Status.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,24 +25,24 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens path for reading (closing any file open before). Returns "" on success,
-    // else the system's description of the error.
-    std::string Open(const std::string& path);
+    // Opens path for reading (closing any file open before). Returns ok, or an IoError
+    // with the system's description of the error.
+    Status Open(const std::string& path);
     void Close();
 
     // Changes whether a lone LF ends a line, for the lines still to come.
     void SetLfEndsLine(bool lfEndsLine) { lfEndsLine_ = lfEndsLine; }
 
     // The next line, without its line end, into line (its capacity is reused).
-    // False at the end of the file or on a read error (then Error() is not empty).
+    // False at the end of the file or on a read error (then status() is not ok).
     // A file ending with a line end has no empty last line after it.
     bool Next(std::string& line);
 
     // Whether the last line was longer than maxKeep (and so was cut).
     bool Truncated() const { return truncated_; }
 
-    // The system's description of the last read error; "" when none.
-    const std::string& Error() const { return error_; }
+    // Ok, or the last open or read error (an IoError with the system's description).
+    const Status& status() const { return status_; }
 
 private:
     bool Fill();
@@ -60,7 +62,7 @@ private:
     bool cacheValid_ = false;
     bool eof_ = false;
     bool truncated_ = false;
-    std::string error_;
+    Status status_;
 };
 
 } // namespace trovella

@@ -275,17 +275,17 @@ bool WordExtractor::HandleLine() {
     return control_.StopRequested();
 }
 
-std::string WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
+Status WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
     BeginFile(!IsHtmlPath(path));
     reader_.SetLfEndsLine(lineMode == 2);
-    if (std::string err = reader_.Open(path); !err.empty())
-        return err;
+    if (Status opened = reader_.Open(path); !opened.ok())
+        return opened;
     while (reader_.Next(line_))
         if (HandleLine())
             break;
-    std::string err = reader_.Error();
+    Status read = reader_.status();
     reader_.Close();
-    return err;
+    return read;
 }
 
 } // namespace trovella

@@ -9,6 +9,7 @@
 // so extracting a file allocates nothing per line or word.
 
 #include "base/Host.h"
+#include "base/Status.h"
 #include "text/CommonWords.h"
 #include "text/LineReader.h"
 #include "text/WordSink.h"
@@ -50,9 +51,9 @@ public:
     // more than 90. Returns after the whole file, after a line that announces a
     // base64 e-mail attachment, or as soon as control asks to stop (after a line or a
     // word). The caller starts the sink's per-file counts.
-    // Returns "" on success, else the system's description of the open or read error
-    // (the caller reports it and stops the run).
-    std::string ExtractWordsFromFile(const std::string& path, int lineMode);
+    // Returns ok, or an IoError with the system's description of the open or read
+    // error (the caller reports it and stops the run).
+    Status ExtractWordsFromFile(const std::string& path, int lineMode);
 
     // The per-line pieces, for callers that feed lines themselves.
 

@@ -340,13 +340,14 @@ void IndexWindow::ApplyTopFolderRules() {
     }
     std::int64_t files = 0;
     double total = 0;
-    CountMatchingFiles(top, false, false, files, total);
+    // A top folder that cannot be listed shows as one without files and subfolders.
+    (void)CountMatchingFiles(top, false, false, files, total);
     if (files == 0) {
         topFolderIsEmptyLabel->setText(FromEngine(GetText(TextId::TopFolderHasNoFiles)));
         excludeFilesButton->setEnabled(false);
     }
     std::int64_t subfolders = 0;
-    CountSubfolders(top, subfolders);
+    (void)CountSubfolders(top, subfolders);
     topHasSubfolders_ = subfolders > 0;
     selectSubfoldersButton->setEnabled(topHasSubfolders_);
     excludeFilesInTopFolderCheckBox->setVisible(files > 0 && subfolders > 0);

@@ -122,9 +122,9 @@ void IndexWindow::SaveIndexSettings(const std::string& path, bool announce) {
     }
     if (file.empty())
         return;
-    if (const std::string error = WriteIndexSettings(file, Settings()); !error.empty()) {
+    if (const Status error = WriteIndexSettings(file, Settings()); !error.ok()) {
         WindowHost host(this);
-        host.Message(error, kSaveSettingsTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        host.Message(error.message(), kSaveSettingsTitle, MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
     if (announce)

@@ -145,9 +145,9 @@ void SubfolderDialog::RefreshOnActivation() {
     ticks_.clear();
     EnsureTrailingSeparator(topFolder);
     std::vector<std::string> names;
-    const std::string error = ListSubfolders(topFolder, names);
-    if (!error.empty()) {
-        ShowMessage(this, error, "Select subfolders", MsgIcon::Exclamation, MsgButtons::Ok);
+    if (const Status listed = ListSubfolders(topFolder, names); !listed.ok()) {
+        ShowMessage(this, listed.message(), "Select subfolders", MsgIcon::Exclamation,
+                    MsgButtons::Ok);
         busy_ = false;
         leaving_ = true;
         hide();
@@ -323,7 +323,8 @@ void SubfolderDialog::AcceptSelection() {
         foldersFromSubfolderDialog += name + kCrLf;
         if (!someSubfolderHasSubfolders) {
             std::int64_t count = 0;
-            CountSubfolders(topFolder + name + "/", count);
+            // A subfolder that cannot be listed counts as one without subfolders.
+            (void)CountSubfolders(topFolder + name + "/", count);
             someSubfolderHasSubfolders = count > 0;
         }
     }

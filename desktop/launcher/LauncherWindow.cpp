@@ -103,8 +103,8 @@ bool LauncherWindow::Startup() {
     const std::string textFile = programTextFolder.empty()
                                      ? session.programTextFile
                                      : JoinPath(programTextFolder, session.programTextFile);
-    if (std::string failure = LoadProgramTexts(textFile); !failure.empty()) {
-        ShowMessage(nullptr, failure, "", MsgIcon::Critical, MsgButtons::Ok);
+    if (const Status failure = LoadProgramTexts(textFile); !failure.ok()) {
+        ShowMessage(nullptr, failure.message(), "", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
     SpecifySoftware();

@@ -299,9 +299,9 @@ void SearchWindow::SaveSettings(const std::string& path, bool showMessage) {
     s.searchAllFiles = searchAllFilesRadio->isChecked();
     s.singleFile = ToPath(singleFileEdit->text());
     s.searchWords = ToEngine(searchWordsEdit->text());
-    if (const std::string error = WriteSearchSettings(file, s); !error.empty()) {
+    if (const Status error = WriteSearchSettings(file, s); !error.ok()) {
         WindowHost host(this);
-        host.Message(error, kSaveStateTitle, MsgIcon::Exclamation, MsgButtons::Ok);
+        host.Message(error.message(), kSaveStateTitle, MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
     if (showMessage)

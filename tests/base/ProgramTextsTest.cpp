@@ -20,34 +20,45 @@ namespace {
 using test::ReadAll;
 using test::TempDir;
 
-TEST(ProgramTexts, MessageForEveryResult) {
-    const std::vector<std::pair<int32_t, std::string>> cases = {
-        {1, ""},
-        {77, ""},
-        {0, "No program text was read."},
-        {-2, "Particular memory allocation error."},
-        {-3, "Too much program text."},
-        {-4, "Text not recovered."},
-        {-5, "Error -5"},
-        {-6, "File is empty."},
-        {-7, "Error reading file."},
-        {-8, "General memory allocation error."},
-        {-9, "Error -9"},
-        {-10, "Error -10"},
-        {-500, "Error -500"},
-        {-501, "Missing string at line 1."},
-        {-1000, "Missing string at line 500."},
-        {-1001, "String too long at line 1."},
-        {-1500, "String too long at line 500."},
-        {-1501, "Duplicate in program text at line 1."},
-        {-1512, "Duplicate in program text at line 12."},
-        {-2100, "Duplicate in program text at line 600."},
+TEST(ProgramTexts, StatusForEveryResult) {
+    constexpr StatusCode kOk = StatusCode::kOk, kIo = StatusCode::kIoError,
+                         kBad = StatusCode::kInvalidInput, kMemory = StatusCode::kUnavailable;
+    const struct {
+        int32_t r;
+        StatusCode code;
+        std::string message;
+    } cases[] = {
+        {1, kOk, ""},
+        {77, kOk, ""},
+        {0, kBad, "No program text was read."},
+        {-2, kMemory, "Particular memory allocation error."},
+        {-3, kBad, "Too much program text."},
+        {-4, kBad, "Text not recovered."},
+        {-5, kBad, "Error -5"},
+        {-6, kBad, "File is empty."},
+        {-7, kIo, "Error reading file."},
+        {-8, kMemory, "General memory allocation error."},
+        {-9, kBad, "Error -9"},
+        {-10, kBad, "Error -10"},
+        {-500, kBad, "Error -500"},
+        {-501, kBad, "Missing string at line 1."},
+        {-1000, kBad, "Missing string at line 500."},
+        {-1001, kBad, "String too long at line 1."},
+        {-1500, kBad, "String too long at line 500."},
+        {-1501, kBad, "Duplicate in program text at line 1."},
+        {-1512, kBad, "Duplicate in program text at line 12."},
+        {-2100, kBad, "Duplicate in program text at line 600."},
     };
-    for (const auto& [r, message] : cases)
-        EXPECT_EQ(ProgramTextLoadMessage(r, "/x/trvl.dat"), message) << r;
+    for (const auto& c : cases) {
+        const Status status = ProgramTextLoadStatus(c.r, "/x/trvl.dat");
+        EXPECT_EQ(status.message(), c.message) << c.r;
+        EXPECT_EQ(status.code(), c.code) << c.r;
+    }
     // The path that was tried comes in the file system's encoding and is shown as 1252 text.
-    EXPECT_EQ(ProgramTextLoadMessage(-1, "/home/Zo\xC3\xAB/trvl.dat"),
+    const Status cannotOpen = ProgramTextLoadStatus(-1, "/home/Zo\xC3\xAB/trvl.dat");
+    EXPECT_EQ(cannotOpen.message(),
               "Cannot open file containing program text.\r\n/home/Zo\xEB/trvl.dat");
+    EXPECT_EQ(cannotOpen.code(), kIo);
 }
 
 TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
@@ -56,17 +67,18 @@ TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
     for (int i = 1; i <= 11; ++i)
         twelve += std::to_string(i) + " text\n";
     twelve += "4 again\n";
-    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("dup.dat", twelve)),
+    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("dup.dat", twelve)).message(),
               "Duplicate in program text at line 12.");
-    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("empty.dat", "")), "File is empty.");
-    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("long.dat", "1 a\n2 " + std::string(1025, 'x'))),
-              "String too long at line 2.");
+    EXPECT_EQ(LoadProgramTextsFrom(dir.Write("empty.dat", "")).message(), "File is empty.");
+    EXPECT_EQ(
+        LoadProgramTextsFrom(dir.Write("long.dat", "1 a\n2 " + std::string(1025, 'x'))).message(),
+        "String too long at line 2.");
 
     const std::string absent = dir / "absent.dat";
-    EXPECT_EQ(LoadProgramTextsFrom(absent),
+    EXPECT_EQ(LoadProgramTextsFrom(absent).message(),
               "Cannot open file containing program text.\r\n" + absent);
     // A bare name is looked for in the program's folder, and the message names that path.
-    EXPECT_EQ(LoadProgramTexts("no-such-texts.dat"),
+    EXPECT_EQ(LoadProgramTexts("no-such-texts.dat").message(),
               "Cannot open file containing program text.\r\n" +
                   JoinPath(ProgramFolder(), "no-such-texts.dat"));
     EXPECT_EQ(GetText(1), "");
@@ -75,7 +87,8 @@ TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
 TEST(ProgramTexts, GetText) {
     TempDir dir;
     ASSERT_EQ(LoadProgramTexts(dir.Write("t.dat", "1 Trovella\n2 " + std::string(1024, 'm') +
-                                                      "\n[language 1]\n3 nur deutsch\n")),
+                                                      "\n[language 1]\n3 nur deutsch\n"))
+                  .message(),
               "");
     EXPECT_EQ(GetText(1), "Trovella");
     EXPECT_EQ(GetText(2), std::string(1024, 'm'));
@@ -96,7 +109,7 @@ std::vector<int> UsedNumbers() {
 }
 
 TEST(ShippedProgramTexts, HoldEveryUsedText) {
-    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     for (int n : UsedNumbers())
         EXPECT_NE(GetText(n), "") << "program text " << n;
     EXPECT_EQ(GetText(1), "Trovella");
@@ -110,7 +123,7 @@ TEST(ShippedProgramTexts, HoldEveryUsedText) {
 }
 
 TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
-    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     EXPECT_NE(GetText(55).find("99"), std::string::npos);
     EXPECT_NE(GetText(42).find("ocx"), std::string::npos);
     // Every capital N of 98 becomes the count in words.

@@ -251,7 +251,7 @@ TEST(IndexCommands, ListFiles) {
     // No name, title or output folder: a listing needs none.
     Output o = Call(ListFiles, {"--top", t.top, "--subfolder", "sub", "--min-size", "0"});
     ASSERT_EQ(o.status, 0) << o.err;
-    ASSERT_EQ(LoadProgramTexts("trvl.dat"), "");
+    ASSERT_EQ(LoadProgramTexts("trvl.dat").message(), "");
     EXPECT_EQ(o.out, "1. B.txt\n2. a.txt\n3. sub/c.txt\n\na.txt\nB.txt\nsub/c.txt\n\n" +
                          ShownText(GetText(155), TextEncoding::Windows1252, false) + "\n");
     EXPECT_EQ(o.err, "");

@@ -121,7 +121,7 @@ struct OddNames {
 
 TEST(TerminalText, NamesOnATerminalAreEscapedAndPipedOutputKeepsTheBytes) {
     OddNames t;
-    ASSERT_EQ(LoadProgramTexts("trvl.dat"), "");
+    ASSERT_EQ(LoadProgramTexts("trvl.dat").message(), "");
     const std::string closing = ShownText(GetText(155), TextEncoding::Windows1252, true);
     const Args listFiles = {"--top", t.top, "--min-size", "0"};
 

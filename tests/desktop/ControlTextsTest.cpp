@@ -63,7 +63,7 @@ class ControlTextsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string()); }
+    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string()); }
 
     void init() {
         messages = std::make_unique<MessageRecorder>();

@@ -102,7 +102,7 @@ class IndexWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string()); }
+    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string()); }
 
     void init() {
         std::error_code ec;

@@ -40,7 +40,7 @@ class LargeDisplayWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string()); }
+    void initTestCase() { QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string()); }
 
     // Every test starts with a window as the program creates it.
     void init() {

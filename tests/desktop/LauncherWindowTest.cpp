@@ -55,7 +55,7 @@ private slots:
         launcher.reset();
         messages.reset();
         // A failed start-up leaves no texts loaded.
-        QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string());
+        QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string());
     }
 
     void startupShowsTheLauncher() {

@@ -99,7 +99,7 @@ class SearchWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QCOMPARE(LoadProgramTexts(kProgramTextFile), std::string());
+        QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string());
         // No default settings file from an earlier run may change the defaults.
         fs::remove(fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / GetText(310) /
                    "trvls.usrs");
@@ -1059,7 +1059,7 @@ private slots:
         SearchSettings remembered;
         remembered.indexFile = folder.indexFile;
         remembered.topFolder = folder.top + "/";
-        QCOMPARE(WriteSearchSettings(DefaultSettings(), remembered), std::string());
+        QCOMPARE(WriteSearchSettings(DefaultSettings(), remembered).message(), std::string());
         w->quitButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         launcher->searchModuleButton->click();

@@ -71,7 +71,7 @@ void CheckRow(const std::vector<RowValue>& values, std::uint32_t width) {
     }
     encoder.Finish();
     std::vector<RowValue> again;
-    if (!DecodeRow(encoded, width, again).empty() || again.size() != values.size())
+    if (!DecodeRow(encoded, width, again).ok() || again.size() != values.size())
         std::abort();
     for (std::size_t i = 0; i < values.size(); ++i)
         if (again[i].column != values[i].column || again[i].value != values[i].value)
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     IndexContents contents;
-    if (ReadIndexHeader(text, contents).empty()) {
+    if (ReadIndexHeader(text, contents).ok()) {
         const std::vector<LexiconLine>& words = contents.lexicon.words;
         for (std::size_t i = 0; i < words.size(); ++i)
             if (words[i].id == 0 || words[i].id > words.size() ||
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IndexTextCursor cursor(text.substr(contents.rowsOffset));
         std::vector<RowValue> values;
         for (std::size_t w = 0; w < words.size(); ++w) {
-            if (!ReadRow(cursor, width, values).empty())
+            if (!ReadRow(cursor, width, values).ok())
                 break;
             CheckRow(values, width);
         }
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole input as one row, for a few widths.
     for (std::uint32_t width : {0u, 1u, 7u, 300u}) {
         std::vector<RowValue> values;
-        if (DecodeRow(text, width, values).empty())
+        if (DecodeRow(text, width, values).ok())
             CheckRow(values, width);
     }
     return 0;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (words.find(',') != std::string_view::npos ||
         (!words.empty() && (words[0] == ' ' || words[0] == '\t' || words[0] == '"')))
         s.searchWords.clear();
-    if (!CheckSearchSettingsWritable(s).empty())
+    if (!CheckSearchSettingsWritable(s).ok())
         return 0;
     const std::string written = FormatSearchSettings(s);
     const SearchSettingsLoad again = ParseSearchSettings(written);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(load.message.empty() && load.title.empty());
     Require(EndsWithSeparatorOrEmpty(s.outputFolder) && EndsWithSeparatorOrEmpty(s.topFolder));
     Require(!s.topFolder.empty() || (s.excludedFiles.empty() && s.includedFolders.empty()));
-    if (!CheckIndexSettingsWritable(s).empty())
+    if (!CheckIndexSettingsWritable(s).ok())
         return 0;
     const std::string written = FormatIndexSettings(s);
     const IndexSettingsLoad again = ParseIndexSettings(written, current);

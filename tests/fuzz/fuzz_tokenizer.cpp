@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     extractor.SetCommonWords(CommonWords({"the", "and", "a", "abcdefghijklmnopqrstuvwxyz"}));
     extractor.SetExcludeSpecialLetters(size > 1 && (data[1] & 1));
     for (int mode : {1, 2, 3})
-        if (!extractor.ExtractWordsFromFile(path, mode).empty())
+        if (!extractor.ExtractWordsFromFile(path, mode).ok())
             std::abort();
     std::remove(path.c_str());
     return 0;

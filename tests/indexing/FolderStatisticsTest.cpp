@@ -24,29 +24,32 @@ TEST(FolderStatistics, FilesAndSubfoldersOfOneFolder) {
 
     std::int64_t count = -1;
     double total = 7;
-    EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, false, count, total), "");
+    EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, false, count, total).message(), "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(total, 7); // not asked for
-    EXPECT_EQ(CountMatchingFiles(dir.path().string() + "/", false, true, count, total), "");
+    EXPECT_EQ(CountMatchingFiles(dir.path().string() + "/", false, true, count, total).message(),
+              "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(total, 111);
-    EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, true, count, total), "");
+    EXPECT_EQ(CountMatchingFiles(dir.path().string(), true, true, count, total).message(), "");
     EXPECT_EQ(count, 1);
     EXPECT_EQ(total, 1); // A.txt comes first in byte order
 
-    EXPECT_EQ(CountSubfolders(dir.path().string(), count), "");
+    EXPECT_EQ(CountSubfolders(dir.path().string(), count).message(), "");
     EXPECT_EQ(count, 2); // the link to a folder is not one
     std::vector<std::string> names;
-    EXPECT_EQ(ListSubfolders(dir.path().string(), names), "");
+    EXPECT_EQ(ListSubfolders(dir.path().string(), names).message(), "");
     EXPECT_EQ(names, (std::vector<std::string>{"Sub", "other"}));
 
     const std::string missing = dir / "missing";
     const std::string error = std::make_error_code(std::errc::no_such_file_or_directory).message();
-    EXPECT_EQ(CountMatchingFiles(missing, false, true, count, total), error);
+    const Status gone = CountMatchingFiles(missing, false, true, count, total);
+    EXPECT_EQ(gone.message(), error);
+    EXPECT_EQ(gone.code(), StatusCode::kUnavailable);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(total, 0);
-    EXPECT_EQ(CountSubfolders(missing, count), error);
-    EXPECT_EQ(ListSubfolders(missing, names), error);
+    EXPECT_EQ(CountSubfolders(missing, count).message(), error);
+    EXPECT_EQ(ListSubfolders(missing, names).message(), error);
     EXPECT_TRUE(names.empty());
 }
 

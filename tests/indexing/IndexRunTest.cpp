@@ -50,10 +50,9 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // The text of a compressed index file; "" (and a failure) when it cannot be restored.
 std::string Decompress(const std::string& path) {
-    std::string error;
-    const SqueezeApi* api = BindSqueeze(error);
-    if (!api) {
-        ADD_FAILURE() << error;
+    const SqueezeApi* api = nullptr;
+    if (const Status bound = BindSqueeze(api); !bound.ok()) {
+        ADD_FAILURE() << bound.message();
         return "";
     }
     TempDir tmp;
@@ -295,7 +294,8 @@ Model BuildModel(const Project& p, const std::vector<ModelFile>& files) {
         std::replace(stored.begin(), stored.end(), '/', '\\');
         text += "\"" + stored + "\"\r\n";
         sink.counts.clear();
-        EXPECT_EQ(extractor.ExtractWordsFromFile(p.top + "/" + f.relative, f.lineMode), "");
+        EXPECT_EQ(extractor.ExtractWordsFromFile(p.top + "/" + f.relative, f.lineMode).message(),
+                  "");
         unsigned m = 0;
         for (const auto& [w, c] : sink.counts)
             m = std::max(m, std::min(c, 255u));

@@ -86,7 +86,7 @@ TEST(IndexSettingsFile, WritesTheTwelveRecordsByteForByte) {
 
     TempDir dir;
     const std::string path = dir / "manuals.usri";
-    EXPECT_EQ(WriteIndexSettings(path, s), "");
+    EXPECT_EQ(WriteIndexSettings(path, s).message(), "");
     EXPECT_EQ(ReadAll(path), golden);
     // Only the settings file is left in the folder: no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -112,7 +112,7 @@ TEST(IndexSettingsFile, RoundTripKeepsEverySetting) {
     s.includeSubfoldersOfSubfolders = 2;
     s.excludeSpecialLetters = 0;
     const std::string path = t.dir / "s.usri";
-    ASSERT_EQ(WriteIndexSettings(path, s), "");
+    ASSERT_EQ(WriteIndexSettings(path, s).message(), "");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
 
     const IndexSettingsLoad load = LoadIndexSettingsFile(path, IndexSettings{});
@@ -123,7 +123,7 @@ TEST(IndexSettingsFile, RoundTripKeepsEverySetting) {
 
     // Saving again replaces the file and keeps its permission bits.
     s.title = "Second";
-    ASSERT_EQ(WriteIndexSettings(path, s), "");
+    ASSERT_EQ(WriteIndexSettings(path, s).message(), "");
     EXPECT_EQ(LoadIndexSettingsFile(path, IndexSettings{}).settings.title, "Second");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -295,7 +295,7 @@ TEST(IndexSettingsFile, MinimumFileSizeIsAWholeNumberOfBytesOrBlank) {
         if (c.valid) {
             EXPECT_EQ(load.outcome, SettingsLoadOutcome::Ok) << load.message;
             EXPECT_EQ(load.settings.minimumFilesize, c.value);
-            EXPECT_EQ(CheckIndexSettingsWritable(s), "");
+            EXPECT_EQ(CheckIndexSettingsWritable(s).message(), "");
             continue;
         }
         EXPECT_EQ(load.outcome, SettingsLoadOutcome::ReadError);
@@ -303,9 +303,10 @@ TEST(IndexSettingsFile, MinimumFileSizeIsAWholeNumberOfBytesOrBlank) {
         EXPECT_EQ(load.title, "Load config");
         EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(IndexSettings{}));
         // What a reader refuses is not written either.
-        EXPECT_EQ(CheckIndexSettingsWritable(s),
-                  "The minimum file size " + c.value +
-                      " is not a whole number of bytes from 0 to 2147483647.");
+        const Status refused = CheckIndexSettingsWritable(s);
+        EXPECT_EQ(refused.message(), "The minimum file size " + c.value +
+                                         " is not a whole number of bytes from 0 to 2147483647.");
+        EXPECT_EQ(refused.code(), StatusCode::kInvalidInput);
     }
 }
 
@@ -361,29 +362,33 @@ TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {
     const std::string path = dir / "s.usri";
     IndexSettings good;
     good.title = "Good";
-    ASSERT_EQ(WriteIndexSettings(path, good), "");
+    ASSERT_EQ(WriteIndexSettings(path, good).message(), "");
     const std::string before = ReadAll(path);
 
     // Values that the file cannot hold are refused before anything is written.
     IndexSettings quoted = good;
     quoted.title = "The \"best\" manuals";
     const std::string quote = "A double quote (\") cannot be saved in a settings file; ";
-    EXPECT_EQ(WriteIndexSettings(path, quoted), kSaveError + quote + "remove it from the title.");
+    const Status refused = WriteIndexSettings(path, quoted);
+    EXPECT_EQ(refused.message(), kSaveError + quote + "remove it from the title.");
+    EXPECT_EQ(refused.code(), StatusCode::kInvalidInput);
     quoted = good;
     quoted.excludedFiles = "a.txt\r\nb\"c.txt";
-    EXPECT_EQ(WriteIndexSettings(path, quoted),
+    EXPECT_EQ(WriteIndexSettings(path, quoted).message(),
               kSaveError + quote + "remove it from the excluded files.");
     IndexSettings badCheck = good;
     badCheck.excludeSpecialLetters = 5;
-    EXPECT_EQ(WriteIndexSettings(path, badCheck),
+    EXPECT_EQ(WriteIndexSettings(path, badCheck).message(),
               kSaveError + "The value of the check box 'exclude special letters' is 5, not 0, "
                            "1 or 2.");
     EXPECT_EQ(ReadAll(path), before);
 
     // A folder that cannot be written to.
     const std::string file = dir.Write("file.txt", "plain");
-    EXPECT_EQ(WriteIndexSettings(file + "/x.usri", good), kSaveError + "Not a directory");
-    EXPECT_EQ(WriteIndexSettings(dir / "no/such/x.usri", good),
+    const Status notAFolder = WriteIndexSettings(file + "/x.usri", good);
+    EXPECT_EQ(notAFolder.message(), kSaveError + "Not a directory");
+    EXPECT_EQ(notAFolder.code(), StatusCode::kIoError);
+    EXPECT_EQ(WriteIndexSettings(dir / "no/such/x.usri", good).message(),
               kSaveError + "No such file or directory");
     EXPECT_EQ(ReadAll(file), "plain");
 
@@ -396,7 +401,7 @@ TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {
     small.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = WriteIndexSettings(path, longer);
+    const std::string error = WriteIndexSettings(path, longer).message();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(error, kSaveError + "File too large");
@@ -410,7 +415,7 @@ TEST(IndexSettingsFile, DefaultPathIsInTheUserDataFolder) {
     const char* oldValue = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldValue ? oldValue : "";
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     const std::string path = DefaultIndexSettingsPath();
     if (oldValue)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);

@@ -29,7 +29,7 @@ const std::string kHeader =
 TEST(IndexTextReader, ReadsFileListAndLexicon) {
     IndexContents c;
     const std::string text = kHeader + Lines({"\"0,9\"", "\"255,0\""});
-    ASSERT_EQ(ReadIndexHeader(text, c), "");
+    ASSERT_EQ(ReadIndexHeader(text, c).message(), "");
     EXPECT_EQ(c.files, (std::vector<std::string>{"docs/a.txt", "b, c.txt"}));
     EXPECT_EQ(c.lexicon.title, "My, title");
     EXPECT_EQ(c.lexicon.version, 670);
@@ -42,21 +42,24 @@ TEST(IndexTextReader, ReadsFileListAndLexicon) {
     IndexTextCursor cursor(text);
     std::vector<std::string> files;
     IndexLexicon lexicon;
-    ASSERT_EQ(ReadFileList(cursor, files), "");
-    ASSERT_EQ(ReadLexicon(cursor, lexicon), "");
+    ASSERT_EQ(ReadFileList(cursor, files).message(), "");
+    ASSERT_EQ(ReadLexicon(cursor, lexicon).message(), "");
     std::vector<RowValue> values;
-    ASSERT_EQ(ReadRow(cursor, 2, values), "");
+    ASSERT_EQ(ReadRow(cursor, 2, values).message(), "");
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].column, 1u);
     EXPECT_EQ(values[0].value, 9);
-    ASSERT_EQ(ReadRow(cursor, 2, values), "");
-    EXPECT_EQ(ReadRow(cursor, 2, values), "the index text ends before the last occurrence row");
+    ASSERT_EQ(ReadRow(cursor, 2, values).message(), "");
+    const Status end = ReadRow(cursor, 2, values);
+    EXPECT_EQ(end.message(), "the index text ends before the last occurrence row");
+    EXPECT_EQ(end.code(), StatusCode::kInvalidInput);
 }
 
 TEST(IndexTextReader, LfLineEndsAndNoWords) {
     IndexContents c;
-    ASSERT_EQ(
-        ReadIndexHeader("\"a.txt\"\n\"End of file list\"\n0,\"T\"\n670,\"End of lexicon\"", c), "");
+    ASSERT_EQ(ReadIndexHeader("\"a.txt\"\n\"End of file list\"\n0,\"T\"\n670,\"End of lexicon\"", c)
+                  .message(),
+              "");
     EXPECT_EQ(c.files.size(), 1u);
     EXPECT_TRUE(c.lexicon.words.empty());
 }
@@ -108,15 +111,17 @@ TEST(IndexTextReader, RefusesBrokenTexts) {
     };
     for (const Case& c : cases) {
         IndexContents contents;
-        std::string error = ReadIndexHeader(c.text, contents);
-        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+        const Status status = ReadIndexHeader(c.text, contents);
+        EXPECT_EQ(status.message().substr(0, c.error.size()), c.error) << c.text;
+        EXPECT_EQ(status.code(), StatusCode::kInvalidInput) << c.text;
     }
 }
 
 TEST(IndexTextReader, VersionIsNotChecked) {
     IndexContents c;
     const std::string files = Lines({"\"a.txt\"", "\"End of file list\""});
-    ASSERT_EQ(ReadIndexHeader(files + Lines({"0,\"T\"", "612.3,\"End of lexicon\""}), c), "");
+    ASSERT_EQ(ReadIndexHeader(files + Lines({"0,\"T\"", "612.3,\"End of lexicon\""}), c).message(),
+              "");
     EXPECT_EQ(c.lexicon.version, 0);
 }
 
@@ -155,8 +160,9 @@ TEST(DecodeRow, Rows) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes;
-        std::string error = DecodeRowBytes(c.row, c.width, bytes);
-        EXPECT_EQ(error, c.error) << c.row;
+        const Status status = DecodeRowBytes(c.row, c.width, bytes);
+        EXPECT_EQ(status.message(), c.error) << c.row;
+        EXPECT_EQ(status.ok(), c.error.empty()) << c.row;
         if (c.error.empty() && !c.bytes.empty()) {
             EXPECT_EQ(bytes, c.bytes) << c.row;
         }
@@ -202,7 +208,7 @@ TEST(IndexRoundTrip, RandomRunsAgainstModel) {
         auto built = BuildIndex(files, "Round " + std::to_string(round), width);
 
         IndexContents c;
-        ASSERT_EQ(ReadIndexHeader(built.text, c), "");
+        ASSERT_EQ(ReadIndexHeader(built.text, c).message(), "");
         ASSERT_EQ(c.files.size(), listed);
         for (std::uint32_t f = 0; f < listed; ++f)
             EXPECT_EQ(c.files[f], files[f].path);
@@ -227,13 +233,13 @@ TEST(IndexRoundTrip, RandomRunsAgainstModel) {
         IndexTextCursor cursor(built.text);
         std::vector<std::string> readFiles;
         IndexLexicon lexicon;
-        ASSERT_EQ(ReadFileList(cursor, readFiles), "");
-        ASSERT_EQ(ReadLexicon(cursor, lexicon), "");
+        ASSERT_EQ(ReadFileList(cursor, readFiles).message(), "");
+        ASSERT_EQ(ReadLexicon(cursor, lexicon).message(), "");
         IndexTextCursor rowsCursor = cursor;
         std::string rebuiltMatrix;
         for (std::size_t id = 1; id < byId.size(); ++id) {
             std::vector<RowValue> values;
-            ASSERT_EQ(ReadRow(cursor, listed, values), "");
+            ASSERT_EQ(ReadRow(cursor, listed, values).message(), "");
             std::vector<std::uint8_t> row(listed, 0);
             for (const RowValue& v : values)
                 row[v.column] = v.value;

@@ -469,7 +469,7 @@ TEST(HtmlReport, FailedWritesLeaveNoPage) {
 }
 
 TEST(HtmlReport, DefaultPathIsInTheDataFolder) {
-    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     ReportFolder f;
     f.Add("a.txt", Occurrences(1), "A");
     f.results.searchWords = {"apple"};

@@ -50,9 +50,9 @@ public:
         const std::string source = dir.Write("source.txt", text);
         const std::string index = Path(name);
         std::filesystem::create_directories(std::filesystem::path(index).parent_path());
-        std::string error;
-        const SqueezeApi* squeeze = BindSqueeze(error);
-        EXPECT_NE(squeeze, nullptr) << error;
+        const SqueezeApi* squeeze = nullptr;
+        const Status bound = BindSqueeze(squeeze);
+        EXPECT_NE(squeeze, nullptr) << bound.message();
         if (!squeeze)
             return index;
         EXPECT_NE(squeeze->alb(), 0);

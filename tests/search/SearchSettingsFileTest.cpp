@@ -122,7 +122,7 @@ TEST(SearchSettingsFile, DefaultsWithAnIndexFileGiveTheSixteenLines) {
 
     TempDir dir;
     const std::string path = dir / "books.usrs";
-    EXPECT_EQ(WriteSearchSettings(path, s), "");
+    EXPECT_EQ(WriteSearchSettings(path, s).message(), "");
     EXPECT_EQ(ReadAll(path), golden);
     // Only the settings file is left in the folder: no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -150,7 +150,7 @@ TEST(SearchSettingsFile, ProposedFileName) {
 TEST(SearchSettingsFile, RoundTripKeepsEverySetting) {
     Fixture f;
     const std::string path = f.dir / "s.usrs";
-    ASSERT_EQ(WriteSearchSettings(path, f.s), "");
+    ASSERT_EQ(WriteSearchSettings(path, f.s).message(), "");
     SearchSettingsLoad load = LoadSearchSettingsFile(path);
     EXPECT_TRUE(load.complete);
     EXPECT_FALSE(load.topFolderMissing);
@@ -161,7 +161,7 @@ TEST(SearchSettingsFile, RoundTripKeepsEverySetting) {
     // Saving again replaces the file and keeps its permission bits.
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     f.s.searchWords = "alpha, beta";
-    ASSERT_EQ(WriteSearchSettings(path, f.s), "");
+    ASSERT_EQ(WriteSearchSettings(path, f.s).message(), "");
     EXPECT_EQ(Lines(ReadAll(path)).back(), "alpha, beta");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     // The search words are saved whole but read back up to the comma.
@@ -375,7 +375,7 @@ TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {
     const std::string path = dir / "s.usrs";
     SearchSettings good;
     good.indexTitle = "Good";
-    ASSERT_EQ(WriteSearchSettings(path, good), "");
+    ASSERT_EQ(WriteSearchSettings(path, good).message(), "");
     const std::string before = ReadAll(path);
 
     // Values that would shift later lines, or stop a later read, are refused before
@@ -407,20 +407,25 @@ TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {
     for (const Case& c : cases) {
         SearchSettings bad = good;
         c.change(bad);
-        EXPECT_EQ(WriteSearchSettings(path, bad), kSaveError + c.want);
+        const Status refused = WriteSearchSettings(path, bad);
+        EXPECT_EQ(refused.message(), kSaveError + c.want);
+        EXPECT_EQ(refused.code(), StatusCode::kInvalidInput);
     }
     EXPECT_EQ(ReadAll(path), before);
     // Quotes in the search words, the last line, are written as typed.
     SearchSettings phrase = good;
     phrase.searchWords = "\"exact phrase\"";
-    EXPECT_EQ(CheckSearchSettingsWritable(phrase), "");
+    EXPECT_EQ(CheckSearchSettingsWritable(phrase).message(), "");
 
     // A folder that cannot be written to.
     const std::string file = dir.Write("file.txt", "plain");
-    EXPECT_EQ(WriteSearchSettings(file + "/x.usrs", good), kSaveError + "Not a directory");
-    EXPECT_EQ(WriteSearchSettings(dir / "no/such/x.usrs", good),
+    const Status notAFolder = WriteSearchSettings(file + "/x.usrs", good);
+    EXPECT_EQ(notAFolder.message(), kSaveError + "Not a directory");
+    EXPECT_EQ(notAFolder.code(), StatusCode::kIoError);
+    EXPECT_EQ(WriteSearchSettings(dir / "no/such/x.usrs", good).message(),
               kSaveError + "No such file or directory");
-    EXPECT_EQ(WriteSearchSettings(dir.path().string(), good), kSaveError + "Is a directory");
+    EXPECT_EQ(WriteSearchSettings(dir.path().string(), good).message(),
+              kSaveError + "Is a directory");
     EXPECT_EQ(ReadAll(file), "plain");
 
     // A write that fails half-way (the file size limit stands in for a full disk).
@@ -432,7 +437,7 @@ TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {
     small.rlim_cur = 64;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = WriteSearchSettings(path, longer);
+    const std::string error = WriteSearchSettings(path, longer).message();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(error, kSaveError + "File too large");
@@ -446,7 +451,7 @@ TEST(SearchSettingsFile, DefaultPathIsInTheUserDataFolder) {
     const char* oldValue = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldValue ? oldValue : "";
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    ASSERT_EQ(LoadProgramTexts(kProgramTextFile), "");
+    ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     const std::string path = DefaultSearchSettingsPath();
     if (oldValue)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);

@@ -22,9 +22,11 @@ using SqueezeErrors = SqueezeTest;
 
 TEST(SqueezeBinding, MissingLibraryGivesAnErrorText) {
     SqueezeApi api{};
-    std::string error;
-    EXPECT_FALSE(BindSqueezeFrom("/nonexistent/folder/libsqueeze.so", api, error));
-    EXPECT_NE(error.find("/nonexistent/folder/libsqueeze.so"), std::string::npos) << error;
+    const Status status = BindSqueezeFrom("/nonexistent/folder/libsqueeze.so", api);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.code(), StatusCode::kUnavailable);
+    EXPECT_NE(status.message().find("/nonexistent/folder/libsqueeze.so"), std::string::npos)
+        << status.message();
 }
 
 TEST_F(SqueezeErrors, BuffersMustBeAllocated) {

@@ -8,9 +8,8 @@ namespace trovella::test {
 const SqueezeApi* SqueezeTest::api = nullptr;
 
 void SqueezeTest::SetUpTestSuite() {
-    std::string error;
-    api = BindSqueeze(error);
-    ASSERT_NE(api, nullptr) << error;
+    const Status bound = BindSqueeze(api);
+    ASSERT_NE(api, nullptr) << bound.message();
 }
 
 void SqueezeTest::SetUp() {

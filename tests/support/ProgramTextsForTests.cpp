@@ -9,7 +9,7 @@ namespace {
 
 class ProgramTextsEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { ASSERT_EQ(trovella::LoadProgramTexts("trvl.dat"), ""); }
+    void SetUp() override { ASSERT_EQ(trovella::LoadProgramTexts("trvl.dat").message(), ""); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kTexts =

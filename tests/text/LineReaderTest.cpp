@@ -15,12 +15,12 @@ using Lines = std::vector<std::string>;
 Lines ReadLines(const std::string& path, bool lfEndsLine, std::size_t chunk,
                 std::size_t keep = LineReader::kNoLimit) {
     LineReader reader(lfEndsLine, keep, chunk);
-    EXPECT_EQ(reader.Open(path), "");
+    EXPECT_EQ(reader.Open(path).message(), "");
     Lines lines;
     std::string line;
     while (reader.Next(line))
         lines.push_back(line);
-    EXPECT_EQ(reader.Error(), "");
+    EXPECT_EQ(reader.status().message(), "");
     return lines;
 }
 
@@ -101,7 +101,7 @@ TEST(LineReader, CutsLongLinesAndSkipsTheirRest) {
         EXPECT_EQ(ReadLines(path, false, chunk, 3), (Lines{"abc", "xy", "lon"}));
 
     LineReader reader(false, 3);
-    ASSERT_EQ(reader.Open(path), "");
+    ASSERT_EQ(reader.Open(path).message(), "");
     std::string line;
     ASSERT_TRUE(reader.Next(line));
     EXPECT_TRUE(reader.Truncated());
@@ -112,11 +112,13 @@ TEST(LineReader, CutsLongLinesAndSkipsTheirRest) {
 TEST(LineReader, ReportsOpenAndReadErrors) {
     test::TempDir dir;
     LineReader reader;
-    EXPECT_EQ(reader.Open(dir / "missing.txt"), "No such file or directory");
+    const Status missing = reader.Open(dir / "missing.txt");
+    EXPECT_EQ(missing.message(), "No such file or directory");
+    EXPECT_EQ(missing.code(), StatusCode::kIoError);
     std::string line;
     EXPECT_FALSE(reader.Next(line));
 
-    EXPECT_EQ(reader.Open(dir.path().string()), "Is a directory");
+    EXPECT_EQ(reader.Open(dir.path().string()).message(), "Is a directory");
     EXPECT_FALSE(reader.Next(line));
 
     // A FIFO put where a file was reads as an empty file at once instead of waiting for a
@@ -125,9 +127,9 @@ TEST(LineReader, ReportsOpenAndReadErrors) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& special : {fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(special);
-        EXPECT_EQ(reader.Open(special), "");
+        EXPECT_EQ(reader.Open(special).message(), "");
         EXPECT_FALSE(reader.Next(line));
-        EXPECT_EQ(reader.Error(), "");
+        EXPECT_EQ(reader.status().message(), "");
     }
 }
 

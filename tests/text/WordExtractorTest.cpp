@@ -62,7 +62,7 @@ struct Fixture {
                   const std::string& name = "file.htm") {
         sink.words.clear();
         std::string path = dir.Write(name, bytes);
-        EXPECT_EQ(extractor.ExtractWordsFromFile(path, lineMode), "");
+        EXPECT_EQ(extractor.ExtractWordsFromFile(path, lineMode).message(), "");
         return sink.words;
     }
 };
@@ -239,9 +239,11 @@ TEST(WordExtractor, SpecialLetterFilter) {
 
 TEST(WordExtractor, ReadErrorsAreReturned) {
     Fixture f;
-    EXPECT_EQ(f.extractor.ExtractWordsFromFile(f.dir / "missing.txt", 1),
-              "No such file or directory");
-    EXPECT_EQ(f.extractor.ExtractWordsFromFile(f.dir.path().string(), 1), "Is a directory");
+    const Status missing = f.extractor.ExtractWordsFromFile(f.dir / "missing.txt", 1);
+    EXPECT_EQ(missing.message(), "No such file or directory");
+    EXPECT_EQ(missing.code(), StatusCode::kIoError);
+    EXPECT_EQ(f.extractor.ExtractWordsFromFile(f.dir.path().string(), 1).message(),
+              "Is a directory");
     EXPECT_TRUE(f.sink.words.empty());
     EXPECT_TRUE(f.host.messages.empty());
 }
@@ -294,11 +296,11 @@ TEST(WordExtractor, HugeLineIsReadWhole) {
     while (text.size() < 30 * 1024 * 1024)
         text += block;
     std::string path = dir.Write("big.txt", text + "tail");
-    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 1), "");
+    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 1).message(), "");
     std::size_t pairs = text.size() / 11;
     EXPECT_EQ(sink.occurrences, 2 * pairs + 1);
     EXPECT_EQ(host.yields, 1);
-    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 2), "");
+    EXPECT_EQ(extractor.ExtractWordsFromFile(path, 2).message(), "");
     EXPECT_EQ(host.yields, 1 + static_cast<int>(pairs) + 1);
 }
 
@@ -470,7 +472,7 @@ TEST(WordExtractor, MatchesTheStepByStepRulesOnRandomText) {
                 bool exclude = round % 2 == 1;
                 extractor.SetExcludeSpecialLetters(exclude);
                 sink.words.clear();
-                ASSERT_EQ(extractor.ExtractWordsFromFile(path, mode), "");
+                ASSERT_EQ(extractor.ExtractWordsFromFile(path, mode).message(), "");
                 ASSERT_EQ(sink.words, ReferenceWords(text, mode, exclude, common, plain))
                     << "round " << round << " mode " << mode << (plain ? " text" : " HTML") << ": "
                     << Utf8From1252(text);
