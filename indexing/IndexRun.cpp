@@ -76,7 +76,10 @@ private:
     void NoFilesMessage();
     void IndexingPass();
     bool ProcessIndexedFile(const std::string& path, std::int64_t size);
-    void WriteError(const std::string& description, MsgIcon icon);
+    // A write of the new files failed: shows text under "Write error" and keeps status as
+    // the run's writeStatus; the run then ends as WriteFailed.
+    void WriteFailed(const Status& status, const std::string& text, MsgIcon icon);
+    bool WriteHasFailed() const { return !out_.writeStatus.ok(); }
     void Finish();
     void DiscardNewFiles() {
         writer_.reset();
@@ -299,9 +302,9 @@ void Run::NoFilesMessage() {
     Message(GetText(text) + ".", MsgIcon::Exclamation, title_);
 }
 
-void Run::WriteError(const std::string& description, MsgIcon icon) {
-    Message(description, icon, GetText(TextId::WriteError));
-    control_.stop = true;
+void Run::WriteFailed(const Status& status, const std::string& text, MsgIcon icon) {
+    Message(text, icon, GetText(TextId::WriteError));
+    out_.writeStatus.Update(status);
 }
 
 void Run::IndexingPass() {
@@ -314,7 +317,8 @@ void Run::IndexingPass() {
     std::unique_ptr<OutputFile> file;
     if (const Status status = fs_.Create(textFile_->Path(), file); !status.ok()) {
         textFile_.reset();
-        WriteError(status.message() + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical);
+        WriteFailed(status, status.message() + kCrLf + Shown(out_.indexFilePath),
+                    MsgIcon::Critical);
         return;
     }
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
@@ -356,10 +360,8 @@ void Run::IndexingPass() {
           GetText(TextId::NumberOfDifferentWords) + ": " +
               GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
     writer_->WriteLexicon(lexicon_, s.title);
-    if (!writer_->Flush().ok()) {
-        Message(GetText(TextId::LexiconNotWritten), MsgIcon::Exclamation,
-                GetText(TextId::WriteError));
-        control_.stop = true;
+    if (const Status flushed = writer_->Flush(); !flushed.ok()) {
+        WriteFailed(flushed, GetText(TextId::LexiconNotWritten), MsgIcon::Exclamation);
         return;
     }
     Label(Field::IndexRunButton, GetText(TextId::CreateIndexFile));
@@ -389,7 +391,9 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     if (control_.abort || control_.stop)
         return false;
     if (lexicon_.MaxCount() > 0 && !lexicon_.FinishFile(fileNumber_)) {
-        WriteError("Not enough memory for the occurrences of the words.", MsgIcon::Critical);
+        Message("Not enough memory for the occurrences of the words.", MsgIcon::Critical,
+                GetText(TextId::WriteError));
+        control_.stop = true;
         return false;
     }
     return true;
@@ -403,29 +407,27 @@ void Run::Finish() {
         return;
     }
     const auto rowWidth = static_cast<std::uint32_t>(out_.fileCount);
-    if (!writer_) // the index file could not be created: stopped, with the message shown
-        control_.stop = true;
-    if (!control_.stop) {
+    if (!control_.stop && !WriteHasFailed()) {
         writer_->WriteOccurrenceRows(lexicon_, rowWidth);
         if (const Status status = writer_->Close(); !status.ok())
-            WriteError(status.message(), MsgIcon::Critical);
+            WriteFailed(status, status.message(), MsgIcon::Critical);
     }
-    if (!control_.stop) {
+    if (!control_.stop && !WriteHasFailed()) {
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
         dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
         if (const Status status = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
             !status.ok())
-            WriteError(status.message(), MsgIcon::Critical);
+            WriteFailed(status, status.message(), MsgIcon::Critical);
     }
     const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();
 
     std::string result;
-    if (control_.stop) {
+    if (control_.stop || WriteHasFailed()) {
         result = "Data extraction stopped.";
         DiscardNewFiles();
-        out_.end = IndexRunEnd::Stopped;
+        out_.end = WriteHasFailed() ? IndexRunEnd::WriteFailed : IndexRunEnd::Stopped;
     } else {
         const SqueezeApi* squeeze = nullptr;
         const Status bound = BindSqueeze(squeeze);
@@ -460,7 +462,7 @@ void Run::Finish() {
                 out_.indexCreated = true;
             } else {
                 result = "Data extraction stopped.";
-                out_.end = IndexRunEnd::Stopped;
+                out_.end = IndexRunEnd::WriteFailed;
             }
         }
     }
@@ -487,8 +489,8 @@ bool Run::PutNewFilesInPlace() {
     if (status.ok())
         status = textFile_->MoveTo(out_.indexFilePath);
     if (!status.ok()) {
-        Message(status.message() + kCrLf + Shown(out_.indexFilePath), MsgIcon::Critical,
-                GetText(TextId::WriteError));
+        WriteFailed(status, status.message() + kCrLf + Shown(out_.indexFilePath),
+                    MsgIcon::Critical);
         DiscardNewFiles();
         return false;
     }

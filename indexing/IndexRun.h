@@ -10,6 +10,7 @@
 // word. It shows every message itself; the outcome tells the caller what happened.
 
 #include "base/Host.h"
+#include "base/Status.h"
 #include "indexing/IndexSettings.h"
 #include "indexing/OutputFile.h"
 
@@ -67,10 +68,12 @@ enum class IndexRunEnd {
     NoFiles,    // the counting pass found no file to take
     Listed,     // listing mode: the files found are in `files`
     TooManyFiles,
-    Aborted,   // the application-wide abort request ended the run: no result line
-    Stopped,   // stop, or a read or write error: the new files are dropped (in listing
-               // mode: the top folder could not be listed)
-    Completed, // "Data extraction completed."
+    Aborted,     // the application-wide abort request ended the run: no result line
+    Stopped,     // stop, a read error or too little memory: the new files are dropped (in
+                 // listing mode: the top folder could not be listed)
+    WriteFailed, // writing the new files failed (writeStatus): they are dropped, the files
+                 // that were there stay, and the result line reads as after a stop
+    Completed,   // "Data extraction completed."
     CompressionFailed,
 };
 
@@ -82,6 +85,8 @@ struct IndexRunOutcome {
     // The setting a refused run points the user to (the window gives its control the
     // focus).
     SettingField focus = SettingField::None;
+    // WriteFailed: the write that failed (its message has been shown); ok otherwise.
+    Status writeStatus;
     std::string resultLine;          // the final text of Field::CurrentFile
     bool indexCreated = false;       // enables "List files which were indexed"
     std::vector<std::string> files;  // paths relative to the top folder, in walk order

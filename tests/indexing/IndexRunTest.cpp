@@ -798,11 +798,12 @@ TEST(IndexRun, ReadErrorsStopTheRunUnreadableFoldersAreLeftOut) {
     }
 }
 
-// The real file system, with the Nth write (or the creation of a file) failing.
+// The real file system, with the Nth write (or the creation or renaming of a file) failing.
 class FailingFileSystem : public FileSystem {
 public:
     int failOnWrite = 0;
     bool failCreate = false;
+    bool failRename = false;
     int writes = 0;
     std::string failedPath;
     bool failedAppend = false;
@@ -824,6 +825,8 @@ public:
         return status;
     }
     Status Rename(const std::string& from, const std::string& to) override {
+        if (failRename)
+            return Status::IoError("Permission denied");
         return RealFileSystem().Rename(from, to);
     }
     Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
@@ -858,7 +861,9 @@ private:
     }
 };
 
-TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
+// A failed write of the new files ends the run as WriteFailed with the failing Status; the
+// stop request stays the user's own and is never set for it.
+TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
     Project p;
     p.Write("a.txt", "apple pear\r\n");
     p.Write("b.txt", "banana pear pear\r\n");
@@ -898,7 +903,10 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
             std::ofstream(p.DataPath(), std::ios::binary) << oldData;
             continue;
         }
-        EXPECT_EQ(out.end, IndexRunEnd::Stopped);
+        EXPECT_EQ(out.end, IndexRunEnd::WriteFailed);
+        EXPECT_EQ(out.writeStatus.message(), "Input/output error");
+        EXPECT_EQ(out.writeStatus.code(), StatusCode::kIoError);
+        EXPECT_FALSE(control.stop);
         EXPECT_EQ(out.resultLine, kStopped);
         EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
         EXPECT_EQ(ReadAll(p.IndexPath()), oldIndex);
@@ -906,21 +914,28 @@ TEST(IndexRun, EveryFailedWriteStopsTheRunCleanly) {
     }
     EXPECT_EQ(failedFiles, (std::set<std::string>{"data", "data (stamp)", "text"}));
 
+    // The index file cannot be created, or cannot take its place once it is written.
     fs::remove(p.IndexPath());
     fs::remove(p.DataPath());
-    FailingFileSystem refusing;
-    refusing.failCreate = true;
-    IndexRunRequest r = p.Request();
-    r.fileSystem = &refusing;
-    ScriptedHost host;
-    RunControl control;
-    const IndexRunOutcome out = RunIndex(r, host, control);
-    EXPECT_EQ(out.end, IndexRunEnd::Stopped);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Permission denied\r\n" + p.IndexPath());
-    EXPECT_EQ(host.messages[0].title, GetText(48));
-    EXPECT_EQ(out.resultLine, kStopped);
-    EXPECT_TRUE(p.OutputNames().empty());
+    for (const bool create : {true, false}) {
+        SCOPED_TRACE(create ? "create refused" : "rename refused");
+        FailingFileSystem refusing;
+        (create ? refusing.failCreate : refusing.failRename) = true;
+        IndexRunRequest r = p.Request();
+        r.fileSystem = &refusing;
+        ScriptedHost host;
+        RunControl control;
+        const IndexRunOutcome out = RunIndex(r, host, control);
+        EXPECT_EQ(out.end, IndexRunEnd::WriteFailed);
+        EXPECT_EQ(out.writeStatus.message(), "Permission denied");
+        EXPECT_FALSE(control.stop);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Permission denied\r\n" + p.IndexPath());
+        EXPECT_EQ(host.messages[0].title, GetText(48));
+        EXPECT_EQ(out.resultLine, kStopped);
+        EXPECT_FALSE(out.indexCreated);
+        EXPECT_TRUE(p.OutputNames().empty());
+    }
 }
 
 // Links at the places of the index and data files are replaced, never written through
@@ -997,9 +1012,11 @@ TEST(IndexRun, FullDisk) {
         IndexRunEnd end;
         std::string message, result;
     } cases[] = {
-        {"lexicon", lexicon / 2, IndexRunEnd::Stopped, GetText(49), kStopped},
-        {"rows", (lexicon + whole) / 2, IndexRunEnd::Stopped, "No space left on device", kStopped},
-        {"data file", whole + data / 2, IndexRunEnd::Stopped, "No space left on device", kStopped},
+        {"lexicon", lexicon / 2, IndexRunEnd::WriteFailed, GetText(49), kStopped},
+        {"rows", (lexicon + whole) / 2, IndexRunEnd::WriteFailed, "No space left on device",
+         kStopped},
+        {"data file", whole + data / 2, IndexRunEnd::WriteFailed, "No space left on device",
+         kStopped},
         {"compressed copy", whole + data + packed / 2, IndexRunEnd::CompressionFailed, "",
          "Compression error when creating index file.  "},
     };
@@ -1016,7 +1033,8 @@ TEST(IndexRun, FullDisk) {
         EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(out.resultLine, c.result);
         EXPECT_FALSE(out.indexCreated);
-        if (c.end == IndexRunEnd::Stopped) {
+        if (c.end == IndexRunEnd::WriteFailed) {
+            EXPECT_EQ(out.writeStatus.message(), "No space left on device");
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
             EXPECT_EQ(host.messages[0].title, GetText(48));
