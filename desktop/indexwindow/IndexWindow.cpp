@@ -147,7 +147,8 @@ QWidget* IndexWindow::ControlOf(SettingField field) const {
 }
 
 IndexWindow::IndexWindow()
-    : introLabel(TahomaLabel(this, "lblIntro", "", 120, 90, 9360, 600)),
+    : ModuleWindow(kMinimizedCaption),
+      introLabel(TahomaLabel(this, "lblIntro", "", 120, 90, 9360, 600)),
       projectNameLabel(TahomaLabel(this, "lblProjectName", "Project name:", 120, 780, 1500, 300)),
       projectNameEdit(TextBox(this, "txbProjectName", false, 1680, 740, 2400, 330)),
       searchDomainLabel(TahomaLabel(this, "lblSearchDomain", "Title:", 4320, 780, 700, 300)),
@@ -615,29 +616,8 @@ void IndexWindow::RefreshOnActivation() {
     GuideFocus();
 }
 
-void IndexWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (closed_)
-        return;
-    closed_ = true;
+void IndexWindow::StopOperations() {
     indexControl.abort = true;
-    if (ProgramSession* shared = ProgramSession::Current())
-        shared->moduleClosed();
-    life_.Discard();
-}
-
-void IndexWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) {
-        FollowWindowState(this, kMinimizedCaption, fullCaption_);
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        RefreshOnActivation();
-    }
-    QWidget::changeEvent(event);
-}
-
-void IndexWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    ActivateWhenShown(this, [this] { RefreshOnActivation(); });
 }
 
 bool IndexWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@
 
 #include "desktop/widgets/WindowLife.h"
 
+#include "desktop/widgets/ModuleWindow.h"
+
 #include <QWidget>
 
 #include <string>
@@ -33,7 +35,7 @@ class QPushButton;
 
 namespace trovella {
 
-class IndexWindow : public QWidget {
+class IndexWindow : public ModuleWindow {
     Q_OBJECT
 public:
     IndexWindow();
@@ -104,11 +106,6 @@ public:
     // quitRequested while a launcher exists).
     RunControl indexControl;
 
-    // The window has been closed; it is discarded once the long operation still running
-    // in it has returned, and the launcher opens a new one meanwhile.
-    bool Closed() const { return closed_; }
-    // The caption set at load, shown again when the window comes back from minimized.
-    const std::string& FullCaption() const { return fullCaption_; }
     // trvli.usri in the per-user data folder; "" when that folder cannot be known.
     const std::string& DefaultSettingsFile() const { return defaultSettingsFile_; }
     // The settings file last saved or loaded through a dialog; "" at first.
@@ -158,12 +155,10 @@ public:
     // Sorts the excluded files typed into their box and counts them.
     void TidyExcludedFiles();
     void OpenWebSite();
-    void RefreshOnActivation();
+    void RefreshOnActivation() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void StopOperations() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -178,7 +173,6 @@ private:
     void ApplyTopFolderRules();
     void IndexCreatedCleared();
 
-    std::string fullCaption_;
     std::string defaultSettingsFile_;
     std::string lastSettingsFile_;
     bool topHasSubfolders_ = false;
@@ -187,8 +181,6 @@ private:
     bool runStarting_ = false;
     bool listingMode_ = false;
     bool checkingName_ = false;
-    bool closed_ = false;
-    WindowLife life_{this};
 };
 
 } // namespace trovella

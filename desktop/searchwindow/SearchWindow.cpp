@@ -84,7 +84,8 @@ public:
 };
 
 SearchWindow::SearchWindow()
-    : indexFileButton(Button(this, "cmdIndexFile", "Index file", 105, 105, 1380, 360)),
+    : ModuleWindow(kMinimizedCaption),
+      indexFileButton(Button(this, "cmdIndexFile", "Index file", 105, 105, 1380, 360)),
       indexFileEdit(TextBox(this, "txbIndexFile", true, 1575, 105, 6820, 360)),
       clearButton0(Button(this, "cmdClear_0", "Clear", 105, 7245, 1000, 360)),
       clearButton1(Button(this, "cmdClear_1", "Clear", 8475, 880, 690, 255)),
@@ -983,32 +984,14 @@ void SearchWindow::OfferDataFileDeletion() {
     DeleteFileForce(dataFile, true, true, true);
 }
 
-void SearchWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (closed_)
-        return;
+void SearchWindow::BeforeClose() {
     OfferDataFileDeletion();
-    closed_ = true;
+}
+
+void SearchWindow::StopOperations() {
     searchControl.abort = true;
     reportControl.abort = true;
     refreshTimer->stop();
-    if (ProgramSession* shared = ProgramSession::Current())
-        shared->moduleClosed();
-    life_.Discard();
-}
-
-void SearchWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) {
-        FollowWindowState(this, kMinimizedCaption, fullCaption_);
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        RefreshOnActivation();
-    }
-    QWidget::changeEvent(event);
-}
-
-void SearchWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    ActivateWhenShown(this, [this] { RefreshOnActivation(); });
 }
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,8 @@
 
 #include "desktop/widgets/WindowLife.h"
 
+#include "desktop/widgets/ModuleWindow.h"
+
 #include <QWidget>
 
 #include <initializer_list>
@@ -32,7 +34,7 @@ class QTimer;
 
 namespace trovella {
 
-class SearchWindow : public QWidget {
+class SearchWindow : public ModuleWindow {
     Q_OBJECT
 public:
     SearchWindow();
@@ -106,15 +108,9 @@ public:
     // closed while a report was being written.
     RunControl reportControl;
 
-    // The window has been closed; it is discarded once the long operation still running
-    // in it has returned, and the launcher opens a new one meanwhile.
-    bool Closed() const { return closed_; }
-    // The caption set at load, shown again when the window comes back from minimized.
-    const std::string& FullCaption() const { return fullCaption_; }
-
     void RefreshControls();
     void GuideSearchFocus();
-    void RefreshOnActivation();
+    void RefreshOnActivation() override;
 
     void ChooseIndexFile();
     void ChooseTopFolder();
@@ -154,9 +150,8 @@ public:
     const std::string& DefaultSettingsFile() const { return defaultSettingsFile_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void BeforeClose() override;
+    void StopOperations() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -183,12 +178,9 @@ private:
     // Asks about (or just removes) the data file of the loaded index on quitting.
     void OfferDataFileDeletion();
 
-    std::string fullCaption_;
     std::string defaultSettingsFile_;
     // The index file that session.index was loaded from (or last tried).
     std::string sessionIndexFile_;
-    bool closed_ = false;
-    WindowLife life_{this};
 };
 
 } // namespace trovella
