@@ -10,27 +10,27 @@ namespace trovella {
 
 namespace {
 
-SoftwareValues& Values() {
-    static SoftwareValues values;
+ProgramIdentityValues& Values() {
+    static ProgramIdentityValues values;
     return values;
 }
 
 } // namespace
 
-void SpecifySoftware() {
-    SoftwareValues& v = Values();
+void SetProgramIdentity() {
+    ProgramIdentityValues& v = Values();
     v.versionText = std::string(kProgramVersion);
     v.programName = GetText(TextId::ProgramName);
     v.shortName = GetText(TextId::ProgramShortName);
     v.backColour = 0xFFC0EE;
 }
 
-const SoftwareValues& Software() {
+const ProgramIdentityValues& ProgramIdentity() {
     return Values();
 }
 
 std::string MainCaption() {
-    return Software().programName + " " + Software().versionText + "5";
+    return ProgramIdentity().programName + " " + ProgramIdentity().versionText + "5";
 }
 
 std::string IntroductionText() {

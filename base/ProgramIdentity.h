@@ -7,7 +7,7 @@
 
 namespace trovella {
 
-struct SoftwareValues {
+struct ProgramIdentityValues {
     std::string versionText; // "6.7"
     std::string programName; // program text ProgramName
     std::string shortName;   // program text ProgramShortName
@@ -15,8 +15,8 @@ struct SoftwareValues {
 };
 
 // Sets the values from the build's version and the loaded program texts.
-void SpecifySoftware();
-const SoftwareValues& Software();
+void SetProgramIdentity();
+const ProgramIdentityValues& ProgramIdentity();
 
 // The launcher's caption: program name, a space, the version text and "5" ("... 6.75").
 std::string MainCaption();

@@ -76,7 +76,7 @@ void ExclusionsDialog::Run() {
 }
 
 void ExclusionsDialog::RefreshOnActivation() {
-    SetBackColor(this, Software().backColour);
+    SetBackColor(this, ProgramIdentity().backColour);
     if (QWidget* owner = parentWidget()) {
         const QRect own = owner->geometry();
         move(own.x() + own.width() - width() - Px(160), own.y() + Px(480));

@@ -275,7 +275,7 @@ void IndexWindow::PrepareWindow() {
                                 excludeFilesInTopFolderCheckBox->y() - Px(40));
     // The two share one place and are never shown together; the box must stay clickable.
     excludeFilesInTopFolderCheckBox->raise();
-    SetBackColor(this, Software().backColour);
+    SetBackColor(this, ProgramIdentity().backColour);
     startupCompleted = true;
 }
 

@@ -107,13 +107,13 @@ bool LauncherWindow::Startup() {
         ShowMessage(nullptr, failure.message(), "", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
-    SpecifySoftware();
+    SetProgramIdentity();
     SetMainCaption();
     introEdit->setPlainText(ForTextBox(IntroductionText()));
     webAddressLabel->setText(FromEngine(GetText(TextId::WebAddress)));
     // xButton only holds the keyboard focus, out of sight below the window's edge.
     xButton->move(xButton->x(), Px(kHeight + 500));
-    SetBackColor(this, Software().backColour);
+    SetBackColor(this, ProgramIdentity().backColour);
     show();
     xButton->setFocus();
     session.startupCompleted = true;

@@ -241,7 +241,7 @@ void SearchWindow::PrepareWindow() {
     ShowScopeControls();
 
     startupCompleted = true;
-    SetBackColor(this, Software().backColour);
+    SetBackColor(this, ProgramIdentity().backColour);
     refreshTimer->start();
 }
 

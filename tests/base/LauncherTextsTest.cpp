@@ -16,14 +16,14 @@ namespace {
 
 class LauncherTexts : public testing::Test {
 protected:
-    void SetUp() override { SpecifySoftware(); }
+    void SetUp() override { SetProgramIdentity(); }
 };
 
 TEST_F(LauncherTexts, ValuesAndCaption) {
-    EXPECT_EQ(Software().versionText, "6.7");
-    EXPECT_EQ(Software().programName, "Trovella");
-    EXPECT_EQ(Software().shortName, "TRVL");
-    EXPECT_EQ(Software().backColour, 0xFFC0EEu);
+    EXPECT_EQ(ProgramIdentity().versionText, "6.7");
+    EXPECT_EQ(ProgramIdentity().programName, "Trovella");
+    EXPECT_EQ(ProgramIdentity().shortName, "TRVL");
+    EXPECT_EQ(ProgramIdentity().backColour, 0xFFC0EEu);
     EXPECT_EQ(MainCaption(), "Trovella 6.75");
 }
 
