@@ -111,12 +111,12 @@ bool FileSelection::IsFolderIncluded(std::string_view folder) const {
     return false;
 }
 
-int FileSelection::CheckFileType(const std::string& path) const {
+int FileSelection::CheckFileType(const std::string& path, FileEncoding* encoding) const {
     if (!excludeSpecialLetters_)
-        return ClassifyTextFile(path);
+        return ClassifyTextFile(path, encoding);
     double share = 0;
     int different = 0;
-    const int mode = ClassifyTextFile(path, share, different);
+    const int mode = ClassifyTextFile(path, share, different, encoding);
     if (mode < kLineModeCrLf)
         return mode;
     if (share > static_cast<double>(specialLetterLimit_) &&

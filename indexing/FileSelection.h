@@ -4,6 +4,7 @@
 // the paths themselves are never changed.
 
 #include "indexing/SelectionRules.h"
+#include "text/FileEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -50,7 +51,7 @@ public:
     // The file's line mode (1, 2, 3), or a value of 0 or less when it is not taken:
     // ClassifyTextFile's rejections, or kTooManySpecialLetters when special letters
     // are excluded and their share exceeds the limit with at least 3 different ones.
-    int CheckFileType(const std::string& path) const;
+    int CheckFileType(const std::string& path, FileEncoding* encoding = nullptr) const;
 
     // Whether a file of this size is large enough.
     bool PassesMinimumSize(std::int64_t size) const;

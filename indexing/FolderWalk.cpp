@@ -63,12 +63,13 @@ private:
             std::int64_t size = 0;
             if (!SizeOf(path, size))
                 return true;
-            return Hand(path, size, 0);
+            return Hand(path, size, TextFileType{});
         }
         if (selection_.IsExcludedFile(path) || selection_.IsExcludedFilepath(path))
             return true;
-        const int mode = selection_.CheckFileType(path);
-        if (mode < 1)
+        TextFileType type;
+        type.lineMode = selection_.CheckFileType(path, &type.encoding);
+        if (type.lineMode < 1)
             return true;
         std::int64_t size = 0;
         if (!SizeOf(path, size) || !selection_.PassesMinimumSize(size))
@@ -77,11 +78,11 @@ private:
             ++result_.skippedForName;
             return true;
         }
-        return Hand(path, size, mode);
+        return Hand(path, size, type);
     }
 
-    bool Hand(const std::string& path, std::int64_t size, int mode) {
-        if (onFile_(path, size, mode))
+    bool Hand(const std::string& path, std::int64_t size, const TextFileType& type) {
+        if (onFile_(path, size, type))
             return true;
         result_.stopped = true;
         return false;

@@ -10,6 +10,7 @@
 
 #include "base/Host.h"
 #include "indexing/SelectionRules.h"
+#include "indexing/TextFileCheck.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +20,11 @@ namespace trovella {
 
 enum class WalkPass { Counting, Indexing };
 
-// Receives one file: its full path, its size in bytes and, in the counting pass, its
-// line mode (1, 2, 3; 0 in the indexing pass). Returns false to end the walk.
+// Receives one file: its full path, its size in bytes and, in the counting pass, how it
+// is read (line mode 1, 2, 3 and its encoding; line mode 0 in the indexing pass).
+// Returns false to end the walk.
 using WalkFileHandler =
-    std::function<bool(const std::string& path, std::int64_t size, int lineMode)>;
+    std::function<bool(const std::string& path, std::int64_t size, const TextFileType& type)>;
 
 struct WalkResult {
     // "" when the walk went through or was stopped; otherwise the system's description

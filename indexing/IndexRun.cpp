@@ -72,7 +72,7 @@ private:
     }
     void Label(Field field, const std::string& text) { host_.SetLabel(field, text); }
     void CountingPass();
-    bool CountFile(const std::string& path, std::int64_t size, int lineMode);
+    bool CountFile(const std::string& path, std::int64_t size, const TextFileType& type);
     void NoFilesMessage();
     void IndexingPass();
     bool ProcessIndexedFile(const std::string& path, std::int64_t size);
@@ -101,7 +101,7 @@ private:
     bool walkFailed_ = false;     // the top folder could not be listed
     // The counting pass's files: full path -> line mode. Looked up by the exact path:
     // Linux names differ by letter case.
-    std::unordered_map<std::string, int> accepted_;
+    std::unordered_map<std::string, TextFileType> accepted_;
 
     Lexicon lexicon_;
     // The new files are written under temporary names beside their places and take them
@@ -241,8 +241,8 @@ void Run::CountingPass() {
     }
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Counting,
-        [this](const std::string& path, std::int64_t size, int lineMode) {
-            return CountFile(path, size, lineMode);
+        [this](const std::string& path, std::int64_t size, const TextFileType& type) {
+            return CountFile(path, size, type);
         },
         control_, host_);
     out_.skippedForName = walk.skippedForName;
@@ -267,7 +267,7 @@ void Run::CountingPass() {
     Label(Field::DifferentWordsFound, "");
 }
 
-bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
+bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileType& type) {
     ++out_.fileCount;
     if (out_.fileCount > request_.maxFileCount) {
         control_.abort = true;
@@ -276,7 +276,7 @@ bool Run::CountFile(const std::string& path, std::int64_t size, int lineMode) {
     out_.totalSize += static_cast<double>(size);
     const std::string relative = path.substr(rules_.topFolder.size());
     if (!request_.listingMode) {
-        accepted_.emplace(path, lineMode);
+        accepted_.emplace(path, type);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
             Label(Field::NowProcessingFile,
                   "Counting files to be indexed ..." + Str(out_.fileCount));
@@ -333,7 +333,7 @@ void Run::IndexingPass() {
     Label(Field::IndexRunButton, GetText(TextId::PauseButton));
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Indexing,
-        [this](const std::string& path, std::int64_t size, int) {
+        [this](const std::string& path, std::int64_t size, const TextFileType&) {
             return ProcessIndexedFile(path, size);
         },
         control_, host_);
@@ -382,7 +382,9 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     host_.Progress(fileNumber_, out_.fileCount);
 
     lexicon_.StartFileCounts();
-    if (const Status read = extractor_->ExtractWordsFromFile(path, it->second); !read.ok()) {
+    if (const Status read =
+            extractor_->ExtractWordsFromFile(path, it->second.lineMode, it->second.encoding);
+        !read.ok()) {
         Message(read.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         return false;

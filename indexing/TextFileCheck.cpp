@@ -3,12 +3,15 @@
 #include "base/RegularFile.h"
 
 #include "text/Entities.h"
+#include "text/PlainTextMarkup.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,13 +63,30 @@ struct SpecialLetterCount {
     double letters = 0;
     double special = 0;
     std::array<bool, 256> seen{};
+    std::unordered_set<unsigned long> seenBeyond1252;
     int different = 0;
 
-    void Add(std::string text) {
+    // text is engine text. decoded: it was decoded from UTF-8 or UTF-16, so each numeric
+    // reference in it stands for one character of the file that 1252 lacks (another
+    // script's letter, mostly), counted as one special letter.
+    void Add(std::string text, bool decoded) {
         DecodeEntities(text);
         letters += static_cast<double>(text.size());
-        for (const char ch : text) {
-            const unsigned char c = static_cast<unsigned char>(ch);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (decoded && c == '&' && i + 2 < text.size() && text[i + 1] == '#') {
+                char* end = nullptr;
+                const unsigned long cp = std::strtoul(text.c_str() + i + 2, &end, 10);
+                if (end && *end == ';' && end > text.c_str() + i + 2 && cp > 255) {
+                    const std::size_t length = static_cast<std::size_t>(end - text.c_str()) + 1 - i;
+                    letters -= static_cast<double>(length - 1);
+                    special += 1;
+                    if (seenBeyond1252.insert(cp).second)
+                        ++different;
+                    i += length - 1;
+                    continue;
+                }
+            }
             if (c < 192 || c == 215 || c == 247 || c == 254 || c == 255)
                 continue;
             special += 1;
@@ -78,7 +98,8 @@ struct SpecialLetterCount {
     }
 };
 
-int Classify(const std::string& path, SpecialLetterCount* special) {
+int Classify(const std::string& path, SpecialLetterCount* special, FileEncoding& encoding) {
+    encoding = FileEncoding::Windows1252;
     std::int64_t size = 0;
     const int fd = OpenRegularFile(path, &size);
     if (fd < 0)
@@ -93,6 +114,8 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
     double bad = 0;
     double total = 0;
     bool firstChunk = true;
+    TextDecoder decoder;
+    std::string text;
     for (;;) {
         const long got = ReadFully(fd, chunk.data(), chunk.size());
         if (got < 0)
@@ -102,11 +125,25 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
             // of which nothing at all could be read counts as empty below.
             break;
         const std::size_t examined = std::min(static_cast<std::size_t>(got), kExaminedSize);
+        // The first examined part decides, and the search decides alike from the same
+        // bytes. Each examined part is decoded on its own (the parts are not contiguous).
+        if (firstChunk)
+            encoding = DetectEncoding(std::string_view(chunk.data(), examined), IsHtmlPath(path));
+        decoder.Reset(encoding);
+        // UTF-16 is judged by its characters: the bytes of a Cyrillic or Greek letter
+        // look like control codes. Every other encoding by its bytes, as always (no byte
+        // of a UTF-8 multi-byte character is below 128).
+        const bool utf16 = encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
+        text.clear();
+        if (!decoder.PassesThrough())
+            decoder.Decode(chunk.data(), examined, text);
+        const std::string_view judged =
+            utf16 ? std::string_view(text) : std::string_view(chunk.data(), examined);
         // A histogram first: one add per byte, the judging once per byte value.
         std::array<std::uint32_t, 256> seen{};
-        for (std::size_t i = 0; i < examined; ++i)
-            ++seen[static_cast<unsigned char>(chunk[i])];
-        const std::size_t counted = examined - seen[0] - seen[254] - seen[255];
+        for (const char c : judged)
+            ++seen[static_cast<unsigned char>(c)];
+        const std::size_t counted = judged.size() - seen[0] - seen[254] - seen[255];
         sawLf = sawLf || seen[10] > 0;
         sawCr = sawCr || seen[13] > 0;
         for (unsigned b = 1; b < 32; ++b)
@@ -117,15 +154,16 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
         if (share > kBinaryLimit)
             return kTextFileBinary;
         if (special) {
-            // A byte order mark says how the text is encoded; it is not a letter.
-            std::size_t from = 0;
-            if (firstChunk && examined >= 3 && chunk[0] == '\xEF' && chunk[1] == '\xBB' &&
-                chunk[2] == '\xBF')
-                from = 3;
-            special->Add(std::string(chunk.data() + from, examined - from));
+            if (decoder.PassesThrough())
+                special->Add(std::string(chunk.data(), examined), false);
+            else
+                special->Add(text, true);
         }
         firstChunk = false;
-        if (counted >= kExaminedSize || static_cast<std::size_t>(got) < kChunkSize)
+        // A UTF-16 chunk holds half as many characters as bytes: it counts as examined
+        // once its bytes have been.
+        if ((utf16 ? examined : counted) >= kExaminedSize ||
+            static_cast<std::size_t>(got) < kChunkSize)
             break;
     }
     if (firstChunk)
@@ -139,13 +177,21 @@ int Classify(const std::string& path, SpecialLetterCount* special) {
 
 } // namespace
 
-int ClassifyTextFile(const std::string& path) {
-    return Classify(path, nullptr);
+int ClassifyTextFile(const std::string& path, FileEncoding* encoding) {
+    FileEncoding found;
+    const int mode = Classify(path, nullptr, found);
+    if (encoding)
+        *encoding = found;
+    return mode;
 }
 
-int ClassifyTextFile(const std::string& path, double& specialShare, int& differentSpecial) {
+int ClassifyTextFile(const std::string& path, double& specialShare, int& differentSpecial,
+                     FileEncoding* encoding) {
     SpecialLetterCount count;
-    const int mode = Classify(path, &count);
+    FileEncoding found;
+    const int mode = Classify(path, &count, found);
+    if (encoding)
+        *encoding = found;
     specialShare = 0;
     differentSpecial = 0;
     if (mode < kLineModeCrLf)

@@ -312,6 +312,13 @@ void ExtractScanner::ScanFile(const std::string& path) {
     const int halfWidth = (std::clamp(settings.sizeOfExtractIndex, 0, 8) + 1) * 10;
 
     fd_ = fd;
+    {
+        // The same bytes decide as in the index run's file check.
+        std::string head(kEncodingSniffBytes, '\0');
+        const long got = ReadAt(fd, head.data(), head.size(), 0);
+        head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        decoder_.Reset(DetectEncoding(head, IsHtmlPath(path)));
+    }
     chunksRead_ = 0;
     atEnd_ = false;
     markupDepth_ = 0;
@@ -347,8 +354,7 @@ void ExtractScanner::ScanFile(const std::string& path) {
     fd_ = -1;
 }
 
-void ExtractScanner::BlankPlainMarkup(std::size_t n, std::int64_t after) {
-    char* bytes = chunk_.data();
+void ExtractScanner::BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t after) {
     const std::size_t pending = BlankPlainTextMarkup(bytes, n, plainTagOpen_, !atEnd_);
     plainTagOpen_ = false;
     if (pending == kNoPendingTag)
@@ -363,6 +369,14 @@ void ExtractScanner::BlankPlainMarkup(std::size_t n, std::int64_t after) {
             break;
         const char* begin = ahead.data();
         const char* end = begin + got;
+        std::string decoded; // UTF-16 is looked at by its characters, not its bytes
+        if (decoder_.Encoding() == FileEncoding::Utf16Le ||
+            decoder_.Encoding() == FileEncoding::Utf16Be) {
+            TextDecoder lookahead(decoder_.Encoding());
+            lookahead.Decode(ahead.data(), static_cast<std::size_t>(got), decoded);
+            begin = decoded.data();
+            end = begin + decoded.size();
+        }
         const char* stop =
             std::find_if(begin, end, [](char c) { return c == '>' || c == '\r' || c == '\n'; });
         if (stop != end) {
@@ -388,13 +402,22 @@ void ExtractScanner::ReadChunk() {
         atEnd_ = true;
         return;
     }
-    const auto n = static_cast<std::size_t>(got);
-    if (n < kScanChunkSize)
+    if (static_cast<std::size_t>(got) < kScanChunkSize)
         atEnd_ = true;
+    char* bytes = chunk_.data();
+    auto n = static_cast<std::size_t>(got);
+    if (!decoder_.PassesThrough()) {
+        decoded_.clear();
+        decoder_.Decode(chunk_.data(), n, decoded_);
+        if (atEnd_)
+            decoder_.Finish(decoded_);
+        bytes = decoded_.data();
+        n = decoded_.size();
+    }
     if (plainText_)
-        BlankPlainMarkup(n, c * static_cast<std::int64_t>(kScanChunkSize) + got);
-    MaskMarkup(chunk_.data(), n, markupDepth_);
-    sectionText_.assign(chunk_.data(), n);
+        BlankPlainMarkup(bytes, n, c * static_cast<std::int64_t>(kScanChunkSize) + got);
+    MaskMarkup(bytes, n, markupDepth_);
+    sectionText_.assign(bytes, n);
     DecodeEntities(sectionText_);
 
     // An entity split by the boundary: the "&..." that the last chunk ended with, left
@@ -452,7 +475,7 @@ void ExtractScanner::ReadChunk() {
     // What the next chunk may still join up with. The bytes of an entity that has no ";"
     // after it in the chunk are left as they are, and its "&" is the chunk's last.
     const std::size_t tail = std::min(n, kEntityReach - 1);
-    const std::string_view raw(chunk_.data() + n - tail, tail);
+    const std::string_view raw(bytes + n - tail, tail);
     const std::size_t amp = raw.rfind('&');
     openEntity_ = amp != npos && raw.find(';', amp) == npos ? tail - amp : 0;
     openTail_ = 0;

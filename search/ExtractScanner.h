@@ -20,9 +20,11 @@
 // in "<b>" and "</b>" (never one inside another) and each run of line breaks written as
 // "/ ".
 //
-// Text is Windows-1252; positions are 0-based.
+// The file is read in the encoding DetectEncoding gives for its first bytes, as the index
+// run read it. Text is engine text (Windows-1252); positions are 0-based.
 
 #include "search/QueryParsing.h"
+#include "text/FileEncoding.h"
 
 #include <array>
 #include <cstddef>
@@ -126,8 +128,12 @@ private:
     // How far past a chunk the end of a "<"'s line is looked for; a longer line counts
     // as ending there.
     static constexpr std::int64_t kPlainTagLookahead = 64 * 1024;
-    void BlankPlainMarkup(std::size_t n, std::int64_t after);
+    void BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t after);
     std::array<char, kScanChunkSize> chunk_{};
+    // A file that is not Windows-1252 is decoded chunk by chunk into decoded_ (engine
+    // text); positions for the tenth markers stay those of the file's bytes.
+    TextDecoder decoder_;
+    std::string decoded_;
     std::string sectionText_; // display text of the chunk just read
 
     // The joined display text and its twin, from text position origin_ on: at least the

@@ -3,6 +3,7 @@
 #include "base/Letters.h"
 #include "base/Strings.h"
 #include "text/Entities.h"
+#include "text/FileEncoding.h"
 #include "text/LineReader.h"
 #include "text/PlainTextMarkup.h"
 
@@ -114,7 +115,7 @@ std::string GetHtmlTitle(const std::string& path, std::string& firstText, std::s
     bool html = IsHtmlPath(path);
     std::size_t keep = html ? kMaxHeadLine : (n > kMaxHeadLine / 4 ? kMaxHeadLine : 4 * n);
     LineReader reader(false, keep, kChunk);
-    if (const Status opened = reader.Open(path); !opened.ok())
+    if (const Status opened = reader.Open(path, DetectFileEncoding(path)); !opened.ok())
         return "Error: " + opened.message();
     if (!html) {
         if (n == 0) // no line can yield text: nothing to read
@@ -141,7 +142,7 @@ std::string GetMetaContent(const std::string& path, const std::string& name, std
     if (!Exists(path))
         return "File not found";
     LineReader reader(false, limit, kChunk);
-    if (const Status opened = reader.Open(path); !opened.ok())
+    if (const Status opened = reader.Open(path, DetectFileEncoding(path)); !opened.ok())
         return "Error: " + opened.message();
     const std::string wanted = LowerCase(TrimSpaces(name));
     std::string line;

@@ -20,14 +20,17 @@ Status SystemError(int err) {
 } // namespace
 
 LineReader::LineReader(bool lfEndsLine, std::size_t maxKeep, std::size_t chunkSize)
-    : lfEndsLine_(lfEndsLine), maxKeep_(maxKeep), buf_(std::max<std::size_t>(chunkSize, 16)) {}
+    : lfEndsLine_(lfEndsLine), maxKeep_(maxKeep), buf_(std::max<std::size_t>(chunkSize, 16)),
+      chunkSize_(buf_.size()) {}
 
 LineReader::~LineReader() {
     Close();
 }
 
-Status LineReader::Open(const std::string& path) {
+Status LineReader::Open(const std::string& path, FileEncoding encoding) {
     Close();
+    decoder_.Reset(encoding);
+    buf_.resize(chunkSize_);
     pos_ = end_ = 0;
     cacheValid_ = false;
     eof_ = false;
@@ -55,19 +58,43 @@ bool LineReader::Fill() {
     cacheValid_ = false;
     if (eof_ || fd_ < 0)
         return false;
-    for (;;) {
-        ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-        if (n > 0) {
-            end_ = static_cast<std::size_t>(n);
-            return true;
+    if (decoder_.PassesThrough()) {
+        for (;;) {
+            ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+            if (n > 0) {
+                end_ = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                status_ = SystemError(errno);
+            eof_ = true;
+            return false;
         }
+    }
+    raw_.resize(chunkSize_);
+    decoded_.clear();
+    // A read may end inside a character, which the decoder holds back: read on until
+    // there is text or the file ends.
+    while (decoded_.empty()) {
+        ssize_t n = ::read(fd_, raw_.data(), raw_.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             status_ = SystemError(errno);
-        eof_ = true;
-        return false;
+        if (n <= 0) {
+            eof_ = true;
+            decoder_.Finish(decoded_);
+            break;
+        }
+        decoder_.Decode(raw_.data(), static_cast<std::size_t>(n), decoded_);
     }
+    if (decoded_.empty())
+        return false;
+    buf_.assign(decoded_.begin(), decoded_.end());
+    end_ = buf_.size();
+    return true;
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t from) {

@@ -6,6 +6,7 @@
 // asks for: no whole-file load.
 
 #include "base/Status.h"
+#include "text/FileEncoding.h"
 
 #include <cstddef>
 #include <string>
@@ -27,7 +28,9 @@ public:
 
     // Opens path for reading (closing any file open before). Returns ok, or an IoError
     // with the system's description of the error.
-    Status Open(const std::string& path);
+    // The file is read in encoding: its lines are engine text (FileEncoding.h), and a
+    // character is never cut between two reads.
+    Status Open(const std::string& path, FileEncoding encoding = FileEncoding::Windows1252);
     void Close();
 
     // Changes whether a lone LF ends a line, for the lines still to come.
@@ -55,6 +58,11 @@ private:
     bool lfEndsLine_;
     std::size_t maxKeep_;
     std::vector<char> buf_;
+    std::size_t chunkSize_;
+    // A file in another encoding than 1252 is read into raw_ and decoded into buf_.
+    TextDecoder decoder_;
+    std::vector<char> raw_;
+    std::string decoded_;
     std::size_t pos_ = 0, end_ = 0;
     // Cached positions of the next CR / LF in the buffer; stale when below the
     // position asked for. end_ when there is none in the buffer.

@@ -275,10 +275,11 @@ bool WordExtractor::HandleLine() {
     return control_.StopRequested();
 }
 
-Status WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode) {
+Status WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode,
+                                           FileEncoding encoding) {
     BeginFile(!IsHtmlPath(path));
     reader_.SetLfEndsLine(lineMode == 2);
-    if (Status opened = reader_.Open(path); !opened.ok())
+    if (Status opened = reader_.Open(path, encoding); !opened.ok())
         return opened;
     while (reader_.Next(line_))
         if (HandleLine())

@@ -11,6 +11,7 @@
 #include "base/Host.h"
 #include "base/Status.h"
 #include "text/CommonWords.h"
+#include "text/FileEncoding.h"
 #include "text/LineReader.h"
 #include "text/WordSink.h"
 
@@ -53,7 +54,8 @@ public:
     // word). The caller starts the sink's per-file counts.
     // Returns ok, or an IoError with the system's description of the open or read
     // error (the caller reports it and stops the run).
-    Status ExtractWordsFromFile(const std::string& path, int lineMode);
+    Status ExtractWordsFromFile(const std::string& path, int lineMode,
+                                FileEncoding encoding = FileEncoding::Windows1252);
 
     // The per-line pieces, for callers that feed lines themselves.
 

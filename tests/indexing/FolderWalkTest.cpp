@@ -32,9 +32,9 @@ struct Walk {
             rules.topFolder.back() == '/' ? rules.topFolder : rules.topFolder + "/";
         result = WalkFiles(
             rules, pass,
-            [&](const std::string& path, std::int64_t size, int mode) {
+            [&](const std::string& path, std::int64_t size, const TextFileType& type) {
                 EXPECT_EQ(path.compare(0, top.size(), top), 0) << path;
-                files.push_back(path.substr(top.size()) + ":" + std::to_string(mode));
+                files.push_back(path.substr(top.size()) + ":" + std::to_string(type.lineMode));
                 sizes.push_back(size);
                 return hook ? hook(path) : true;
             },
@@ -226,7 +226,7 @@ TEST(FolderWalk, StopsWhenAskedAfterAnyFile) {
         std::size_t handed = 0;
         const WalkResult result = WalkFiles(
             rules, WalkPass::Counting,
-            [&](const std::string&, std::int64_t, int) {
+            [&](const std::string&, std::int64_t, const TextFileType&) {
                 ++handed;
                 return true;
             },

@@ -124,10 +124,10 @@ TEST(TextFileCheck, SpecialLetters) {
     std::string entities;
     while (entities.size() < 3000)
         entities += "<p>Gr&uuml;&szlig;e aus K&ouml;ln, sch&ouml;ne Gr&auml;ber.</p>\n";
-    // One e acute and one a grave in 500 characters: with the mark's i diaeresis they
-    // would be three different letters.
+    // A UTF-8 file with its byte order mark: one e acute and one a grave in 500
+    // characters; with the mark's i diaeresis they would be three different letters.
     const std::string marked = "\xEF\xBB\xBF"
-                               "d\xE9j\xE0 " +
+                               "d\xC3\xA9j\xC3\xA0 " +
                                std::string(494, 'x');
 
     struct Case {
