@@ -445,7 +445,9 @@ void ExtractScanner::ReadChunk() {
     const std::size_t begin = text_.size();
     sections_[static_cast<std::size_t>(c) % sections_.size()] = {
         origin_ + static_cast<std::int64_t>(begin),
-        c * static_cast<std::int64_t>(kScanChunkSize) + static_cast<std::int64_t>(dropped)};
+        c * static_cast<std::int64_t>(kScanChunkSize) + static_cast<std::int64_t>(dropped),
+        decoder_.PassesThrough() || n == 0 ? 1.0
+                                           : static_cast<double>(got) / static_cast<double>(n)};
     text_ += sectionText_;
     match_ += sectionText_;
     // Blanking the references first and then mapping each character gives the same as
@@ -519,6 +521,7 @@ bool ExtractScanner::LimitExceeded() const {
 bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileLength) {
     const auto& words = settings.searchWords;
     const std::int64_t chunkStart = SectionOf(c).chunkStart;
+    const double bytesPerChar = SectionOf(c).bytesPerChar;
     Window w = WindowFor(c);
     // Positions below count from the start of the window, which stays put while the
     // window grows.
@@ -533,7 +536,9 @@ bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileL
         w = WindowFor(c);
     };
     auto add = [&](std::size_t position) {
-        AddExtract(std::move(extract), chunkStart, position - w.chunkBegin, fileLength);
+        const auto inChunk =
+            static_cast<std::size_t>(static_cast<double>(position - w.chunkBegin) * bytesPerChar);
+        AddExtract(std::move(extract), chunkStart, inChunk, fileLength);
         return !LimitExceeded();
     };
 

@@ -84,6 +84,9 @@ private:
     struct Section {
         std::int64_t start = 0;
         std::int64_t chunkStart = 0;
+        // The file's bytes per character of the chunk's text (1 unless it was decoded),
+        // so that a position in the text is a position in the file for the markers.
+        double bytesPerChar = 1.0;
     };
     // Per search word in the extract scan: its next whole occurrence in the chunk
     // (npos: none), or, while `open`, where its search goes on once more text is read.

@@ -6,6 +6,8 @@
 
 #include "base/ProgramTexts.h"
 #include "indexing/IndexRun.h"
+#include "search/ExtractScanner.h"
+#include "search/IndexLoading.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +496,93 @@ TEST(WordSearch, ADataFileShorterThanItsRowsReadsAsZeros) {
     f.session.index.numWords = 7;
     f.Search(f.Request("alpha beta"));
     EXPECT_EQ(f.session.results.filesFound, std::vector<std::string>{"a.txt"});
+}
+
+namespace encodings {
+
+std::string Utf16(const std::u16string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+// One text as a user's files hold it: Windows-1252, UTF-8 with and without its mark,
+// UTF-16 of either byte order. A long first line puts "crème" across the scanner's first
+// chunk boundary in every encoding but UTF-16 (where the chunk holds half as many).
+const std::string kPad(4090, 'x');
+const std::string k1252 = "Le caf\xE9 est bon. " + kPad +
+                          " cr\xE8me, Stra\xDF"
+                          "e \x97 caf\xE9\r\n";
+const std::string kUtf8 = "Le caf\xC3\xA9 est bon. " + kPad +
+                          " cr\xC3\xA8me, Stra\xC3\x9F"
+                          "e \xE2\x80\x94 caf\xC3\xA9\r\n";
+const std::u16string kUnicode = u"Le caf\u00E9 est bon. " +
+                                std::u16string(kPad.begin(), kPad.end()) +
+                                u" cr\u00E8me, Stra\u00DFe \u2014 caf\u00E9\r\n";
+
+} // namespace encodings
+
+TEST(WordSearch, FilesInEveryEncodingGiveTheSameWordsCountsAndExtracts) {
+    using namespace encodings;
+    Fixture f;
+    const std::vector<std::string> names = {"a-1252.txt", "b-utf8.txt", "c-utf8bom.txt",
+                                            "d-utf16le.txt", "e-utf16be.txt"};
+    f.Write(names[0], k1252);
+    f.Write(names[1], kUtf8);
+    f.Write(names[2], "\xEF\xBB\xBF" + kUtf8);
+    f.Write(names[3], Utf16(kUnicode, true));
+    f.Write(names[4], Utf16(kUnicode, false));
+    // Greek and Chinese give no words at all (1252 has no letter of theirs), not garbage.
+    f.Write("f-greek.txt", "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1 \xE4\xB8\xAD\xE6\x96\x87 ok\n");
+    // A declared ISO-8859-1 page is read as such even where its bytes would pass as UTF-8.
+    f.Write("g-latin1.htm", "<html><head><meta charset=\"ISO-8859-1\"><title>T</title></head>"
+                            "<body>caf\xC3\xA9 na\xEFve</body></html>");
+    f.BuildIndex();
+
+    ScriptedHost host;
+    LoadedIndex index;
+    IndexLoadRequest load;
+    load.indexFile = f.indexFile;
+    ASSERT_TRUE(LoadIndex(load, host, index));
+    ASSERT_EQ(index.files.size(), 7u);
+    std::vector<std::string> words;
+    for (const auto& entry : index.lexicon)
+        words.push_back(entry.word);
+    // The ISO-8859-1 page's "caf\xC3\xA9" is its own word "caf\xE3" (the \xA9 is no letter).
+    EXPECT_EQ(words, (std::vector<std::string>{"bon", "caf\xE3", "caf\xE9", "cr\xE8me", "est", "le",
+                                               "na\xEFve", "ok",
+                                               "stra\xDF"
+                                               "e",
+                                               "t"}));
+    // Each word occurs in the five files the same number of times (a byte per file).
+    const std::string data = test::ReadAll(index.dataFile);
+    const std::size_t width = index.files.size();
+    for (const auto& entry : index.lexicon) {
+        const std::string row = data.substr((entry.id - 1) * width, width);
+        for (std::size_t k = 1; k < 5; ++k)
+            EXPECT_EQ(row[k], row[0]) << entry.word << " in " << index.files[k];
+    }
+
+    // The search finds them all alike, and the extracts read the same.
+    ScanSettings settings;
+    settings.searchWords = {"caf\xE9", "cr\xE8me"};
+    settings.sizeOfExtractIndex = 0;
+    std::vector<std::string> first;
+    for (const std::string& name : names) {
+        ExtractScanner scanner;
+        scanner.settings = settings;
+        scanner.ScanFile(f.top + "/" + name);
+        if (first.empty())
+            first = scanner.extracts();
+        EXPECT_EQ(scanner.extracts(), first) << name;
+    }
+    EXPECT_GE(first.size(), 2u);
+    EXPECT_EQ(f.Search(f.Request("caf\xE9 cr\xE8me", SearchType::AllWords)).end,
+              SearchEnd::Finished);
+    EXPECT_EQ(f.session.results.filesFound, names);
 }
 
 } // namespace
