@@ -16,8 +16,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -48,6 +53,39 @@ std::string Utf8From1252(const std::string& text) {
     out.reserve(text.size() + text.size() / 8);
     for (unsigned char c : text)
         AppendUtf8(out, CodePointOf1252(c));
+    return out;
+}
+
+char32_t CharacterBeyond1252(std::string_view text, std::size_t& length) {
+    length = 0;
+    if (text.size() < 4 || text[0] != '&' || text[1] != '#')
+        return 0;
+    char32_t cp = 0;
+    std::size_t i = 2;
+    for (; i < text.size() && i < 10 && text[i] >= '0' && text[i] <= '9'; ++i)
+        cp = cp * 10 + static_cast<char32_t>(text[i] - '0');
+    if (i == 2 || i >= text.size() || text[i] != ';' || cp <= 255 || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    length = i + 1;
+    return cp;
+}
+
+std::string Utf8FromShownText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 0;
+        if (text[i] == '&') {
+            if (const char32_t cp = CharacterBeyond1252(text.substr(i), length); cp != 0) {
+                AppendUtf8(out, cp);
+                i += length;
+                continue;
+            }
+        }
+        AppendUtf8(out, CodePointOf1252(static_cast<unsigned char>(text[i])));
+        ++i;
+    }
     return out;
 }
 

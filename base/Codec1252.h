@@ -2,7 +2,9 @@
 // Windows-1252 <-> UTF-8. Engine text is Windows-1252; windows and terminals speak
 // Unicode. Paths never pass through here: they stay in the file system's encoding.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace trovella {
 
@@ -13,6 +15,16 @@ std::string Utf8From1252(const std::string& text);
 
 // UTF-8 to 1252; characters that 1252 cannot hold, and malformed sequences, become '?'.
 std::string Utf8To1252(const std::string& utf8);
+
+// The reference "&#N;" (decimal) that text starts with when it names a character beyond
+// Windows-1252's range (N above 255, a Unicode scalar value): its code point, and its
+// length in length; 0 when there is none. Shown text (results, reports) carries such a
+// character in this form, since engine text cannot hold it.
+char32_t CharacterBeyond1252(std::string_view text, std::size_t& length);
+
+// Utf8From1252 for shown text: each reference CharacterBeyond1252 finds becomes its
+// character, for the windows and the terminal.
+std::string Utf8FromShownText(std::string_view text);
 
 // The Unicode code point of one 1252 byte.
 char32_t CodePointOf1252(unsigned char byte);

@@ -1,5 +1,7 @@
 #include "base/Strings.h"
 
+#include "base/Codec1252.h"
+
 namespace trovella {
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -29,8 +31,13 @@ std::string StripEntityRemnants(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
     bool skipping = false;
-    for (char c : text) {
-        if (c == ' ') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::size_t length = 0;
+        if (c == '&' && !skipping && CharacterBeyond1252(text.substr(i), length) != 0) {
+            kept.append(text.substr(i, length)); // a character, shown as such at the edge
+            i += length - 1;
+        } else if (c == ' ') {
             skipping = false;
             kept += c;
         } else if (c == '&') {

@@ -22,7 +22,8 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
 // The text without character-reference remnants: each "&" starts a skip that a ";"
 // or a space ends; the "&", the ";" and the skipped characters go, the space stays.
 // Then each pair of spaces becomes one in one left-to-right pass (three spaces become
-// two). "Fish &amp; Chips" -> "Fish Chips".
+// two). "Fish &amp; Chips" -> "Fish Chips". A reference to a character beyond 1252
+// ("&#937;", see CharacterBeyond1252) is no remnant and stays.
 std::string StripEntityRemnants(std::string_view text);
 
 } // namespace trovella

@@ -86,7 +86,7 @@ std::string ShownText(std::string_view text, TextEncoding encoding, bool termina
         return out;
     }
     // Line by line: only CR LF breaks the text; a lone CR or LF is part of a line.
-    const std::string utf8 = Utf8From1252(std::string(text));
+    const std::string utf8 = Utf8FromShownText(text);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t start = 0;;) {

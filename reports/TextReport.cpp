@@ -55,7 +55,7 @@ std::string TransformExtractForText(std::string_view extract) {
     ReplaceAll(x, "&#151;", "--");
     ReplaceAll(x, "&gt;", ">");
     // Then every other reference: the characters the page shows, not their codes.
-    return DecodeForDisplay(x, Unshowable::AsQuestionMark);
+    return DecodeForDisplay(x, Unshowable::AsReference);
 }
 
 std::string TitleForText(std::string_view title) {
@@ -65,7 +65,7 @@ std::string TitleForText(std::string_view title) {
     ReplaceAll(t, "&#8217;", "'");
     ReplaceAll(t, "&#151;", "--");
     // Then every other reference: the characters the page shows, not their codes.
-    return DecodeForDisplay(t, Unshowable::AsQuestionMark);
+    return DecodeForDisplay(t, Unshowable::AsReference);
 }
 
 TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& results,
@@ -120,8 +120,7 @@ TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& 
                        1, false);
         const std::string& description = at(results.descriptions, k);
         if (description.size() > 3 && request.displayDescriptions && description != "Not HTML file")
-            display.Output("Description: " +
-                               DecodeForDisplay(description, Unshowable::AsQuestionMark),
+            display.Output("Description: " + DecodeForDisplay(description, Unshowable::AsReference),
                            1, false);
         display.Output(fullPath, 1, false);
 

@@ -165,7 +165,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
             r.firstTexts[k] = firstText;
             shown = "\"" + firstText + "\"";
         } else {
-            shown = StripEntityRemnants(DecodeForDisplay(r.titles[k], Unshowable::AsQuestionMark));
+            shown = StripEntityRemnants(DecodeForDisplay(r.titles[k], Unshowable::AsReference));
         }
         if (k == 0)
             session_.resultsText.clear();

@@ -10,8 +10,9 @@
 namespace trovella {
 
 enum class Unshowable {
-    AsQuestionMark, // for the results box and the text report: 1252 text only
-    AsReference,    // for a web page: "&#N;", which the browser shows
+    AsQuestionMark, // for text that can only ever be Windows-1252
+    AsReference,    // "&#N;": the browser shows it on a web page, and the results box,
+                    // the text report and trvl show it as the character (Codec1252.h)
 };
 
 enum class References {

@@ -29,7 +29,8 @@ std::string ToPath(const QString& path) {
 }
 
 QString ForTextBox(const std::string& text) {
-    QString out = FromEngine(text);
+    const std::string utf8 = Utf8FromShownText(text);
+    QString out = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(QChar('\r'), QChar('\n'));
     return out;

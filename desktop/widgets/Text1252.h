@@ -15,7 +15,8 @@ std::string ToEngine(const QString& text);
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 
-// Engine text for a text box: CR LF (and a lone CR) become the box's line feed.
+// Engine text for a text box: CR LF (and a lone CR) become the box's line feed, and a
+// character beyond 1252 that shown text carries as "&#N;" becomes itself.
 QString ForTextBox(const std::string& text);
 
 } // namespace trovella

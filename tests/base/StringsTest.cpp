@@ -1,5 +1,7 @@
 #include "base/Strings.h"
 
+#include "base/Codec1252.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +49,23 @@ TEST(Strings, StripEntityRemnants) {
     };
     for (const auto& [in, want] : cases)
         EXPECT_EQ(StripEntityRemnants(in), want) << in;
+}
+
+TEST(Strings, ShownTextKeepsCharactersBeyond1252) {
+    // A character beyond 1252 travels as "&#N;" and is no remnant; the edges show it.
+    EXPECT_EQ(StripEntityRemnants("\xC9t\xE9 &#937; &bogus x&amp;y"), "\xC9t\xE9 &#937; xy");
+    const struct {
+        const char* shown;
+        const char* utf8;
+    } cases[] = {
+        {"&#937;mega \xE9", "\xCE\xA9mega \xC3\xA9"},
+        {"&#20013;&#128512;", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"&#65; &#233;", "&#65; &#233;"},               // 1252 holds these: not carried so
+        {"&#55296; &#1114112;", "&#55296; &#1114112;"}, // a surrogate, beyond Unicode
+        {"&#x3A9; &#937 &#;", "&#x3A9; &#937 &#;"},     // not the form shown text uses
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8FromShownText(c.shown), c.utf8) << c.shown;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "reports/TextReport.h"
 
+#include "base/Codec1252.h"
+
 #include "tests/reports/ReportFixture.h"
 
 #include <gtest/gtest.h>
@@ -193,12 +195,15 @@ TEST(TextReport, ExtractAndTitleTransformation) {
     const std::vector<std::pair<std::string, std::string>> extracts = {
         {"<b>Word</b> &QUOT;a&quot; it&#8217;s &eacute; &#8216;q&#8217;",
          "Word \"a\" it's \xE9 'q'"},
-        {"Lights &mdash; 5&euro; &lt;x&gt; &#x3B1; &bogus;", "Lights \x97 5\x80 <x> ? &bogus;"},
+        // A character beyond 1252 stays a reference, which the window and trvl show as it.
+        {"Lights &mdash; 5&euro; &lt;x&gt; &#x3B1; &bogus;",
+         "Lights \x97 5\x80 <x> &#945; &bogus;"},
         {"&Quot;&#151;&gt;&GT;<B>x</B>", "\"-->&GT;<B>x</B>"},
         {"\xC4&QUOT;\xE4&quot;", "\xC4\"\xE4\""},
     };
     for (const auto& [in, out] : extracts)
         EXPECT_EQ(TransformExtractForText(in), out) << in;
+    EXPECT_EQ(Utf8FromShownText(TransformExtractForText("&#x3B1;")), "\xCE\xB1");
     EXPECT_EQ(ReplaceAllNoCase("aXbxc", "x", "--"), "a--b--c");
     EXPECT_EQ(ReplaceAllNoCase("\xC4\xE4", "\xE4", "."), "..");
     EXPECT_EQ(TitleForText("Caf&eacute; &amp;quot; &#8217;&#151;&QUOT;"), "Caf\xE9 \" '--&QUOT;");
