@@ -17,6 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+
 namespace trovella {
 
 namespace {
@@ -59,6 +64,17 @@ long ReadFully(int fd, char* buffer, std::size_t size) {
     return static_cast<long>(done);
 }
 
+// Whether a character beyond Windows-1252 is a letter (Greek, Cyrillic, CJK, ...), by the
+// C library's Unicode tables; arrows, box drawing and other signs are not. Without a
+// Unicode locale nothing beyond 1252 counts as a letter.
+bool IsLetterBeyond1252(unsigned long cp) {
+    static const locale_t unicode = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(0));
+    }();
+    return unicode && iswalpha_l(static_cast<wint_t>(cp), unicode);
+}
+
 struct SpecialLetterCount {
     double letters = 0;
     double special = 0;
@@ -67,8 +83,8 @@ struct SpecialLetterCount {
     int different = 0;
 
     // text is engine text. decoded: it was decoded from UTF-8 or UTF-16, so each numeric
-    // reference in it stands for one character of the file that 1252 lacks (another
-    // script's letter, mostly), counted as one special letter.
+    // reference in it stands for one character of the file that 1252 lacks: one
+    // character of the length, and a special letter when it is a letter.
     void Add(std::string text, bool decoded) {
         DecodeEntities(text);
         letters += static_cast<double>(text.size());
@@ -80,10 +96,12 @@ struct SpecialLetterCount {
                 if (end && *end == ';' && end > text.c_str() + i + 2 && cp > 255) {
                     const std::size_t length = static_cast<std::size_t>(end - text.c_str()) + 1 - i;
                     letters -= static_cast<double>(length - 1);
+                    i += length - 1;
+                    if (!IsLetterBeyond1252(cp))
+                        continue;
                     special += 1;
                     if (seenBeyond1252.insert(cp).second)
                         ++different;
-                    i += length - 1;
                     continue;
                 }
             }

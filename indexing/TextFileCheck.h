@@ -41,7 +41,7 @@ int ClassifyTextFile(const std::string& path, FileEncoding* encoding = nullptr);
 // The same check, also counting the special letters of the examined part, read in its
 // encoding, once its character entities are decoded: characters with code 192 or
 // above except 215, 247, 254 and 255 (Windows-1252), and in a UTF-8 or UTF-16 file
-// every character that 1252 lacks. specialShare gets their number x 100 / the decoded
+// every letter that 1252 lacks. specialShare gets their number x 100 / the decoded
 // length in characters (0 when that is 0), differentSpecial the number of different
 // ones. A byte order mark is not counted. Both are 0 when the result is not a line mode.
 int ClassifyTextFile(const std::string& path, double& specialShare, int& differentSpecial,

@@ -130,6 +130,28 @@ TEST(TextFileCheck, SpecialLetters) {
                                "d\xC3\xA9j\xC3\xA0 " +
                                std::string(494, 'x');
 
+    // The same texts in UTF-8 count their letters, not their bytes (where every accented
+    // letter of Latin-1 began with the same byte). Letters of other scripts are special;
+    // arrows and box drawing are not letters at all.
+    auto utf8 = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) {
+                out += c;
+            } else {
+                out += static_cast<char>(0xC0 | (b >> 6));
+                out += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        return out;
+    };
+    std::string greek, arrows;
+    while (greek.size() < 3000)
+        greek += "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4 text ";
+    while (arrows.size() < 3000)
+        arrows += "a \xE2\x86\x92 b \xE2\x94\x82 c \xE2\x89\xA5 d \xE2\x9F\xA8 ";
+
     struct Case {
         std::string name, bytes;
         bool rejected;
@@ -141,6 +163,10 @@ TEST(TextFileCheck, SpecialLetters) {
         {"entities decoded", entities, true, 4},
         {"byte order mark not a letter", marked, false, 2},
         {"plain", Text(5000), false, 0},
+        {"german utf-8", utf8(german), true, 4},
+        {"many e acute only utf-8", utf8(french), false, 1},
+        {"greek utf-8", greek, true, 4},
+        {"signs are no letters", arrows, false, 0},
     };
     const TempDir dir;
     for (const Case& c : cases) {
@@ -158,6 +184,31 @@ TEST(TextFileCheck, SpecialLetters) {
         EXPECT_EQ(FileSelection(rules).CheckFileType(path),
                   c.rejected ? kTooManySpecialLetters : plain)
             << c.name;
+    }
+}
+
+TEST(TextFileCheck, TheEncodingIsDecidedBesideTheLineMode) {
+    // UTF-16 Cyrillic: the bytes of its letters (04 10, 04 30, ...) look like control
+    // codes, its characters do not.
+    std::string cyrillic = "\xFF\xFE";
+    for (int i = 0; i < 2000; ++i)
+        cyrillic += i % 40 == 39 ? std::string("\n\0", 2) : std::string("\x10\x04\x30\x04", 4);
+    const struct {
+        std::string name, bytes;
+        int mode;
+        FileEncoding encoding;
+    } cases[] = {
+        {"utf16.txt", cyrillic, kLineModeLf, FileEncoding::Utf16Le},
+        {"utf8.txt", "caf\xC3\xA9\r\n", kLineModeCrLf, FileEncoding::Utf8},
+        {"ansi.txt", "caf\xE9\r", kLineModeCr, FileEncoding::Windows1252},
+        {"binary.bin", std::string("\x01\x02\x03\x04", 4), kTextFileBinary,
+         FileEncoding::Windows1252},
+    };
+    const TempDir dir;
+    for (const auto& c : cases) {
+        FileEncoding encoding = FileEncoding::Windows1252;
+        EXPECT_EQ(ClassifyTextFile(dir.Write(c.name, c.bytes), &encoding), c.mode) << c.name;
+        EXPECT_EQ(encoding, c.encoding) << c.name;
     }
 }
 
