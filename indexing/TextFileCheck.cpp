@@ -153,7 +153,7 @@ int Classify(const std::string& path, SpecialLetterCount* special, FileEncoding&
         // of a UTF-8 multi-byte character is below 128).
         const bool utf16 = encoding == FileEncoding::Utf16Le || encoding == FileEncoding::Utf16Be;
         text.clear();
-        if (!decoder.PassesThrough())
+        if (!decoder.PassesThrough() && (utf16 || special))
             decoder.Decode(chunk.data(), examined, text);
         const std::string_view judged =
             utf16 ? std::string_view(text) : std::string_view(chunk.data(), examined);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace trovella {
@@ -15,6 +16,21 @@ namespace trovella {
 namespace {
 
 enum class Utf8Step { Complete, Invalid, Incomplete };
+
+// The length of the run of ASCII bytes at p[0..size).
+std::size_t AsciiRun(const unsigned char* p, std::size_t size) {
+    std::size_t end = 0;
+    while (end + 8 <= size) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p + end, 8);
+        if (eight & 0x8080808080808080ULL)
+            break;
+        end += 8;
+    }
+    while (end < size && p[end] < 0x80)
+        ++end;
+    return end;
+}
 
 // Decodes the character at p[0..avail): its code point and length, the length of the
 // invalid prefix that is to become one space, or that the available bytes are too few.
@@ -73,7 +89,7 @@ bool IsMultiByteUtf8(std::string_view head, bool full) {
     std::size_t i = 0;
     while (i < n) {
         if (p[i] < 0x80) {
-            ++i;
+            i += AsciiRun(p + i, n - i);
             continue;
         }
         char32_t cp;
@@ -92,39 +108,49 @@ bool IsMultiByteUtf8(std::string_view head, bool full) {
     return multiByte;
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 // The encoding a <meta> tag of an HTML head declares, when it is one the program reads.
+// Only the tags are lower-cased, not the whole head: this runs for every HTML file.
 bool DeclaredEncoding(std::string_view head, FileEncoding& encoding) {
-    std::string lower(head);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (std::size_t tag = lower.find("<meta"); tag != std::string::npos;
-         tag = lower.find("<meta", tag + 5)) {
-        const std::size_t tagEnd = std::min(lower.find('>', tag), lower.size());
-        std::size_t at = lower.find("charset", tag);
-        if (at >= tagEnd)
+    for (std::size_t tag = head.find('<'); tag != std::string_view::npos;
+         tag = head.find('<', tag + 1)) {
+        if (tag + 5 > head.size())
+            return false;
+        std::string name(head.substr(tag + 1, 4));
+        std::transform(name.begin(), name.end(), name.begin(), AsciiLower);
+        if (name != "meta")
+            continue;
+        const std::size_t tagEnd = std::min(head.find('>', tag), head.size());
+        std::string lower(head.substr(tag, tagEnd - tag));
+        std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+        std::size_t at = lower.find("charset");
+        if (at == std::string::npos)
             continue;
         at += 7;
-        while (at < tagEnd && lower[at] == ' ')
+        while (at < lower.size() && lower[at] == ' ')
             ++at;
-        if (at >= tagEnd || lower[at] != '=')
+        if (at >= lower.size() || lower[at] != '=')
             continue;
         ++at;
-        while (at < tagEnd && (lower[at] == ' ' || lower[at] == '"' || lower[at] == '\''))
+        while (at < lower.size() && (lower[at] == ' ' || lower[at] == '"' || lower[at] == '\''))
             ++at;
         std::size_t end = at;
-        while (end < tagEnd &&
+        while (end < lower.size() &&
                (std::isalnum(static_cast<unsigned char>(lower[end])) || lower[end] == '-' ||
                 lower[end] == '_' || lower[end] == ':' || lower[end] == '.'))
             ++end;
-        const std::string_view name(lower.data() + at, end - at);
-        if (name == "utf-8" || name == "utf8" || name.substr(0, 6) == "utf-16") {
+        const std::string_view declared(lower.data() + at, end - at);
+        if (declared == "utf-8" || declared == "utf8" || declared.substr(0, 6) == "utf-16") {
             // A tag read as ASCII: the bytes cannot be UTF-16, whatever it says.
             encoding = FileEncoding::Utf8;
             return true;
         }
-        if (name == "windows-1252" || name == "cp1252" || name == "iso-8859-1" ||
-            name == "iso8859-1" || name == "latin1" || name == "latin-1" || name == "us-ascii" ||
-            name == "ascii") {
+        if (declared == "windows-1252" || declared == "cp1252" || declared == "iso-8859-1" ||
+            declared == "iso8859-1" || declared == "latin1" || declared == "latin-1" ||
+            declared == "us-ascii" || declared == "ascii") {
             encoding = FileEncoding::Windows1252;
             return true;
         }
@@ -247,10 +273,11 @@ void TextDecoder::DecodeUtf8(const unsigned char* p, std::size_t size, std::stri
     }
     out.reserve(out.size() + (size - i));
     while (i < size) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
+        if (p[i] < 0x80) {
+            // Most text is ASCII: take the whole run at once.
+            const std::size_t run = AsciiRun(p + i, size - i);
+            out.append(reinterpret_cast<const char*>(p + i), run);
+            i += run;
             continue;
         }
         char32_t cp;

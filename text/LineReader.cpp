@@ -20,7 +20,7 @@ Status SystemError(int err) {
 } // namespace
 
 LineReader::LineReader(bool lfEndsLine, std::size_t maxKeep, std::size_t chunkSize)
-    : lfEndsLine_(lfEndsLine), maxKeep_(maxKeep), buf_(std::max<std::size_t>(chunkSize, 16)),
+    : lfEndsLine_(lfEndsLine), maxKeep_(maxKeep), buf_(std::max<std::size_t>(chunkSize, 16), '\0'),
       chunkSize_(buf_.size()) {}
 
 LineReader::~LineReader() {
@@ -75,6 +75,7 @@ bool LineReader::Fill() {
     }
     raw_.resize(chunkSize_);
     decoded_.clear();
+    decoded_.reserve(chunkSize_ + chunkSize_ / 2);
     // A read may end inside a character, which the decoder holds back: read on until
     // there is text or the file ends.
     while (decoded_.empty()) {
@@ -92,7 +93,7 @@ bool LineReader::Fill() {
     }
     if (decoded_.empty())
         return false;
-    buf_.assign(decoded_.begin(), decoded_.end());
+    buf_.swap(decoded_); // decoded_ keeps the old buffer's capacity for the next read
     end_ = buf_.size();
     return true;
 }

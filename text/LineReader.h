@@ -57,7 +57,7 @@ private:
     int fd_ = -1;
     bool lfEndsLine_;
     std::size_t maxKeep_;
-    std::vector<char> buf_;
+    std::string buf_;
     std::size_t chunkSize_;
     // A file in another encoding than 1252 is read into raw_ and decoded into buf_.
     TextDecoder decoder_;
