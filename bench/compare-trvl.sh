@@ -17,20 +17,21 @@ trap 'rm -rf "$work"' EXIT
 # As the shared harness runs it: every subfolder with its subfolders, no minimum size.
 subs=()
 for d in "$corpus"/*/; do subs+=(--subfolder "$(basename "$d")"); done
-index() { # BIN OUT [SPECIAL]: one index run; prints "seconds peakKB"
+index() { # BIN OUT [SPECIAL]: one index run; prints "seconds peakKB cpuSeconds"
     rm -rf "$2" && mkdir -p "$2"
-    /usr/bin/time -f "%e %M" -o "$work/time" "$1/trvl" index --top "$corpus/" --out "$2/" \
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$1/trvl" index --top "$corpus/" --out "$2/" \
         --name bench --title bench "${subs[@]}" --subfolders-of-subfolders --min-size 0 \
         --special-letters "${3:-include}" --yes --quiet >/dev/null 2>&1
-    cat "$work/time"
+    awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time"
 }
 
-declare -A times mems
+declare -A times mems cpus
 for ((r = 1; r <= runs; r++)); do
     for which in old new; do
-        read -r t m < <(index "${!which}" "$work/$which")
+        read -r t m u < <(index "${!which}" "$work/$which")
         times[$which]+="$t "
         mems[$which]+="$m "
+        cpus[$which]+="$u "
     done
 done
 median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -45,6 +46,8 @@ hits() { # BIN OUT TYPE WORDS
 printf '| | old | new |\n|---|---|---|\n'
 printf '| index run, median of %d (s) | %s | %s |\n' "$runs" \
     "$(echo "${times[old]}" | median)" "$(echo "${times[new]}" | median)"
+printf '| index run, CPU (user + system), median (s) | %s | %s |\n' \
+    "$(echo "${cpus[old]}" | median)" "$(echo "${cpus[new]}" | median)"
 printf '| peak memory (MB) | %s | %s |\n' \
     "$(( $(echo "${mems[old]}" | median) / 1024 ))" "$(( $(echo "${mems[new]}" | median) / 1024 ))"
 for q in "${queries[@]}"; do
@@ -60,4 +63,4 @@ done
 printf '| files indexed with special letters excluded | %s | %s |\n' \
     "$("$old/trvl" list "$work/old-exclude/bench_index.trvl" 2>/dev/null | wc -l)" \
     "$("$new/trvl" list "$work/new-exclude/bench_index.trvl" 2>/dev/null | wc -l)"
-echo "(all times: old ${times[old]}/ new ${times[new]})"
+echo "(wall: old ${times[old]}/ new ${times[new]}; cpu: old ${cpus[old]}/ new ${cpus[new]})"
