@@ -510,9 +510,10 @@ std::string Utf16(const std::u16string& text, bool little) {
 }
 
 // One text as a user's files hold it: Windows-1252, UTF-8 with and without its mark,
-// UTF-16 of either byte order. A long first line puts "crème" across the scanner's first
-// chunk boundary in every encoding but UTF-16 (where the chunk holds half as many).
-const std::string kPad(4090, 'x');
+// UTF-16 of either byte order. The long first line puts the two bytes of UTF-8's "\xE8"
+// on either side of the scanner's first chunk boundary (4096), and "cr\xE8me" across it
+// in Windows-1252.
+const std::string kPad(4074, 'x');
 const std::string k1252 = "Le caf\xE9 est bon. " + kPad +
                           " cr\xE8me, Stra\xDF"
                           "e \x97 caf\xE9\r\n";
