@@ -1,5 +1,6 @@
 #include "reports/HtmlEscaping.h"
 
+#include "base/Codec1252.h"
 #include "base/Strings.h"
 #include "text/DisplayEntities.h"
 #include "text/Entities.h"
@@ -51,6 +52,21 @@ std::string EscapeHtmlText(std::string_view s) {
     out.reserve(s.size() + s.size() / 8);
     for (char c : s)
         AppendEscaped(out, c);
+    return out;
+}
+
+std::string EscapeShownText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        std::size_t n = 0;
+        if (s[i] == '&' && CharacterBeyond1252(s.substr(i), n) != 0) {
+            out.append(s.substr(i, n));
+            i += n - 1;
+            continue;
+        }
+        AppendEscaped(out, s[i]);
+    }
     return out;
 }
 

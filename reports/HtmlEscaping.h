@@ -18,6 +18,11 @@ std::string EscapeQuotes(std::string_view s);
 // Plain text for the page: "&", "<", ">", '"' and "'" written as entities.
 std::string EscapeHtmlText(std::string_view s);
 
+// Shown text for the page (a plain file's first line): as EscapeHtmlText, except that a
+// character beyond 1252, which shown text carries as "&#N;" (Codec1252.h), stays that
+// reference, so that the browser shows the character as the window and trvl do.
+std::string EscapeShownText(std::string_view s);
+
 // Text taken from a web page's source (a title, a description), whose character
 // references the browser is meant to read: "<", ">", '"' and "'" written as entities,
 // and every "&" that does not start a reference ("&name;", "&#digits;", "&#xhex;").

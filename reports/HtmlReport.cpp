@@ -202,7 +202,7 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
         const std::string& title = At(results.titles, k);
         const std::string shown =
             title == "Not HTML file"
-                ? "&quot;" + EscapeHtmlText(At(results.firstTexts, k)) + "&quot;"
+                ? "&quot;" + EscapeShownText(At(results.firstTexts, k)) + "&quot;"
                 : EscapeHtmlSourceText(title);
         page.Line("<a href=\"" + FileUrl(fullPath) + "\" target=\"_blank\">" + shown + "</a><br>");
         const std::string& description = At(results.descriptions, k);

@@ -50,6 +50,10 @@ TEST(HtmlEscaping, EscapingAndFileUrls) {
     EXPECT_EQ(EscapeHtmlSourceText("Fish &amp; Chips & co &#233; &#xE9; &x; &#; &#xg; <i>\"'"),
               "Fish &amp; Chips &amp; co &#233; &#xE9; &x; &amp;#; &amp;#xg; "
               "&lt;i&gt;&quot;&#39;");
+    // A plain file's first line: a character beyond 1252 stays its reference, any other
+    // "&" is text.
+    EXPECT_EQ(EscapeShownText("&#937;mega &#233; &amp; <b>"),
+              "&#937;mega &amp;#233; &amp;amp; &lt;b&gt;");
     EXPECT_EQ(EscapeQuotes("a \"b\""), "a &quot;b&quot;");
     const std::vector<std::pair<std::string, std::string>> urls = {
         {"C:\\Docs\\a b.txt", "file:///C:/Docs/a%20b.txt"},
