@@ -64,6 +64,9 @@ private slots:
         w->Output("first line", 1, true);
         w->Output("a\r\nb", 2, false);
         QCOMPARE(w->outputEdit->toPlainText(), QStringLiteral("first line\na\nb\n\n"));
+        // A character beyond 1252 reaches the window as its reference and shows as itself.
+        QCOMPARE(ForTextBox("caf\xE9 &#937; &#233;\r\n"),
+                 QString::fromUtf8("caf\u00E9 \u03A9 &#233;\n"));
         QCOMPARE(w->outputEdit->document()->blockCount(), 5);
 
         w->Output(std::string(700, 'x'), 0, true); // taken whole: the limit is tested before
