@@ -8,15 +8,16 @@ cd "${1:-$(dirname "$0")/..}"
 
 # folder: the folders whose headers it may include (besides its own). The windows may
 # use the whole engine below them; trvl is a sibling they do not know.
-all_engine="reports search indexing text base squeeze textloader"
+all_engine="reports search indexing documents text base squeeze textloader"
 declare -A allowed=(
     [squeeze]=""
     [textloader]=""
     [base]="squeeze textloader"
     [text]="base"
-    [indexing]="text base squeeze"
-    [search]="indexing text base squeeze"
-    [reports]="search indexing text base"
+    [documents]="text base"
+    [indexing]="documents text base squeeze"
+    [search]="indexing documents text base squeeze"
+    [reports]="search indexing documents text base"
     [cli]="$all_engine"
     [desktop/widgets]="$all_engine"
     [desktop/popup]="desktop/widgets $all_engine"
@@ -26,7 +27,7 @@ declare -A allowed=(
     [desktop/launcher]="desktop/indexwindow desktop/searchwindow desktop/popup desktop/largedisplay desktop/widgets $all_engine"
     [desktop]="desktop/launcher desktop/widgets $all_engine"
 )
-engine="squeeze textloader base text indexing search reports cli"
+engine="squeeze textloader base text documents indexing search reports cli"
 
 # The folder a header path belongs to: desktop/ has one layer per subfolder.
 layer_of() {

@@ -1,0 +1,55 @@
+#pragma once
+// The text of a document (PDF, OpenDocument, Office Open XML, EPUB), for the word model
+// and the displays: what the user reads in it, paragraph by paragraph, with its title and
+// description. The libraries that read each kind are well kept and made for the job:
+// poppler for PDF, libzip for the zipped kinds and libxml2 for their XML and XHTML.
+//
+// The text is engine text as a decoded file gives it (FileEncoding.h): Windows-1252, a
+// character 1252 lacks as "&#N;". So that nothing in it reads as markup or a reference
+// that the document did not hold, "&", "<" and ">" are written as "&amp;", "&lt;" and
+// "&gt;". Paragraphs, headings, table cells, list items and pages end with CR LF.
+
+#include "base/Status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace trovella {
+
+enum class DocumentKind : std::uint8_t {
+    None,          // not a document: read as a text file
+    Pdf,           // .pdf
+    OpenDocument,  // .odt .ods .odp .ott
+    OfficeOpenXml, // .docx .xlsx .pptx
+    Epub,          // .epub
+};
+
+// The kind a file's extension (compared without regard to case) names.
+DocumentKind DocumentKindOf(const std::string& path);
+
+struct DocumentText {
+    std::string text;
+    std::string title;       // "" when the document names none
+    std::string description; // "" when the document gives none
+};
+
+struct DocumentLimits {
+    // The most bytes the zipped kinds may inflate, over all members read together: a
+    // "zip bomb" stops there and the document is skipped.
+    std::uint64_t maxInflatedBytes = 256ull << 20;
+    // The most text kept; past it the rest of the document is left out.
+    std::size_t maxTextBytes = 64u << 20;
+};
+
+// Reads the document at path. A document that cannot be read (corrupt, truncated,
+// encrypted, over a limit, rejected by its library) gives a Status that says why, and
+// out is left empty; a document may hold no text at all and still be ok.
+Status ReadDocument(const std::string& path, DocumentKind kind, DocumentText& out,
+                    const DocumentLimits& limits = {});
+
+// The same for a zipped kind held in memory (tests and the fuzzer use it).
+Status ReadZippedDocument(const std::string& bytes, DocumentKind kind, DocumentText& out,
+                          const DocumentLimits& limits = {});
+
+} // namespace trovella

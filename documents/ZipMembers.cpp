@@ -1,0 +1,111 @@
+#include "documents/ZipMembers.h"
+
+#include "base/NumberFormat.h"
+#include "base/RegularFile.h"
+
+#include <zip.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace trovella {
+
+namespace {
+
+Status ZipError(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    Status status = Status::InvalidInput(std::string("not a readable zip archive: ") +
+                                         zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return status;
+}
+
+} // namespace
+
+ZipMembers::~ZipMembers() {
+    if (archive_)
+        zip_discard(archive_);
+}
+
+Status ZipMembers::OpenFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return Status::IoError(std::system_category().message(errno));
+    int code = 0;
+    archive_ = zip_fdopen(fd, ZIP_RDONLY, &code);
+    if (!archive_) {
+        close(fd); // zip_fdopen keeps the descriptor only when it succeeds
+        return ZipError(code);
+    }
+    return Status::Ok();
+}
+
+Status ZipMembers::OpenBytes(const std::string& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source)
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive_) {
+        if (source)
+            zip_source_free(source);
+        const Status status = ZipError(zip_error_code_zip(&error));
+        zip_error_fini(&error);
+        return status;
+    }
+    zip_error_fini(&error);
+    return Status::Ok();
+}
+
+bool ZipMembers::Has(const std::string& name) const {
+    return archive_ && zip_name_locate(archive_, name.c_str(), 0) >= 0;
+}
+
+std::vector<std::string> ZipMembers::Names() const {
+    std::vector<std::string> names;
+    const zip_int64_t n = archive_ ? zip_get_num_entries(archive_, 0) : 0;
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0))
+            names.emplace_back(name);
+    return names;
+}
+
+Status ZipMembers::Read(const std::string& name, std::string& content) {
+    content.clear();
+    if (!archive_)
+        return Status::InvalidInput("no archive is open");
+    zip_file_t* file = zip_fopen(archive_, name.c_str(), 0);
+    if (!file)
+        return Status::InvalidInput("the document has no " + name);
+    char buffer[64 * 1024];
+    Status status;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            status = Status::InvalidInput("damaged member " + name + ": " +
+                                          zip_error_strerror(zip_file_get_error(file)));
+            break;
+        }
+        if (n == 0)
+            break;
+        // The declared sizes of a zip can lie: the bytes actually inflated count.
+        if (static_cast<std::uint64_t>(n) > budget_) {
+            status =
+                Status::InvalidInput("more than " + FormatSize(static_cast<double>(limit_), 0) +
+                                     " when unpacked (the limit for one document)");
+            break;
+        }
+        budget_ -= static_cast<std::uint64_t>(n);
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    zip_fclose(file);
+    if (!status.ok())
+        content.clear();
+    return status;
+}
+
+} // namespace trovella
