@@ -1,0 +1,801 @@
+#include "documents/DocumentText.h"
+#include "base/Codec1252.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovella {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Fixtures: every document is built here, byte by byte, so that each one holds exactly
+// the trap its test is about.
+
+struct Member {
+    std::string name, data;
+    bool stored = false;
+};
+
+// A zip archive in memory, its members in the order given.
+std::string Zip(const std::vector<Member>& members) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (buffer == nullptr) {
+        ADD_FAILURE() << "zip buffer: " << zip_error_strerror(&error);
+        return {};
+    }
+    // The archive frees its source on close; the bytes are read from it afterwards.
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        ADD_FAILURE() << "zip open: " << zip_error_strerror(&error);
+        zip_source_free(buffer);
+        return {};
+    }
+    for (const Member& m : members) {
+        zip_source_t* source = zip_source_buffer(archive, m.data.data(), m.data.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, m.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        EXPECT_GE(index, 0) << m.name;
+        if (m.stored)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0) << zip_error_strerror(zip_get_error(archive));
+    std::string bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_open(buffer) == 0) {
+        if (zip_source_stat(buffer, &st) == 0) {
+            bytes.resize(st.size);
+            EXPECT_EQ(zip_source_read(buffer, bytes.data(), st.size),
+                      static_cast<zip_int64_t>(st.size));
+        }
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
+}
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kDcNs = "http://purl.org/dc/elements/1.1/";
+const std::string kTitleXml = "T\u00EEtle";
+const std::string kDescriptionXml = "Desc";
+
+// The two paragraphs as the XML holds them (UTF-8, markup characters escaped) and as
+// engine text gives them.
+const std::vector<std::string> kParagraphsXml = {
+    "Caf\u00E9 first para",
+    "second &amp; &lt;b&gt;para&lt;/b&gt; \u03A9",
+};
+const std::vector<std::string> kWantLines = {
+    "Caf\xE9 first para",
+    "second &amp; &lt;b&gt;para&lt;/b&gt; &#937;",
+};
+
+std::string CoreXml(const std::string& title = kTitleXml,
+                    const std::string& description = kDescriptionXml) {
+    return kDecl +
+           "<cp:coreProperties "
+           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+           "core-properties\" xmlns:dc=\"" +
+           kDcNs + "\"><dc:title>" + title + "</dc:title><dc:description>" + description +
+           "</dc:description></cp:coreProperties>";
+}
+
+// prolog goes between the XML declaration and the root of each member that holds the
+// document's text (a DOCTYPE, for the entity tests).
+using Paragraphs = std::vector<std::string>;
+
+std::vector<Member> Odt(const std::string& prolog, const Paragraphs& paragraphs) {
+    std::string body;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i)
+        body += i == 0 ? "<text:h text:outline-level=\"1\">" + paragraphs[i] + "</text:h>"
+                       : "<text:p>" + paragraphs[i] + "</text:p>";
+    return {
+        {"mimetype", "application/vnd.oasis.opendocument.text", true},
+        {"content.xml",
+         kDecl + prolog +
+             "<office:document-content "
+             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+             "<office:text>" +
+             body + "</office:text></office:body></office:document-content>"},
+        {"meta.xml",
+         kDecl +
+             "<office:document-meta "
+             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" xmlns:dc=\"" +
+             kDcNs + "\"><office:meta><dc:title>" + kTitleXml + "</dc:title><dc:description>" +
+             kDescriptionXml + "</dc:description></office:meta></office:document-meta>"},
+    };
+}
+
+std::string DocxDocument(const std::string& prolog, const Paragraphs& paragraphs) {
+    std::string body;
+    for (const std::string& p : paragraphs) {
+        // Word splits a paragraph into runs wherever the formatting changes; the runs of
+        // one paragraph are one line, not several.
+        const std::size_t space = p.find(' ');
+        if (space == std::string::npos)
+            body += "<w:p><w:r><w:t>" + p + "</w:t></w:r></w:p>";
+        else
+            body += "<w:p><w:r><w:t xml:space=\"preserve\">" + p.substr(0, space + 1) +
+                    "</w:t></w:r><w:r><w:t>" + p.substr(space + 1) + "</w:t></w:r></w:p>";
+    }
+    return kDecl + prolog +
+           "<w:document "
+           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+           body + "</w:body></w:document>";
+}
+
+std::vector<Member> Docx(const std::string& prolog, const Paragraphs& paragraphs) {
+    return {{"word/document.xml", DocxDocument(prolog, paragraphs)},
+            {"docProps/core.xml", CoreXml()}};
+}
+
+std::vector<Member> Xlsx(const std::string& prolog, const Paragraphs& paragraphs) {
+    std::string strings;
+    for (const std::string& p : paragraphs)
+        strings += "<si><t>" + p + "</t></si>";
+    return {{"xl/sharedStrings.xml",
+             kDecl + prolog +
+                 "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                 strings + "</sst>"},
+            {"docProps/core.xml", CoreXml()}};
+}
+
+std::string Slide(const std::string& prolog, const Paragraphs& paragraphs) {
+    std::string body;
+    for (const std::string& p : paragraphs)
+        body += "<a:p><a:r><a:t>" + p + "</a:t></a:r></a:p>";
+    return kDecl + prolog +
+           "<p:sld xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:cSld>"
+           "<p:spTree><p:sp><p:txBody>" +
+           body + "</p:txBody></p:sp></p:spTree></p:cSld></p:sld>";
+}
+
+// The first paragraph and the others, for the kinds that spread them over two parts.
+std::pair<Paragraphs, Paragraphs> FirstAndRest(const Paragraphs& paragraphs) {
+    const auto split = paragraphs.begin() + (paragraphs.empty() ? 0 : 1);
+    return {Paragraphs(paragraphs.begin(), split), Paragraphs(split, paragraphs.end())};
+}
+
+std::vector<Member> Pptx(const std::string& prolog, const Paragraphs& paragraphs) {
+    // slide10 sorts before slide2 as a name and comes first in the archive: only the
+    // slides' numbers put the first paragraph first.
+    const auto [first, rest] = FirstAndRest(paragraphs);
+    return {{"ppt/slides/slide10.xml", Slide(prolog, rest)},
+            {"ppt/slides/slide2.xml", Slide(prolog, first)},
+            {"docProps/core.xml", CoreXml()}};
+}
+
+std::string Xhtml(const std::string& prolog, const Paragraphs& paragraphs) {
+    std::string body;
+    for (const std::string& p : paragraphs)
+        body += "<p>" + p + "</p>";
+    return kDecl + prolog + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + body +
+           "</body></html>";
+}
+
+const std::string kEpubContainer =
+    kDecl + "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" version=\"1.0\">"
+            "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
+            "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+
+const std::string kEpubPackage =
+    kDecl + "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">" +
+    "<metadata xmlns:dc=\"" + kDcNs + "\"><dc:title>" + kTitleXml + "</dc:title><dc:description>" +
+    kDescriptionXml +
+    "</dc:description></metadata>"
+    // The manifest lists b first; the spine, which is the reading order, puts a first.
+    "<manifest><item id=\"b\" href=\"b.xhtml\" media-type=\"application/xhtml+xml\"/>"
+    "<item id=\"a\" href=\"text/a.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+    "<spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>";
+
+std::vector<Member> Epub(const std::string& prolog, const Paragraphs& paragraphs) {
+    const auto [first, rest] = FirstAndRest(paragraphs);
+    return {{"mimetype", "application/epub+zip", true},
+            {"META-INF/container.xml", kEpubContainer},
+            {"OEBPS/content.opf", kEpubPackage},
+            {"OEBPS/b.xhtml", Xhtml(prolog, rest)},
+            {"OEBPS/text/a.xhtml", Xhtml(prolog, first)}};
+}
+
+struct ZippedKind {
+    const char* extension;
+    DocumentKind kind;
+    std::function<std::vector<Member>(const std::string&, const Paragraphs&)> build;
+};
+
+const std::vector<ZippedKind>& ZippedKinds() {
+    static const std::vector<ZippedKind> kinds = {
+        {"odt", DocumentKind::OpenDocument, Odt},    {"docx", DocumentKind::OfficeOpenXml, Docx},
+        {"xlsx", DocumentKind::OfficeOpenXml, Xlsx}, {"pptx", DocumentKind::OfficeOpenXml, Pptx},
+        {"epub", DocumentKind::Epub, Epub},
+    };
+    return kinds;
+}
+
+std::vector<Member> Without(std::vector<Member> members, const std::string& name) {
+    std::erase_if(members, [&](const Member& m) { return m.name == name; });
+    return members;
+}
+
+// A hand-written PDF whose cross-reference table is computed, so that it is valid.
+// objects[i] is object i + 1; object 1 is the catalog.
+std::string Pdf(const std::vector<std::string>& objects, const std::string& trailerExtra) {
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R " +
+           trailerExtra + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::string PdfStream(const std::string& data) {
+    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// One page: "Hello PDF world" and, a line below, "café & <b>" in WinAnsi (\351 is é).
+std::string OnePagePdf(const std::string& title, const std::string& trailerExtra = "",
+                       const std::vector<std::string>& extraObjects = {}) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        PdfStream("BT /F1 12 Tf 72 720 Td (Hello PDF world) Tj 0 -20 Td (caf\\351 & <b>) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Title " + title + " >>",
+    };
+    objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
+    return Pdf(objects, "/Info 6 0 R " + trailerExtra);
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks.
+
+// The lines of engine text, without the empty ones a separation may leave.
+std::vector<std::string> NonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// "" when every "&" in text opens a whole "&amp;", "&lt;", "&gt;" or a reference to a
+// character that Windows-1252 lacks, and no "<" or ">" stands bare; else what is wrong.
+std::string EscapingFault(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<' || text[i] == '>')
+            return "bare markup character at " + std::to_string(i);
+        if (text[i] != '&')
+            continue;
+        const std::string_view rest = std::string_view(text).substr(i);
+        if (rest.starts_with("&amp;") || rest.starts_with("&lt;") || rest.starts_with("&gt;"))
+            continue;
+        std::size_t length = 0;
+        const char32_t cp = CharacterBeyond1252(rest, length);
+        char byte = 0;
+        if (cp == 0 || ByteOf1252(cp, byte))
+            return "stray or needless reference at " + std::to_string(i) + ": " +
+                   std::string(rest.substr(0, 12));
+        i += length - 1;
+    }
+    return "";
+}
+
+void ExpectEmpty(const DocumentText& out) {
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(out.title, "");
+    EXPECT_EQ(out.description, "");
+}
+
+void ExpectFailed(const Status& status, const DocumentText& out) {
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(status.message().empty());
+    ExpectEmpty(out);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(DocumentKindOf, NamesTheKindByTheLastPartsExtension) {
+    const std::vector<std::pair<std::string, DocumentKind>> cases = {
+        {"a.PDF", DocumentKind::Pdf},
+        {"/some/dir/a.pdf", DocumentKind::Pdf},
+        {"b.odt", DocumentKind::OpenDocument},
+        {"b.ods", DocumentKind::OpenDocument},
+        {"b.odp", DocumentKind::OpenDocument},
+        {"b.ott", DocumentKind::OpenDocument},
+        {"c.docx", DocumentKind::OfficeOpenXml},
+        {"c.XLSX", DocumentKind::OfficeOpenXml},
+        {"c.pptx", DocumentKind::OfficeOpenXml},
+        {"d.epub", DocumentKind::Epub},
+        {"d.Epub", DocumentKind::Epub},
+        {"e.doc", DocumentKind::None},
+        {"f.txt", DocumentKind::None},
+        {"g", DocumentKind::None},
+        {"h.pdf.txt", DocumentKind::None},
+        {"dir.docx/x", DocumentKind::None},
+        {"pdf", DocumentKind::None},
+        {"x.docxx", DocumentKind::None},
+        {"x.pd", DocumentKind::None},
+        {"", DocumentKind::None},
+    };
+    for (const auto& [path, want] : cases)
+        EXPECT_EQ(DocumentKindOf(path), want) << path;
+}
+
+TEST(DocumentText, EveryZippedKindGivesItsParagraphsInReadingOrderWithTitleAndDescription) {
+    test::TempDir dir;
+    for (const ZippedKind& k : ZippedKinds()) {
+        SCOPED_TRACE(k.extension);
+        const std::string bytes = Zip(k.build("", kParagraphsXml));
+
+        DocumentText out;
+        const Status status = ReadZippedDocument(bytes, k.kind, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(NonEmptyLines(out.text), kWantLines) << out.text;
+        EXPECT_TRUE(out.text.ends_with("\r\n")) << out.text;
+        EXPECT_EQ(EscapingFault(out.text), "");
+        EXPECT_EQ(out.title, "T\xEEtle");
+        EXPECT_EQ(out.description, "Desc");
+
+        // The file on disk reads as the same bytes in memory do.
+        DocumentText fromFile;
+        const Status fileStatus =
+            ReadDocument(dir.Write(std::string("x.") + k.extension, bytes), k.kind, fromFile);
+        ASSERT_TRUE(fileStatus.ok()) << fileStatus.message();
+        EXPECT_EQ(fromFile.text, out.text);
+        EXPECT_EQ(fromFile.title, out.title);
+        EXPECT_EQ(fromFile.description, out.description);
+    }
+}
+
+TEST(DocumentText, OpenDocumentSpreadsheetsAndPresentationsGiveTheirText) {
+    // The text of an OpenDocument lies under office:spreadsheet or office:presentation as
+    // well as office:text, in table cells and in frames.
+    struct Case {
+        std::string mimetype, body;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"application/vnd.oasis.opendocument.spreadsheet",
+         "<office:spreadsheet><table:table table:name=\"S\"><table:table-row>"
+         "<table:table-cell><text:p>cell one</text:p></table:table-cell>"
+         "<table:table-cell><text:p>cell two &amp; \u00E9</text:p></table:table-cell>"
+         "</table:table-row></table:table></office:spreadsheet>",
+         {"cell one", "cell two &amp; \xE9"}},
+        {"application/vnd.oasis.opendocument.presentation",
+         "<office:presentation><draw:page draw:name=\"p1\"><draw:frame><draw:text-box>"
+         "<text:p>slide \u03A9</text:p></draw:text-box></draw:frame></draw:page>"
+         "<draw:page draw:name=\"p2\"><draw:frame><draw:text-box><text:p>next slide</text:p>"
+         "</draw:text-box></draw:frame></draw:page></office:presentation>",
+         {"slide &#937;", "next slide"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mimetype);
+        const std::string content =
+            kDecl +
+            "<office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"><office:body>" +
+            c.body + "</office:body></office:document-content>";
+        DocumentText out;
+        const Status status =
+            ReadZippedDocument(Zip({{"mimetype", c.mimetype, true}, {"content.xml", content}}),
+                               DocumentKind::OpenDocument, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(NonEmptyLines(out.text), c.want) << out.text;
+        // Without meta.xml there is neither title nor description.
+        EXPECT_EQ(out.title, "");
+        EXPECT_EQ(out.description, "");
+    }
+}
+
+TEST(DocumentText, CharactersBecomeWindows1252OrReferences) {
+    struct Case {
+        std::string xml, want;
+    };
+    const std::vector<Case> cases = {
+        // Characters of 1252 beyond Latin-1 are bytes, not references.
+        {"\u20AC \u0152 \u2014", "\x80 \x8C \x97"},
+        // XML's own references are decoded first, then written as engine text.
+        {"&#233;&#937;&amp;amp;&#x3c;", "\xE9&#937;&amp;amp;&lt;"},
+        // A character beyond the Basic Multilingual Plane is one reference to its code
+        // point, not two to UTF-16 halves.
+        {"\U0001F600", "&#128512;"},
+    };
+    for (const Case& c : cases) {
+        DocumentText out;
+        const Status status = ReadZippedDocument(
+            Zip({{"word/document.xml", DocxDocument("", {c.xml})},
+                 {"docProps/core.xml", CoreXml("\u03A9 \u20AC", "d\u00E9sc \U0001F600")}}),
+            DocumentKind::OfficeOpenXml, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(NonEmptyLines(out.text), std::vector<std::string>{c.want}) << c.xml;
+        EXPECT_EQ(out.title, "&#937; \x80");
+        EXPECT_EQ(out.description, "d\xE9sc &#128512;");
+    }
+}
+
+// latin1 as UTF-16LE with its byte-order mark: each byte is a code point below 256.
+std::string Utf16Le(const std::string& latin1) {
+    std::string out = "\xFF\xFE";
+    for (char c : latin1) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(DocumentText, TheXmlsOwnEncodingDecidesHowItsBytesRead) {
+    const std::string wordBody =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>caf\xE9</w:t></w:r></w:p></w:body></w:document>";
+    // EPUB's content documents may be UTF-16 as well as UTF-8.
+    std::vector<Member> utf16Epub = Epub("", {});
+    for (Member& m : utf16Epub)
+        if (m.name == "OEBPS/text/a.xhtml")
+            m.data = Utf16Le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                             "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>caf\xE9</p>"
+                             "</body></html>");
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+        DocumentKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"ISO-8859-1 docx",
+         {{"word/document.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + wordBody}},
+         DocumentKind::OfficeOpenXml},
+        {"UTF-16 docx",
+         {{"word/document.xml",
+           Utf16Le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + wordBody)}},
+         DocumentKind::OfficeOpenXml},
+        {"UTF-16 epub chapter", utf16Epub, DocumentKind::Epub},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentText out;
+        const Status status = ReadZippedDocument(Zip(c.members), c.kind, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(NonEmptyLines(out.text), std::vector<std::string>{"caf\xE9"}) << out.text;
+    }
+}
+
+TEST(DocumentText, ADocumentWithoutTextIsStillOk) {
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+        DocumentKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"docx", {{"word/document.xml", DocxDocument("", {})}}, DocumentKind::OfficeOpenXml},
+        {"odt", Without(Odt("", {}), "meta.xml"), DocumentKind::OpenDocument},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentText out;
+        const Status status = ReadZippedDocument(Zip(c.members), c.kind, out);
+        EXPECT_TRUE(status.ok()) << status.message();
+        ExpectEmpty(out);
+    }
+}
+
+TEST(DocumentText, UnreadableDocumentsFailWithAMessageAndNoText) {
+    const std::string docx = Zip(Docx("", kParagraphsXml));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        DocumentKind kind;
+        const char* extension;
+    };
+    const std::vector<Case> cases = {
+        {"not a zip", "This is plain text and no zip archive at all.\r\n",
+         DocumentKind::OfficeOpenXml, "docx"},
+        {"empty file", "", DocumentKind::OpenDocument, "odt"},
+        {"truncated zip", docx.substr(0, docx.size() / 2), DocumentKind::OfficeOpenXml, "docx"},
+        {"docx without its document", Zip(Without(Docx("", kParagraphsXml), "word/document.xml")),
+         DocumentKind::OfficeOpenXml, "docx"},
+        {"odt without content.xml", Zip(Without(Odt("", kParagraphsXml), "content.xml")),
+         DocumentKind::OpenDocument, "odt"},
+        {"malformed content.xml",
+         Zip({{"mimetype", "application/vnd.oasis.opendocument.text", true},
+              {"content.xml",
+               kDecl + "<office:document-content "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                       "<office:text><text:p>never closed</office:text></office:body>"}}),
+         DocumentKind::OpenDocument, "odt"},
+        {"epub whose package is missing",
+         Zip(Without(Epub("", kParagraphsXml), "OEBPS/content.opf")), DocumentKind::Epub, "epub"},
+        {"epub without container", Zip(Without(Epub("", kParagraphsXml), "META-INF/container.xml")),
+         DocumentKind::Epub, "epub"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentText out;
+        ExpectFailed(ReadZippedDocument(c.bytes, c.kind, out), out);
+        DocumentText fromFile;
+        ExpectFailed(
+            ReadDocument(dir.Write(std::string("bad.") + c.extension, c.bytes), c.kind, fromFile),
+            fromFile);
+    }
+}
+
+TEST(DocumentText, PathsThatHoldNoReadableFileFail) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.epub");
+    const std::vector<std::pair<std::string, DocumentKind>> cases = {
+        {dir / "absent.docx", DocumentKind::OfficeOpenXml},
+        {dir / "absent.pdf", DocumentKind::Pdf},
+        {dir / "folder.epub", DocumentKind::Epub},
+    };
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(path);
+        DocumentText out;
+        ExpectFailed(ReadDocument(path, kind, out), out);
+    }
+}
+
+TEST(DocumentText, InflatingPastTheLimitStopsTheDocument) {
+    std::string huge;
+    while (huge.size() < (1u << 20))
+        huge += "<w:p><w:r><w:t>lol lol lol</w:t></w:r></w:p>";
+    const std::string hugeDocument =
+        kDecl +
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body>" +
+        huge + "</w:body></w:document>";
+    const std::string bomb = Zip({{"word/document.xml", hugeDocument}});
+    ASSERT_LT(bomb.size(), 64u << 10);
+
+    // The same archive whose headers claim the member inflates to 100 bytes: only
+    // counting what really comes out of the inflater catches it.
+    std::string liar = bomb;
+    auto put32 = [&](std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            liar[offset + i] = static_cast<char>(value >> (8 * i));
+    };
+    ASSERT_TRUE(liar.starts_with("PK\x03\x04"));
+    put32(22, 100);
+    const std::size_t central = liar.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    put32(central + 24, 100);
+
+    // Each chapter alone is under the limit; the limit counts them together.
+    const std::string chapter = Xhtml("", Paragraphs(1200, "chapter text that repeats"));
+    ASSERT_LT(chapter.size(), 40u << 10);
+    ASSERT_GT(chapter.size(), 33u << 10);
+    std::vector<Member> twoChapters = Epub("", {});
+    for (Member& m : twoChapters)
+        if (m.name.ends_with(".xhtml"))
+            m.data = chapter;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        DocumentKind kind;
+        bool readableWithoutTheLimit;
+    };
+    const std::vector<Case> cases = {
+        {"one huge member", bomb, DocumentKind::OfficeOpenXml, true},
+        {"a member whose header lies about its size", liar, DocumentKind::OfficeOpenXml, false},
+        {"two members together", Zip(twoChapters), DocumentKind::Epub, true},
+    };
+    DocumentLimits limits;
+    limits.maxInflatedBytes = 64u << 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentText out;
+        ExpectFailed(ReadZippedDocument(c.bytes, c.kind, out, limits), out);
+        if (c.readableWithoutTheLimit) {
+            DocumentText whole;
+            const Status status = ReadZippedDocument(c.bytes, c.kind, whole);
+            EXPECT_TRUE(status.ok()) << status.message();
+            EXPECT_FALSE(whole.text.empty());
+        }
+    }
+}
+
+TEST(DocumentText, TextPastItsLimitIsLeftOutWithoutBreakingAReference) {
+    // Each piece is a reference, an escape and a plain letter, so that the limits below
+    // fall inside every kind of piece.
+    std::string first;
+    for (int i = 0; i < 10; ++i)
+        first += "\u03A9&amp;x";
+    const std::string bytes = Zip(Docx("", {first, "second"}));
+    DocumentText whole;
+    ASSERT_TRUE(ReadZippedDocument(bytes, DocumentKind::OfficeOpenXml, whole).ok());
+    ASSERT_EQ(NonEmptyLines(whole.text),
+              (std::vector<std::string>{
+                  "&#937;&amp;x&#937;&amp;x&#937;&amp;x&#937;&amp;x&#937;&amp;x&#937;&amp;x&#937;"
+                  "&amp;x&#937;&amp;x&#937;&amp;x&#937;&amp;x",
+                  "second"}));
+
+    for (std::size_t limit = 0; limit <= whole.text.size() + 2; ++limit) {
+        SCOPED_TRACE(limit);
+        DocumentLimits limits;
+        limits.maxTextBytes = limit;
+        DocumentText out;
+        const Status status = ReadZippedDocument(bytes, DocumentKind::OfficeOpenXml, out, limits);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_LE(out.text.size(), limit);
+        EXPECT_EQ(EscapingFault(out.text), "") << out.text;
+        std::string kept = out.text;
+        if (kept.ends_with("\r\n"))
+            kept.resize(kept.size() - 2);
+        EXPECT_TRUE(whole.text.starts_with(kept)) << out.text;
+        EXPECT_EQ(out.title, whole.title);
+        if (limit >= whole.text.size()) {
+            EXPECT_EQ(out.text, whole.text);
+        }
+    }
+}
+
+TEST(DocumentText, EntitiesNeitherExplodeNorReachOutside) {
+    test::TempDir dir;
+    const std::string secret = dir.Write("secret.txt", "SECRET-FROM-FILE\n");
+    const std::string dtd = dir.Write("leak.dtd", "<!ENTITY leak \"SECRET-FROM-DTD\">\n");
+
+    std::string laughs = "<!DOCTYPE x [\n<!ENTITY lol0 \"lol\">\n";
+    for (int level = 1; level < 10; ++level) {
+        laughs += "<!ENTITY lol" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&lol" + std::to_string(level - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n";
+
+    struct Case {
+        const char* name;
+        std::string prolog, paragraph;
+    };
+    const std::vector<Case> cases = {
+        {"a billion laughs", laughs, "&lol9;"},
+        {"an external entity",
+         "<!DOCTYPE x [\n<!ENTITY ext SYSTEM \"file://" + secret + "\">\n]>\n", "a&ext;b"},
+        {"an external DTD", "<!DOCTYPE x SYSTEM \"file://" + dtd + "\">\n", "a&leak;b"},
+    };
+    for (const Case& c : cases) {
+        for (const ZippedKind& k : ZippedKinds()) {
+            SCOPED_TRACE(std::string(c.name) + " in " + k.extension);
+            const std::string bytes = Zip(k.build(c.prolog, {c.paragraph}));
+            DocumentText out;
+            const auto start = std::chrono::steady_clock::now();
+            const Status status = ReadZippedDocument(bytes, k.kind, out);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_LT(seconds, 5.0);
+            if (!status.ok())
+                ExpectFailed(status, out);
+            EXPECT_LT(out.text.size(), 1000u) << out.text.substr(0, 200);
+            EXPECT_EQ(out.text.find("lollol"), std::string::npos);
+            EXPECT_EQ(out.text.find("SECRET"), std::string::npos) << out.text;
+            EXPECT_EQ(EscapingFault(out.text), "") << out.text;
+        }
+    }
+}
+
+TEST(DocumentText, PdfGivesItsPageTextAndTitle) {
+    struct Case {
+        std::string titleObject, wantTitle;
+    };
+    const std::vector<Case> cases = {
+        {"(Pdf title)", "Pdf title"},
+        // UTF-16 with a byte-order mark: "Tîtle Ω".
+        {"<FEFF005400EE0074006C0065002003A9>", "T\xEEtle &#937;"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titleObject);
+        DocumentText out;
+        const Status status =
+            ReadDocument(dir.Write("doc.pdf", OnePagePdf(c.titleObject)), DocumentKind::Pdf, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_NE(out.text.find("Hello PDF world"), std::string::npos) << out.text;
+        EXPECT_NE(out.text.find("caf\xE9 &amp; &lt;b&gt;"), std::string::npos) << out.text;
+        EXPECT_LT(out.text.find("Hello PDF world"), out.text.find("caf\xE9"));
+        EXPECT_TRUE(out.text.ends_with("\r\n")) << out.text;
+        EXPECT_EQ(EscapingFault(out.text), "") << out.text;
+        EXPECT_EQ(out.title, c.wantTitle);
+    }
+}
+
+TEST(DocumentText, PdfsThatCannotBeReadFail) {
+    // Standard security with an owner and a user key that no empty password opens.
+    const std::string key(64, 'A');
+    const std::string locked =
+        OnePagePdf("(Pdf title)",
+                   "/Encrypt 7 0 R /ID [<00112233445566778899AABBCCDDEEFF> "
+                   "<00112233445566778899AABBCCDDEEFF>]",
+                   {"<< /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -4 >>"});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"plain text", "not a pdf"},
+        {"empty", ""},
+        {"locked by a password", locked},
+    };
+    test::TempDir dir;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        DocumentText out;
+        ExpectFailed(ReadDocument(dir.Write("bad.pdf", bytes), DocumentKind::Pdf, out), out);
+    }
+}
+
+TEST(DocumentText, DamagedDocumentsNeverCrash) {
+    // Whatever a damaged document gives, a failure says why and brings no text along.
+    auto check = [](const Status& status, const DocumentText& out) {
+        if (!status.ok())
+            ExpectFailed(status, out);
+        else
+            EXPECT_EQ(EscapingFault(out.text), "");
+    };
+
+    test::TempDir dir;
+    const std::string pdf = OnePagePdf("(Pdf title)");
+    std::vector<std::string> pdfs;
+    for (std::size_t eighth = 1; eighth < 8; ++eighth)
+        pdfs.push_back(pdf.substr(0, pdf.size() * eighth / 8));
+    for (std::size_t at : {pdf.size() / 4, pdf.size() / 2, pdf.size() * 3 / 4}) {
+        std::string flipped = pdf;
+        for (std::size_t i = at; i < at + 24 && i < flipped.size(); ++i)
+            flipped[i] = static_cast<char>(~flipped[i]);
+        pdfs.push_back(flipped);
+    }
+    for (std::size_t i = 0; i < pdfs.size(); ++i) {
+        SCOPED_TRACE("pdf " + std::to_string(i));
+        DocumentText out;
+        check(ReadDocument(dir.Write("damaged.pdf", pdfs[i]), DocumentKind::Pdf, out), out);
+    }
+
+    for (const ZippedKind& k : ZippedKinds()) {
+        const std::string zip = Zip(k.build("", kParagraphsXml));
+        for (std::size_t at = 0; at < zip.size(); ++at) {
+            SCOPED_TRACE(std::string(k.extension) + " damaged at " + std::to_string(at));
+            std::string truncated = zip.substr(0, at);
+            DocumentText cut;
+            check(ReadZippedDocument(truncated, k.kind, cut), cut);
+            std::string flipped = zip;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+            DocumentText changed;
+            check(ReadZippedDocument(flipped, k.kind, changed), changed);
+        }
+    }
+}
+
+} // namespace
+} // namespace trovella
