@@ -67,7 +67,17 @@ void AppendEngineText(std::string_view utf8, std::string& out, std::size_t maxBy
     decoder.Finish(decoded);
     if (out.size() >= maxBytes)
         return;
-    out.append(decoded, 0, maxBytes - out.size());
+    std::size_t keep = std::min(decoded.size(), maxBytes - out.size());
+    if (keep < decoded.size()) {
+        // Never cut a reference in two: what is left would read as another character.
+        const std::size_t amp = decoded.rfind('&', keep == 0 ? 0 : keep - 1);
+        if (amp != std::string::npos && decoded.find(';', amp) >= keep)
+            keep = amp;
+        // Nor a CR LF.
+        if (keep > 0 && decoded[keep - 1] == '\r')
+            --keep;
+    }
+    out.append(decoded, 0, keep);
 }
 
 // A title or description: one line of engine text.

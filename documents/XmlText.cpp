@@ -22,12 +22,19 @@ Doc Parse(std::string_view bytes, bool html) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
     const int size = static_cast<int>(bytes.size());
-    if (html)
-        return Doc(htmlReadMemory(bytes.data(), size, nullptr, "UTF-8",
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                      HTML_PARSE_NOWARNING));
-    return Doc(xmlReadMemory(bytes.data(), size, nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    Doc doc(xmlReadMemory(bytes.data(), size, nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    // A page that declares entities and still is no XML (libxml2 refuses an entity
+    // bomb) is damaged: read as HTML, its declarations would become text.
+    if (doc || !html || bytes.find("<!ENTITY") != std::string_view::npos)
+        return doc;
+    // A page that is no well-formed XML (HTML's named entities, unclosed tags) is read as
+    // HTML, leniently: UTF-8 unless a byte order mark says UTF-16.
+    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    return Doc(htmlReadMemory(bytes.data(), size, nullptr, utf16 ? nullptr : "UTF-8",
+                              HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                  HTML_PARSE_NOWARNING));
 }
 
 std::string_view LocalName(const xmlNode* node) {

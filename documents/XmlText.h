@@ -25,7 +25,7 @@ struct XmlTextRules {
     std::set<std::string, std::less<>> textOnlyIn;
 };
 
-// Appends the text of the XML (html: an HTML or XHTML page, parsed leniently) in bytes
+// Appends the text of the XML (html: an XHTML page, or an HTML one parsed leniently) in bytes
 // to text, as UTF-8, with "\n" for each line end. Fails on XML that cannot be parsed.
 Status AppendXmlText(std::string_view bytes, bool html, const XmlTextRules& rules,
                      std::string& text);
