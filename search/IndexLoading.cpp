@@ -2,6 +2,7 @@
 
 #include "base/Codec1252.h"
 #include "base/FileSystemQueries.h"
+#include "base/Hashing.h"
 #include "base/NumberFormat.h"
 #include "base/OutputLock.h"
 #include "base/PathNames.h"
@@ -112,13 +113,8 @@ bool FolderTakesNewFiles(const std::string& path) {
 std::string CachedDataFilePathFor(const std::string& indexFile) {
     std::error_code ec;
     std::string folder = std::filesystem::absolute(FolderPart(indexFile), ec).string();
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a of the folder's path
-    for (unsigned char c : folder)
-        hash = (hash ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     const std::string data = DataFilePathFor(indexFile);
-    return GetCacheFilePath(std::string(hex) + "-" + data.substr(FileNameStart(data)),
+    return GetCacheFilePath(HexOf(Fnv1a64(folder)) + "-" + data.substr(FileNameStart(data)),
                             kTextCopyFolder);
 }
 

@@ -1,5 +1,6 @@
 #include "documents/DocumentText.h"
 #include "base/Codec1252.h"
+#include "documents/DocumentCache.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace trovella {
@@ -795,6 +797,93 @@ TEST(DocumentText, DamagedDocumentsNeverCrash) {
             check(ReadZippedDocument(flipped, k.kind, changed), changed);
         }
     }
+}
+
+// The cache of extracted texts: a second read takes the entry, a changed document is read
+// again, a damaged entry is read past, a failure is not kept, and the cap evicts the
+// entries used least recently.
+TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    const std::string b = dir.Write("b.docx", Zip(Docx("", {"beta two"})));
+    auto entries = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
+            found.push_back(e.path());
+        return found;
+    };
+
+    DocumentCache cache(cacheFolder);
+    DocumentText first, second;
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, first).ok());
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(second.text, first.text);
+    EXPECT_EQ(first.text, "alpha one\r\n");
+    EXPECT_EQ(cache.Extractions(), 1);
+    EXPECT_EQ(cache.Hits(), 1);
+    ASSERT_EQ(entries().size(), 1u);
+
+    // A changed document (another size and time) is read anew; a new cache object (the
+    // next search) takes the entry too.
+    dir.Write("a.docx", Zip(Docx("", {"alpha changed text"})));
+    DocumentCache later(cacheFolder);
+    ASSERT_TRUE(later.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(second.text, "alpha changed text\r\n");
+    ASSERT_TRUE(later.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(later.Extractions(), 1);
+    EXPECT_EQ(later.Hits(), 1);
+
+    // A damaged entry is no text: the document is read again.
+    for (const auto& e : entries())
+        std::filesystem::resize_file(e, 12);
+    DocumentCache damaged(cacheFolder);
+    ASSERT_TRUE(damaged.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(second.text, "alpha changed text\r\n");
+    EXPECT_EQ(damaged.Extractions(), 1);
+
+    // A document that cannot be read is not kept: the reason is told each time.
+    const std::string broken = dir.Write("c.docx", "not a zip");
+    DocumentCache failing(cacheFolder);
+    EXPECT_FALSE(failing.Get(broken, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_FALSE(failing.Get(broken, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_TRUE(second.text.empty());
+    EXPECT_EQ(failing.Extractions(), 2);
+
+    // A cap of about two entries: after a and b, using a and adding a third evicts b.
+    std::filesystem::remove_all(cacheFolder);
+    const std::string c = dir.Write("d.docx", Zip(Docx("", {"gamma three"})));
+    DocumentCache small(cacheFolder, 300);
+    ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    ASSERT_TRUE(small.Get(b, DocumentKind::OfficeOpenXml, second).ok());
+    const auto firstTwo = entries();
+    ASSERT_EQ(firstTwo.size(), 2u);
+    std::uintmax_t total = 0;
+    for (const auto& e : firstTwo)
+        total += std::filesystem::file_size(e);
+    ASSERT_LE(total, 300u) << "the fixture's two entries must fit under the cap";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // distinct times of use
+    ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(small.Get(c, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(small.Hits(), 1);
+    DocumentCache check(cacheFolder, 300);
+    ASSERT_TRUE(check.Get(a, DocumentKind::OfficeOpenXml, second).ok());
+    ASSERT_TRUE(check.Get(b, DocumentKind::OfficeOpenXml, second).ok());
+    EXPECT_EQ(check.Hits(), 1) << "a, used last, stayed; b went";
+    EXPECT_EQ(second.text, "beta two\r\n");
+}
+
+TEST(DocumentCache, WithoutAUsableFolderItOnlyExtracts) {
+    const test::TempDir dir;
+    const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha"})));
+    const std::string file = dir.Write("file", "x"); // a folder cannot be made under a file
+    DocumentCache cache(file + "/cache");
+    DocumentText out;
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    EXPECT_EQ(out.text, "alpha\r\n");
+    EXPECT_EQ(cache.Extractions(), 2);
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The extracted text of documents, kept in the user's cache folder: extracting a PDF or
+// an Office file costs far more than reading a text file, and a search that confirms a
+// phrase or cuts extracts needs the text again. An entry belongs to one state of one
+// file (its path, size, modification time, device and inode): a changed document is
+// extracted anew. The folder is held under a size cap; the entries used least recently
+// go first.
+
+#include "base/Status.h"
+#include "documents/DocumentText.h"
+
+#include <cstdint>
+#include <string>
+
+namespace trovella {
+
+class DocumentCache {
+public:
+    static constexpr std::uint64_t kDefaultMaxBytes = 512ull << 20;
+
+    // folder: where the entries live; "" for "Quillon Systems/documents" in the user's
+    // cache folder. With no usable folder the cache keeps nothing and only extracts.
+    explicit DocumentCache(std::string folder = "", std::uint64_t maxBytes = kDefaultMaxBytes);
+
+    // The text of the document at path: from its entry when there is one for the file as
+    // it is now, else read (ReadDocument) and kept. A document that cannot be read is
+    // not kept, so that the reason is told again next time.
+    Status Get(const std::string& path, DocumentKind kind, DocumentText& out,
+               const DocumentLimits& limits = {});
+
+    // Entries read from the cache and documents extracted, since this object was made.
+    int Hits() const { return hits_; }
+    int Extractions() const { return extractions_; }
+
+private:
+    bool Load(const std::string& entry, const std::string& key, DocumentText& out) const;
+    void Keep(const std::string& entry, const std::string& key, const DocumentText& text);
+    void Evict() const;
+
+    std::string folder_;
+    std::uint64_t maxBytes_;
+    int hits_ = 0;
+    int extractions_ = 0;
+};
+
+} // namespace trovella
