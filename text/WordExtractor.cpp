@@ -275,6 +275,17 @@ bool WordExtractor::HandleLine() {
     return control_.StopRequested();
 }
 
+void WordExtractor::ExtractWordsFromText(std::string_view text) {
+    BeginFile(true);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        line_.assign(text, start, end - start);
+        if (HandleLine())
+            return;
+        start = end + 2;
+    }
+}
+
 Status WordExtractor::ExtractWordsFromFile(const std::string& path, int lineMode,
                                            FileEncoding encoding) {
     BeginFile(!IsHtmlPath(path));

@@ -57,6 +57,10 @@ public:
     Status ExtractWordsFromFile(const std::string& path, int lineMode,
                                 FileEncoding encoding = FileEncoding::Windows1252);
 
+    // The same over text in hand (a document's, as DocumentText.h gives it): lines end with
+    // CR LF, and nothing in it is markup.
+    void ExtractWordsFromText(std::string_view text);
+
     // The per-line pieces, for callers that feed lines themselves.
 
     // Starts a new file: clears the common words' seen flags and the markup flag.

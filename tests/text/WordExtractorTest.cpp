@@ -152,6 +152,21 @@ TEST(WordExtractor, MarkupInTextFilesEndsWithItsLine) {
     }
 }
 
+TEST(WordExtractor, ADocumentsTextInHandGivesTheWordsOfItsFile) {
+    // A document's text: CR LF line ends, its own "<", ">" and "&" as references, a
+    // character 1252 lacks as a numeric one. The same text saved as a file gives the
+    // same words.
+    const std::string text = "Caf\xE9 &lt;b&gt;bold&lt;/b&gt; fish &amp; chips\r\n"
+                             "\xCE&#937;mega line two\r\n\r\nlast";
+    Fixture f;
+    f.sink.words.clear();
+    f.extractor.ExtractWordsFromText(text);
+    const Words fromText = f.sink.words;
+    EXPECT_EQ(fromText, (Words{"caf\xE9", "b", "bold", "b", "fish", "chips", "\xEE", "mega", "line",
+                               "two", "last"}));
+    EXPECT_EQ(f.Extract(text, 1, "doc.txt"), fromText);
+}
+
 TEST(WordExtractor, AttachmentMarkerEndsTheFile) {
     Fixture f;
     const std::string mail = "Subject: hi\r\nContent-Transfer-Encoding: base64\r\nQUJD\r\n";
