@@ -96,6 +96,9 @@ XmlTextRules OpenDocumentRules() {
     rules.spaces = {"s", "tab"};
     // The note's number or mark, the tracked deletions: not the text a reader reads.
     rules.skipped = {"note-citation", "tracked-changes", "annotation"};
+    // All text of a document body lies in paragraphs and headings (cells, list items and
+    // notes hold paragraphs); elsewhere there is only the layout of the XML.
+    rules.textOnlyIn = {"p", "h"};
     return rules;
 }
 

@@ -42,6 +42,18 @@ std::string_view LocalName(const xmlNode* node) {
                       : std::string_view();
 }
 
+// Whitespace with a line break in it, between elements: the layout of the file, not text.
+bool IsIndentation(const xmlChar* content) {
+    bool lineBreak = false;
+    for (const xmlChar* c = content; *c; ++c) {
+        if (*c == '\n' || *c == '\r')
+            lineBreak = true;
+        else if (*c != ' ' && *c != '\t')
+            return false;
+    }
+    return lineBreak;
+}
+
 void EndLine(std::string& text) {
     if (!text.empty() && text.back() != '\n')
         text += '\n';
@@ -52,8 +64,12 @@ void Walk(const xmlNode* node, const XmlTextRules& rules, bool taking, std::stri
         switch (node->type) {
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-            if (taking && node->content)
-                text += reinterpret_cast<const char*>(node->content);
+            if (taking && node->content && !IsIndentation(node->content)) {
+                // A line break inside a text is a space, as a reader (or a browser)
+                // sees it; lines end at the elements.
+                for (const xmlChar* c = node->content; *c; ++c)
+                    text += *c == '\n' || *c == '\r' || *c == '\t' ? ' ' : static_cast<char>(*c);
+            }
             break;
         case XML_ELEMENT_NODE: {
             const std::string_view name = LocalName(node);

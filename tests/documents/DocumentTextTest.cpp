@@ -799,6 +799,40 @@ TEST(DocumentText, DamagedDocumentsNeverCrash) {
     }
 }
 
+// Files written by office programs and converters are laid out with line breaks and
+// indentation between elements: that is no text, and gives no empty lines.
+TEST(DocumentText, TheLayoutOfTheXmlIsNoText) {
+    const std::string odt =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">\n"
+        "  <office:body>\n    <office:text>\n      <text:h>Head</text:h>\n"
+        "      <table:table>\n        <table:table-row>\n          <table:table-cell>\n"
+        "            <text:p>Cell <text:span>one</text:span></text:p>\n"
+        "          </table:table-cell>\n        </table:table-row>\n      </table:table>\n"
+        "    </office:text>\n  </office:body>\n</office:document-content>\n";
+    const std::string xhtml = "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n  <head>\n"
+                              "    <title>T</title>\n  </head>\n  <body>\n    <div>\n"
+                              "      <p>First\n      line</p>\n    </div>\n  </body>\n</html>\n";
+    const std::string container =
+        "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+        "<rootfile full-path=\"c.opf\"/></rootfiles></container>";
+    const std::string opf = "<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest>"
+                            "<item id=\"a\" href=\"a.xhtml\"/></manifest><spine>"
+                            "<itemref idref=\"a\"/></spine></package>";
+    DocumentText out;
+    ASSERT_TRUE(
+        ReadZippedDocument(Zip({{"content.xml", odt}}), DocumentKind::OpenDocument, out).ok());
+    EXPECT_EQ(out.text, "Head\r\nCell one\r\n");
+    ASSERT_TRUE(
+        ReadZippedDocument(
+            Zip({{"META-INF/container.xml", container}, {"c.opf", opf}, {"a.xhtml", xhtml}}),
+            DocumentKind::Epub, out)
+            .ok());
+    EXPECT_EQ(out.text, "First       line\r\n");
+}
+
 // The cache of extracted texts: a second read takes the entry, a changed document is read
 // again, a damaged entry is read past, a failure is not kept, and the cap evicts the
 // entries used least recently.
