@@ -1,5 +1,6 @@
 #include "documents/DocumentText.h"
 
+#include "base/PathNames.h"
 #include "base/RegularFile.h"
 #include "documents/XmlText.h"
 #include "documents/ZipMembers.h"
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -23,17 +23,6 @@ namespace trovella {
 namespace {
 
 constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
-
-std::string LowerExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 // UTF-8 to engine text: "&", "<" and ">" as references first (so that nothing reads as
 // markup or a reference the document did not hold), then decoded as a UTF-8 file is;
@@ -292,7 +281,7 @@ Status ReadPdf(const std::string& path, DocumentText& out, const DocumentLimits&
 } // namespace
 
 DocumentKind DocumentKindOf(const std::string& path) {
-    const std::string ext = LowerExtension(path);
+    const std::string ext = FileExtension(path, true);
     if (ext == "pdf")
         return DocumentKind::Pdf;
     if (ext == "odt" || ext == "ods" || ext == "odp" || ext == "ott")

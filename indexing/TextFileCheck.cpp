@@ -1,5 +1,6 @@
 #include "indexing/TextFileCheck.h"
 
+#include "base/Codec1252.h"
 #include "base/RegularFile.h"
 
 #include "text/Entities.h"
@@ -10,15 +11,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
 #include <wctype.h>
 
@@ -67,7 +65,7 @@ long ReadFully(int fd, char* buffer, std::size_t size) {
 // Whether a character beyond Windows-1252 is a letter (Greek, Cyrillic, CJK, ...), by the
 // C library's Unicode tables; arrows, box drawing and other signs are not. Without a
 // Unicode locale nothing beyond 1252 counts as a letter.
-bool IsLetterBeyond1252(unsigned long cp) {
+bool IsLetterBeyond1252(char32_t cp) {
     static const locale_t unicode = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
         return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(0));
@@ -79,7 +77,7 @@ struct SpecialLetterCount {
     double letters = 0;
     double special = 0;
     std::array<bool, 256> seen{};
-    std::unordered_set<unsigned long> seenBeyond1252;
+    std::unordered_set<char32_t> seenBeyond1252;
     int different = 0;
 
     // text is engine text. decoded: it was decoded from UTF-8 or UTF-16, so each numeric
@@ -90,11 +88,11 @@ struct SpecialLetterCount {
         letters += static_cast<double>(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (decoded && c == '&' && i + 2 < text.size() && text[i + 1] == '#') {
-                char* end = nullptr;
-                const unsigned long cp = std::strtoul(text.c_str() + i + 2, &end, 10);
-                if (end && *end == ';' && end > text.c_str() + i + 2 && cp > 255) {
-                    const std::size_t length = static_cast<std::size_t>(end - text.c_str()) + 1 - i;
+            std::size_t length = 0;
+            if (decoded && c == '&') {
+                if (const char32_t cp =
+                        CharacterBeyond1252(std::string_view(text).substr(i), length);
+                    cp != 0) {
                     letters -= static_cast<double>(length - 1);
                     i += length - 1;
                     if (!IsLetterBeyond1252(cp))

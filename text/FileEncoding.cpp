@@ -1,6 +1,7 @@
 #include "text/FileEncoding.h"
 
 #include "base/Codec1252.h"
+#include "base/Letters.h"
 #include "base/RegularFile.h"
 #include "text/PlainTextMarkup.h"
 
@@ -108,10 +109,6 @@ bool IsMultiByteUtf8(std::string_view head, bool full) {
     return multiByte;
 }
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 // The encoding a <meta> tag of an HTML head declares, when it is one the program reads.
 // Only the tags are lower-cased, not the whole head: this runs for every HTML file.
 bool DeclaredEncoding(std::string_view head, FileEncoding& encoding) {
@@ -119,13 +116,10 @@ bool DeclaredEncoding(std::string_view head, FileEncoding& encoding) {
          tag = head.find('<', tag + 1)) {
         if (tag + 5 > head.size())
             return false;
-        std::string name(head.substr(tag + 1, 4));
-        std::transform(name.begin(), name.end(), name.begin(), AsciiLower);
-        if (name != "meta")
+        if (LowerCase(head.substr(tag + 1, 4)) != "meta")
             continue;
         const std::size_t tagEnd = std::min(head.find('>', tag), head.size());
-        std::string lower(head.substr(tag, tagEnd - tag));
-        std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+        const std::string lower = LowerCase(head.substr(tag, tagEnd - tag));
         std::size_t at = lower.find("charset");
         if (at == std::string::npos)
             continue;
@@ -216,7 +210,6 @@ void AppendEngineCharacter(char32_t cp, std::string& out) {
 
 void TextDecoder::Reset(FileEncoding encoding) {
     encoding_ = encoding;
-    atStart_ = true;
     heldCount_ = 0;
     highSurrogate_ = 0;
 }
@@ -266,11 +259,6 @@ void TextDecoder::DecodeUtf8(const unsigned char* p, std::size_t size, std::stri
         i -= heldCount_ - len;
         heldCount_ = 0;
     }
-    if (atStart_ && i < size) {
-        atStart_ = false;
-        if (size - i >= 3 && p[i] == 0xEF && p[i + 1] == 0xBB && p[i + 2] == 0xBF)
-            i += 3;
-    }
     out.reserve(out.size() + (size - i));
     while (i < size) {
         if (p[i] < 0x80) {
@@ -305,11 +293,6 @@ void TextDecoder::DecodeUtf16(const unsigned char* p, std::size_t size, std::str
         return little ? static_cast<char32_t>(a | (b << 8)) : static_cast<char32_t>((a << 8) | b);
     };
     auto take = [&](char32_t u) {
-        if (atStart_) {
-            atStart_ = false;
-            if (u == 0xFEFF)
-                return;
-        }
         if (highSurrogate_ != 0) {
             const char32_t high = highSurrogate_;
             highSurrogate_ = 0;

@@ -44,7 +44,7 @@ FileEncoding DetectFileEncoding(const std::string& path);
 void AppendEngineCharacter(char32_t cp, std::string& out);
 
 // Decodes a file piece by piece. A character cut by the end of a piece is held back and
-// decoded whole with the next; a byte order mark at the very start is dropped; an
+// decoded whole with the next; a byte order mark is dropped (AppendEngineCharacter); an
 // invalid sequence (or an unpaired UTF-16 surrogate) becomes one space, and decoding
 // goes on after it. Windows-1252 passes through unchanged.
 class TextDecoder {
@@ -66,7 +66,6 @@ private:
     void DecodeUtf16(const unsigned char* p, std::size_t size, std::string& out);
 
     FileEncoding encoding_ = FileEncoding::Windows1252;
-    bool atStart_ = true;
     // Bytes of a character cut by the end of the last piece.
     unsigned char held_[4] = {};
     std::size_t heldCount_ = 0;

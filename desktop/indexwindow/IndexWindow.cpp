@@ -257,10 +257,7 @@ IndexWindow::~IndexWindow() = default;
 
 void IndexWindow::PrepareWindow() {
     startupCompleted = false;
-    if (ProgramSession* shared = ProgramSession::Current())
-        setWindowIcon(shared->mainWindow->windowIcon());
-    fullCaption_ = MainCaption() + " -- " + GetText(TextId::IndexModuleName);
-    setWindowTitle(FromEngine(fullCaption_));
+    SetModuleCaption(GetText(TextId::IndexModuleName));
     SetManualLink(this, userManualLabel, userManualURLLabel, GetText(TextId::IndexManualPage),
                   GetText(TextId::IndexManualPage));
     SetIndexDefaults();

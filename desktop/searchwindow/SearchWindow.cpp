@@ -214,10 +214,7 @@ SearchWindow::~SearchWindow() = default;
 
 void SearchWindow::PrepareWindow() {
     startupCompleted = false;
-    if (ProgramSession* shared = ProgramSession::Current())
-        setWindowIcon(shared->mainWindow->windowIcon());
-    fullCaption_ = MainCaption() + " -- " + GetText(TextId::SearchModuleName);
-    setWindowTitle(FromEngine(fullCaption_));
+    SetModuleCaption(GetText(TextId::SearchModuleName));
     // The address is shown without its "http://"; a manual beside the program has none.
     const std::string address = GetText(TextId::SearchManualPage);
     SetManualLink(this, userManualLabel, userManualURLLabel,

@@ -1,12 +1,21 @@
 #include "desktop/widgets/ModuleWindow.h"
 
+#include "base/ProgramIdentity.h"
 #include "desktop/widgets/ProgramSession.h"
+#include "desktop/widgets/Text1252.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QShowEvent>
 
 namespace trovella {
+
+void ModuleWindow::SetModuleCaption(const std::string& moduleName) {
+    if (ProgramSession* shared = ProgramSession::Current())
+        setWindowIcon(shared->mainWindow->windowIcon());
+    fullCaption_ = MainCaption() + " -- " + moduleName;
+    setWindowTitle(FromEngine(fullCaption_));
+}
 
 void ModuleWindow::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -27,6 +27,10 @@ public:
     virtual void RefreshOnActivation() = 0;
 
 protected:
+    // The program's icon, and the caption "<program caption> -- moduleName" (engine text),
+    // which the window shows again when it comes back from minimized.
+    void SetModuleCaption(const std::string& moduleName);
+
     // The close has begun and the window is still whole: a last question may be asked.
     virtual void BeforeClose() {}
     // The window is closed: what runs in it is to stop at its next step.
