@@ -54,6 +54,10 @@ void ReportLeftOut(const IndexRunOutcome& out, bool links) {
     for (const std::string& folder : out.skippedFolders)
         std::fprintf(stderr, "trvl: the folder %s could not be read and was left out\n",
                      ShownName(stderr, folder).c_str());
+    for (const SkippedDocument& document : out.skippedDocuments)
+        std::fprintf(stderr, "trvl: the document %s could not be read and was left out: %s\n",
+                     ShownName(stderr, document.path).c_str(),
+                     Shown1252(stderr, document.reason).c_str());
     if (links && out.skippedLinks > 0)
         std::fprintf(stderr, "trvl: %d symbolic link%s passed over: links are not followed\n",
                      static_cast<int>(out.skippedLinks), out.skippedLinks == 1 ? " was" : "s were");

@@ -92,7 +92,7 @@ const char* IndexOptionsSynopsis() {
     return "[--settings FILE.usri] [--name NAME] [--title TITLE] [--top DIR] [--out DIR]\n"
            "    [--subfolder REL]... [--subfolders-of-subfolders] [--exclude-top-files]\n"
            "    [--exclude-file REL]... [--exclude-paths \"STR, STR\"] [--min-size BYTES]\n"
-           "    [--special-letters exclude|include] [--yes] [--quiet]";
+           "    [--special-letters exclude|include] [--documents|--no-documents] [--yes] [--quiet]";
 }
 
 std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
@@ -181,6 +181,8 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             s.includeSubfoldersOfSubfolders = 1;
         } else if (a == "--exclude-top-files") {
             s.excludeFilesInTopFolder = 1;
+        } else if (a == "--documents" || a == "--no-documents") {
+            s.includeDocuments = a == "--documents" ? 1 : 0;
         } else if (a == "--yes") {
             o.yes = true;
         } else if (a == "--quiet") {

@@ -39,6 +39,10 @@ void PrintHelp(std::FILE* to) {
         std::fprintf(to, "  %s\n", c.synopsis);
     std::fprintf(to, "\nOPTIONS of index, list-files and settings write:\n    %s\n",
                  trovella::cli::IndexOptionsSynopsis());
+    std::fputs("\n--documents also reads PDF, OpenDocument (.odt .ods .odp .ott), Office Open XML\n"
+               "(.docx .xlsx .pptx) and EPUB files for their text; a document that cannot be\n"
+               "read is named on standard error and left out.\n",
+               to);
     std::fputs(
         "\nA command prints its result on standard output and its messages on standard\n"
         "error. Exit status: 0 success, 1 the operation failed (search: nothing found),\n"

@@ -76,6 +76,11 @@ DocumentCache::DocumentCache(std::string folder, std::uint64_t maxBytes)
     }
 }
 
+DocumentCache& DocumentCache::User() {
+    static DocumentCache cache;
+    return cache;
+}
+
 Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
     const std::string key = KeyOf(path);

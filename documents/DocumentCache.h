@@ -9,6 +9,7 @@
 #include "base/Status.h"
 #include "documents/DocumentText.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     int Hits() const { return hits_; }
     int Extractions() const { return extractions_; }
 
+    // The cache of this user, shared by everything in the program that reads documents.
+    // Get may be called from several threads at once.
+    static DocumentCache& User();
+
 private:
     bool Load(const std::string& entry, const std::string& key, DocumentText& out) const;
     void Keep(const std::string& entry, const std::string& key, const DocumentText& text);
@@ -39,8 +44,8 @@ private:
 
     std::string folder_;
     std::uint64_t maxBytes_;
-    int hits_ = 0;
-    int extractions_ = 0;
+    std::atomic<int> hits_ = 0;
+    std::atomic<int> extractions_ = 0;
 };
 
 } // namespace trovella

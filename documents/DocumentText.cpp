@@ -6,6 +6,7 @@
 #include "documents/ZipMembers.h"
 #include "text/FileEncoding.h"
 
+#include <libxml/parser.h>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
@@ -240,14 +241,16 @@ private:
     const DocumentLimits& limits_;
 };
 
-// Poppler reports damage it works around on standard error; a skipped document is
-// reported by the caller instead.
-void QuietPoppler() {
-    static const bool quiet = [] {
+// Once per process, before documents are read on several threads: libxml2 sets up its
+// globals here, and poppler would report damage it works around on standard error (a
+// skipped document is reported by the caller instead).
+void PrepareLibraries() {
+    static const bool prepared = [] {
+        xmlInitParser();
         poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
         return true;
     }();
-    (void)quiet;
+    (void)prepared;
 }
 
 std::string Utf8Of(const poppler::ustring& text) {
@@ -256,7 +259,6 @@ std::string Utf8Of(const poppler::ustring& text) {
 }
 
 Status ReadPdf(const std::string& path, DocumentText& out, const DocumentLimits& limits) {
-    QuietPoppler();
     // Only a regular file: a FIFO in a document's place would hang the library's open.
     const int fd = OpenRegularFile(path);
     if (fd < 0)
@@ -295,6 +297,7 @@ DocumentKind DocumentKindOf(const std::string& path) {
 
 Status ReadDocument(const std::string& path, DocumentKind kind, DocumentText& out,
                     const DocumentLimits& limits) {
+    PrepareLibraries();
     out = DocumentText();
     Status status;
     if (kind == DocumentKind::Pdf) {
@@ -312,6 +315,7 @@ Status ReadDocument(const std::string& path, DocumentKind kind, DocumentText& ou
 
 Status ReadZippedDocument(const std::string& bytes, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
+    PrepareLibraries();
     out = DocumentText();
     ZipMembers zip(limits.maxInflatedBytes);
     Status status = zip.OpenBytes(bytes);

@@ -54,7 +54,8 @@ FileSelection::FileSelection(const SelectionRules& rules)
     : top_(rules.topFolder), excludeFilesInTopFolder_(rules.excludeFilesInTopFolder),
       includeSubfoldersOfSubfolders_(rules.includeSubfoldersOfSubfolders),
       minimumFileSize_(rules.minimumFileSize), excludeSpecialLetters_(rules.excludeSpecialLetters),
-      specialLetterLimit_(rules.specialLetterLimit), extensions_(rules.excludedExtensions) {
+      includeDocuments_(rules.includeDocuments), specialLetterLimit_(rules.specialLetterLimit),
+      extensions_(rules.excludedExtensions) {
     if (!top_.empty() && top_.back() != '/')
         top_ += '/';
     foldedTop_ = FoldPathCase(top_);
@@ -74,8 +75,13 @@ FileSelection::FileSelection(const SelectionRules& rules)
             filepaths_.push_back(FoldPathCase(WithSlashes(entry)));
 }
 
+DocumentKind FileSelection::DocumentToTake(const std::string& path) const {
+    return includeDocuments_ ? DocumentKindOf(path) : DocumentKind::None;
+}
+
 bool FileSelection::IsExcludedFile(std::string_view path) const {
-    if (IsExcludedExtension(FileExtension(path), extensions_))
+    if (IsExcludedExtension(FileExtension(path), extensions_) &&
+        DocumentToTake(std::string(path)) == DocumentKind::None)
         return true;
     if (excludeFilesInTopFolder_ && FoldPathCase(FolderPart(path)) == foldedTop_)
         return true;

@@ -3,6 +3,7 @@
 // in. Letter case is ignored wherever the user's entries meet a path (FoldPathCase);
 // the paths themselves are never changed.
 
+#include "documents/DocumentText.h"
 #include "indexing/SelectionRules.h"
 #include "text/FileEncoding.h"
 
@@ -34,9 +35,14 @@ public:
     bool HasIncludedSubfolders() const { return !subfolders_.empty(); }
 
     // True when the file at path (a full path below the top folder) is left out for
-    // its extension, for lying directly in the top folder while those files are
-    // excluded, or for being one of the excluded files.
+    // its extension (unless it is a document taken by its kind), for lying directly in
+    // the top folder while those files are excluded, or for being one of the excluded
+    // files.
     bool IsExcludedFile(std::string_view path) const;
+
+    // The kind of document path is, when documents are included and it is one; else
+    // DocumentKind::None (the file is then judged as a text file).
+    DocumentKind DocumentToTake(const std::string& path) const;
 
     // True when path holds one of the excluded filepath strings.
     bool IsExcludedFilepath(std::string_view path) const;
@@ -66,6 +72,7 @@ private:
     std::vector<std::string> filepaths_;            // folded, none empty
     std::int32_t minimumFileSize_;
     bool excludeSpecialLetters_;
+    bool includeDocuments_;
     float specialLetterLimit_;
     std::string extensions_;
 };

@@ -68,7 +68,11 @@ private:
         if (selection_.IsExcludedFile(path) || selection_.IsExcludedFilepath(path))
             return true;
         TextFileType type;
-        type.lineMode = selection_.CheckFileType(path, &type.encoding);
+        type.document = selection_.DocumentToTake(path);
+        // A document is no text file; whether it can be read is for its reader to say.
+        type.lineMode = type.document != DocumentKind::None
+                            ? kLineModeCrLf
+                            : selection_.CheckFileType(path, &type.encoding);
         if (type.lineMode < 1)
             return true;
         std::int64_t size = 0;

@@ -21,7 +21,8 @@ namespace trovella {
 enum class WalkPass { Counting, Indexing };
 
 // Receives one file: its full path, its size in bytes and, in the counting pass, how it
-// is read (line mode 1, 2, 3 and its encoding; line mode 0 in the indexing pass).
+// is read (line mode 1, 2, 3 and its encoding, or its document kind; line mode 0 in the
+// indexing pass).
 // Returns false to end the walk.
 using WalkFileHandler =
     std::function<bool(const std::string& path, std::int64_t size, const TextFileType& type)>;
@@ -46,11 +47,11 @@ struct WalkResult {
 };
 
 // Walks the folders that rules select. Counting pass: a file is accepted when it is
-// not an excluded file, holds no excluded filepath string, is a text file and is
-// large enough (tested in this order). After every file met, and after every
-// subfolder, the walk lets the host yield and ends when control asks it to stop.
-// A file that vanishes while the walk looks at it is passed over; a folder that cannot
-// be listed ends the walk with its error.
+// not an excluded file, holds no excluded filepath string, is a text file (or a document
+// taken by its kind) and is large enough (tested in this order). After every file met, and after
+// every subfolder, the walk lets the host yield and ends when control asks it to stop. A file that
+// vanishes while the walk looks at it is passed over; a folder that cannot be listed ends the walk
+// with its error.
 WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
                      const RunControl& control, Host& host);
 

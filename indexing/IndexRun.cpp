@@ -10,6 +10,7 @@
 #include "base/ProgramTexts.h"
 #include "base/SqueezeBinding.h"
 #include "base/Strings.h"
+#include "documents/DocumentQueue.h"
 #include "indexing/DataFile.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/IndexText.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <thread>
 #include <unordered_map>
 
 namespace trovella {
@@ -50,6 +53,30 @@ std::string SkippedFoldersText(const std::vector<std::string>& folders) {
     return text + ".";
 }
 
+} // namespace
+
+std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents) {
+    constexpr std::size_t kNamed = 3;
+    std::string text = documents.size() == 1
+                           ? "One document could not be read and was left out: "
+                           : GroupDigits(static_cast<long long>(documents.size())) +
+                                 " documents could not be read and were left out: ";
+    for (std::size_t i = 0; i < documents.size() && i < kNamed; ++i)
+        text += (i > 0 ? ", " : "") + Shown(documents[i].path) + " (" + documents[i].reason + ")";
+    if (documents.size() > kNamed)
+        text += " and " + GroupDigits(static_cast<long long>(documents.size() - kNamed)) + " more";
+    return text + ".";
+}
+
+namespace {
+
+// How many documents the workers of a pass read ahead of the file being worked on.
+std::size_t DocumentsAhead(bool keepText) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // Without their text in memory the counting pass can let the workers run far ahead.
+    return keepText ? 2 * cores : 64 * cores;
+}
+
 class Run {
 public:
     Run(const IndexRunRequest& request, Host& host, RunControl& control, ListingDisplay* display)
@@ -73,6 +100,18 @@ private:
     void Label(Field field, const std::string& text) { host_.SetLabel(field, text); }
     void CountingPass();
     bool CountFile(const std::string& path, std::int64_t size, const TextFileType& type);
+    // The counting pass's decision on a file that passed the walk's tests (a document:
+    // one that could be read). False when the walk is to end.
+    bool Accept(const std::string& path, std::int64_t size, const TextFileType& type);
+    // Decides the files waiting in order behind documents being read: those whose turn
+    // has come and, with wait, all of them. False when the walk is to end.
+    bool Decide(bool wait);
+    void SkipDocument(const std::string& path, const Status& why);
+    // Waits for the workers, letting the window live; false on a stop request.
+    bool WaitForDocuments() {
+        host_.Yield();
+        return !control_.StopRequested();
+    }
     void NoFilesMessage();
     void IndexingPass();
     bool ProcessIndexedFile(const std::string& path, std::int64_t size);
@@ -102,6 +141,20 @@ private:
     // The counting pass's files: full path -> line mode. Looked up by the exact path:
     // Linux names differ by letter case.
     std::unordered_map<std::string, TextFileType> accepted_;
+
+    // Documents are read on worker threads; the files of the counting pass wait in walk
+    // order behind a document until it is known whether it can be read.
+    struct Pending {
+        std::string path;
+        std::int64_t size = 0;
+        TextFileType type;
+        std::size_t ticket = 0;
+    };
+    std::unique_ptr<DocumentQueue> documents_;
+    std::deque<Pending> pending_;
+    // The accepted documents in walk order, and their tickets in the indexing pass.
+    std::vector<std::string> acceptedDocuments_;
+    std::unordered_map<std::string, std::size_t> documentTickets_;
 
     Lexicon lexicon_;
     // The new files are written under temporary names beside their places and take them
@@ -245,6 +298,11 @@ void Run::CountingPass() {
             return CountFile(path, size, type);
         },
         control_, host_);
+    // The files behind the last documents are decided once those have been read.
+    if (!walk.stopped && walk.error.empty())
+        Decide(true);
+    pending_.clear();
+    documents_.reset();
     out_.skippedForName = walk.skippedForName;
     out_.skippedLinks = walk.skippedLinks;
     for (const std::string& folder : walk.skippedFolders)
@@ -268,6 +326,52 @@ void Run::CountingPass() {
 }
 
 bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileType& type) {
+    if (type.document == DocumentKind::None && pending_.empty())
+        return Accept(path, size, type);
+    Pending file{path, size, type, 0};
+    if (type.document != DocumentKind::None) {
+        if (!documents_)
+            documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), 0,
+                                                         DocumentsAhead(false), false);
+        file.ticket = documents_->Add(path, type.document);
+    }
+    pending_.push_back(std::move(file));
+    return Decide(false);
+}
+
+bool Run::Decide(bool wait) {
+    while (!pending_.empty()) {
+        Pending& file = pending_.front();
+        if (file.type.document != DocumentKind::None) {
+            if (!wait && !documents_->Ready(file.ticket))
+                return true;
+            const DocumentQueue::Result read =
+                documents_->Take(file.ticket, [this] { return WaitForDocuments(); });
+            if (control_.StopRequested())
+                return false;
+            if (!read.status.ok()) {
+                SkipDocument(file.path, read.status);
+                pending_.pop_front();
+                continue;
+            }
+        }
+        const Pending accepted = std::move(file);
+        pending_.pop_front();
+        if (!Accept(accepted.path, accepted.size, accepted.type))
+            return false;
+    }
+    return true;
+}
+
+void Run::SkipDocument(const std::string& path, const Status& why) {
+    const std::string relative = path.substr(rules_.topFolder.size());
+    for (const SkippedDocument& d : out_.skippedDocuments)
+        if (d.path == relative)
+            return;
+    out_.skippedDocuments.push_back({relative, Utf8To1252(why.message())});
+}
+
+bool Run::Accept(const std::string& path, std::int64_t size, const TextFileType& type) {
     ++out_.fileCount;
     if (out_.fileCount > request_.maxFileCount) {
         control_.abort = true;
@@ -277,6 +381,8 @@ bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileTy
     const std::string relative = path.substr(rules_.topFolder.size());
     if (!request_.listingMode) {
         accepted_.emplace(path, type);
+        if (type.document != DocumentKind::None)
+            acceptedDocuments_.push_back(path);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
             Label(Field::NowProcessingFile,
                   "Counting files to be indexed ..." + Str(out_.fileCount));
@@ -328,6 +434,13 @@ void Run::IndexingPass() {
                                     : request_.commonWordsPath);
     extractor_->SetExcludeSpecialLetters(rules_.excludeSpecialLetters);
     lexicon_.StartRun();
+    if (!acceptedDocuments_.empty()) {
+        // The counting pass has just read them: their texts come from the cache now.
+        documents_ =
+            std::make_unique<DocumentQueue>(DocumentCache::User(), 0, DocumentsAhead(true), true);
+        for (const std::string& path : acceptedDocuments_)
+            documentTickets_[path] = documents_->Add(path, accepted_[path].document);
+    }
 
     control_.stop = false;
     Label(Field::IndexRunButton, GetText(TextId::PauseButton));
@@ -382,9 +495,19 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     host_.Progress(fileNumber_, out_.fileCount);
 
     lexicon_.StartFileCounts();
-    if (const Status read =
-            extractor_->ExtractWordsFromFile(path, it->second.lineMode, it->second.encoding);
-        !read.ok()) {
+    if (it->second.document != DocumentKind::None) {
+        DocumentQueue::Result read =
+            documents_->Take(documentTickets_[path], [this] { return WaitForDocuments(); });
+        if (control_.StopRequested())
+            return false;
+        // The file has changed since the counting pass: its place in the index stays, as
+        // the file list is already counted, without its words.
+        if (!read.status.ok())
+            SkipDocument(path, read.status);
+        extractor_->ExtractWordsFromText(read.text.text);
+    } else if (const Status read =
+                   extractor_->ExtractWordsFromFile(path, it->second.lineMode, it->second.encoding);
+               !read.ok()) {
         Message(read.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         return false;
@@ -477,6 +600,8 @@ void Run::Finish() {
                   "or a backslash.";
     if (!out_.skippedFolders.empty())
         result += "  " + SkippedFoldersText(out_.skippedFolders);
+    if (!out_.skippedDocuments.empty())
+        result += "  " + SkippedDocumentsText(out_.skippedDocuments);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";

@@ -77,6 +77,12 @@ enum class IndexRunEnd {
     CompressionFailed,
 };
 
+// A document the run could not read, and so left out.
+struct SkippedDocument {
+    std::string path;   // relative to the top folder, in the file system's encoding
+    std::string reason; // why its reader refused it (Windows-1252)
+};
+
 struct IndexRunOutcome {
     IndexRunEnd end = IndexRunEnd::NotStarted;
     // The settings as the checks left them (trimmed boxes, an emptied minimum size):
@@ -97,9 +103,15 @@ struct IndexRunOutcome {
     // with a trailing "/"): the run went on without them, and its result line names them.
     std::vector<std::string> skippedFolders;
     std::int32_t skippedLinks = 0; // symbolic links met by the counting pass, not followed
+    // Documents that could not be read (corrupt, encrypted, over a size limit), in walk
+    // order: the run went on without them, and its result line counts and names them.
+    std::vector<SkippedDocument> skippedDocuments;
     std::uint64_t distinctWords = 0;
     std::string indexFilePath, dataFilePath;
 };
+
+// The sentence of a result line that counts the skipped documents and names the first.
+std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents);
 
 // The "Create index file" button: the checks before the run, the question before an
 // existing index is overwritten, the run, and the message when the file limit was hit.

@@ -1,5 +1,5 @@
 #pragma once
-// The eleven settings of an index project, as the index window holds them in its
+// The twelve settings of an index project, as the index window holds them in its
 // controls and as a ".usri" settings file stores them. The window copies its controls
 // into this struct before a run; trvl fills it from a settings file and its options.
 //
@@ -44,6 +44,10 @@ struct IndexSettings {
     int excludeFilesInTopFolder = 0;       // check box: 0, 1 (2 = greyed)
     int includeSubfoldersOfSubfolders = 0; // check box: 0, 1 (2 = greyed)
     int excludeSpecialLetters = 1;         // check box: 0, 1
+    // Read PDF, OpenDocument, Office Open XML and EPUB files for their text. Off unless
+    // asked for: a settings file written before the option existed says nothing of it,
+    // and its project must give the index it gave then.
+    int includeDocuments = 0; // check box: 0, 1
 };
 
 } // namespace trovella

@@ -219,6 +219,9 @@ Status CheckIndexSettingsWritable(const IndexSettings& settings) {
             return Status::InvalidInput(std::string("The value of the check box '") + record.name +
                                         "' is " + std::to_string(settings.*record.value) +
                                         ", not 0, 1 or 2.");
+    if (settings.includeDocuments != 0 && settings.includeDocuments != 1)
+        return Status::InvalidInput("The value of the check box 'include documents' is " +
+                                    std::to_string(settings.includeDocuments) + ", not 0 or 1.");
     return Status::Ok();
 }
 
@@ -229,6 +232,12 @@ std::string FormatIndexSettings(const IndexSettings& settings) {
         AppendQuoted(out, settings.*record.value);
     for (const CheckRecord& record : kCheckRecords) {
         out += std::to_string(settings.*record.value);
+        out += kCrLf;
+    }
+    // Only a project that reads documents says so: every other file stays as it was
+    // before the option, for the versions that read twelve records.
+    if (settings.includeDocuments == 1) {
+        out += '1';
         out += kCrLf;
     }
     return out;
@@ -272,6 +281,16 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
                              current);
         checks[k] = *value;
     }
+    // Record 13 is there only when documents are included; a file without it is one
+    // written before the option or with the option off.
+    int includeDocuments = 0;
+    if (const std::optional<std::string_view> documents = reader.Next();
+        documents && !TrimSpaces(*documents).empty()) {
+        const std::optional<int> value = CheckValue(*documents);
+        if (!value || *value == 2)
+            return ReadError("Invalid check box value in record 13.", current);
+        includeDocuments = *value;
+    }
 
     // Every record has passed: only now is the file's content taken.
     IndexSettingsLoad load;
@@ -281,6 +300,7 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
     s.excludedFilepaths = *records[3];
     for (int k = 0; k < 3; ++k)
         s.*kCheckRecords[k].value = checks[k];
+    s.includeDocuments = includeDocuments;
 
     s.outputFolder = output;
     if (!FolderExists(s.outputFolder))

@@ -8,9 +8,11 @@
 //                                                       the quotes)
 //   9  "minimum file size"
 //   10, 11, 12  the three check boxes as bare digits 0, 1 (2 = greyed)
+//   13  "1" when documents are included; a project without them has no record 13, so
+//       that its file is the twelve records that earlier versions wrote and read
 //
 // Text values are written exactly as the boxes hold them, between double quotes,
-// without escaping; nothing follows record 12. A reader takes a quoted record from its
+// without escaping; nothing follows record 12 (or 13). A reader takes a quoted record from its
 // opening quote to the next quote, line breaks included, and skips the rest of that
 // line; an unquoted record runs to the end of its line or to a comma.
 //

@@ -34,6 +34,7 @@ SelectionRules SelectionRulesFor(const IndexSettings& settings) {
     if (IsMinimumFilesize(size))
         rules.minimumFileSize = static_cast<std::int32_t>(std::stoll(std::string(size)));
     rules.excludeSpecialLetters = settings.excludeSpecialLetters == 1;
+    rules.includeDocuments = settings.includeDocuments == 1;
     return rules;
 }
 

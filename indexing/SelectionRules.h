@@ -51,6 +51,9 @@ struct SelectionRules {
     std::int32_t minimumFileSize = 0;
     // Leave out files with many accented letters.
     bool excludeSpecialLetters = false;
+    // Take PDF, OpenDocument, Office Open XML and EPUB files by their kind (DocumentKindOf),
+    // whatever the excluded extensions and the text file check would say of them.
+    bool includeDocuments = false;
     float specialLetterLimit = kSpecialLetterLimit;
     // The excluded extensions, each followed by one space.
     std::string excludedExtensions = std::string(kExcludedExtensions);

@@ -8,6 +8,7 @@
 // A file is binary when more than 0.1 per cent of the examined bytes that are not
 // ignored are control characters other than tab, backspace, form feed, CR and LF.
 
+#include "documents/DocumentText.h"
 #include "text/FileEncoding.h"
 
 #include <string>
@@ -19,10 +20,12 @@ inline constexpr int kLineModeCrLf = 1; // CR LF, or no line end at all
 inline constexpr int kLineModeLf = 2;   // LF only
 inline constexpr int kLineModeCr = 3;   // CR only
 
-// How a text file accepted by the check is read: its line mode and its encoding.
+// How a file accepted by the check is read: its line mode and its encoding, or, for a
+// document taken by its kind, that kind (line mode 1: its text has CR LF line ends).
 struct TextFileType {
     int lineMode = 0;
     FileEncoding encoding = FileEncoding::Windows1252;
+    DocumentKind document = DocumentKind::None;
 };
 
 // Results of the check that reject a file.

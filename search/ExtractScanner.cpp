@@ -2,6 +2,7 @@
 
 #include "base/Letters.h"
 #include "base/RegularFile.h"
+#include "documents/DocumentCache.h"
 #include "text/Entities.h"
 #include "text/PlainTextMarkup.h"
 
@@ -301,28 +302,46 @@ void ExtractScanner::ScanFile(const std::string& path) {
     if (words.empty() || (PhraseMode() && phrase_.empty()))
         return;
 
+    // A document is scanned in its text, as the index run read it; one that cannot be
+    // read as a document (a text file with such a name, from an index made without
+    // documents) is scanned as the file it is.
     std::int64_t fileLength = 0;
-    int fd = OpenRegularFile(path, &fileLength);
-    if (fd < 0)
-        return;
-    if (fileLength <= 0) {
-        close(fd);
-        return;
+    bool html = IsHtmlPath(path);
+    document_.clear();
+    if (const DocumentKind kind = DocumentKindOf(path); kind != DocumentKind::None) {
+        DocumentText text;
+        if (DocumentCache::User().Get(path, kind, text).ok()) {
+            document_ = std::move(text.text);
+            fileLength = static_cast<std::int64_t>(document_.size());
+            // Its text holds no markup: "<" and ">" are written as references.
+            html = false;
+            if (fileLength == 0)
+                return;
+        }
+    }
+    if (document_.empty()) {
+        fd_ = OpenRegularFile(path, &fileLength);
+        if (fd_ < 0)
+            return;
+        if (fileLength <= 0) {
+            CloseSource();
+            return;
+        }
     }
     const int halfWidth = (std::clamp(settings.sizeOfExtractIndex, 0, 8) + 1) * 10;
 
-    fd_ = fd;
     {
-        // The same bytes decide as in the index run's file check.
+        // The same bytes decide as in the index run's file check; a document's text is
+        // engine text already.
         std::string head(kEncodingSniffBytes, '\0');
-        const long got = ReadAt(fd, head.data(), head.size(), 0);
+        const long got = ReadSource(head.data(), head.size(), 0);
         head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        decoder_.Reset(DetectEncoding(head, IsHtmlPath(path)));
+        decoder_.Reset(document_.empty() ? DetectEncoding(head, html) : FileEncoding::Windows1252);
     }
     chunksRead_ = 0;
     atEnd_ = false;
     markupDepth_ = 0;
-    plainText_ = !IsHtmlPath(path);
+    plainText_ = !html;
     plainTagOpen_ = false;
     text_.clear();
     match_.clear();
@@ -350,8 +369,24 @@ void ExtractScanner::ScanFile(const std::string& path) {
             origin_ = keep;
         }
     }
-    close(fd);
+    CloseSource();
+}
+
+long ExtractScanner::ReadSource(char* buffer, std::size_t size, std::int64_t offset) const {
+    if (fd_ >= 0)
+        return ReadAt(fd_, buffer, size, offset);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= document_.size())
+        return 0;
+    const std::size_t n = std::min(size, document_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, document_.data() + offset, n);
+    return static_cast<long>(n);
+}
+
+void ExtractScanner::CloseSource() {
+    if (fd_ >= 0)
+        close(fd_);
     fd_ = -1;
+    document_.clear();
 }
 
 void ExtractScanner::BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t after) {
@@ -364,7 +399,7 @@ void ExtractScanner::BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t a
     bool closes = false;
     std::array<char, 512> ahead;
     for (std::int64_t at = after; at - after < kPlainTagLookahead;) {
-        const long got = ReadAt(fd_, ahead.data(), ahead.size(), at);
+        const long got = ReadSource(ahead.data(), ahead.size(), at);
         if (got <= 0)
             break;
         const char* begin = ahead.data();
@@ -396,7 +431,7 @@ void ExtractScanner::ReadChunk() {
         return;
     const std::int64_t c = chunksRead_;
     const long got =
-        ReadAt(fd_, chunk_.data(), kScanChunkSize, c * static_cast<std::int64_t>(kScanChunkSize));
+        ReadSource(chunk_.data(), kScanChunkSize, c * static_cast<std::int64_t>(kScanChunkSize));
     // A read error ends the text as the end of the file does.
     if (got <= 0) {
         atEnd_ = true;

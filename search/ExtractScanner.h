@@ -21,7 +21,9 @@
 // "/ ".
 //
 // The file is read in the encoding DetectEncoding gives for its first bytes, as the index
-// run read it. Text is engine text (Windows-1252); positions are 0-based.
+// run read it; a document (DocumentKindOf) is read in its text from the user's document
+// cache, and its tenths are those of its text. Text is engine text (Windows-1252);
+// positions are 0-based.
 
 #include "search/QueryParsing.h"
 #include "text/FileEncoding.h"
@@ -120,8 +122,11 @@ private:
     std::vector<std::string> extracts_;
     int highestTenth_ = 0;
 
-    // The file being scanned.
+    // What is being scanned: the file open at fd_, or the text of a document.
     int fd_ = -1;
+    std::string document_;
+    long ReadSource(char* buffer, std::size_t size, std::int64_t offset) const;
+    void CloseSource();
     std::int64_t chunksRead_ = 0;
     bool atEnd_ = false;
     int markupDepth_ = 0;

@@ -8,11 +8,11 @@
 #include "base/Strings.h"
 #include "base/TextArrays.h"
 #include "search/ExtractScanner.h"
+#include "search/FoundFileHead.h"
 #include "search/IndexLoading.h"
 #include "search/MaxExtracts.h"
 #include "text/DisplayEntities.h"
 #include "text/Entities.h"
-#include "text/HtmlHead.h"
 
 #include <algorithm>
 #include <cctype>
@@ -159,7 +159,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
         r.firstTexts.resize(k + 1);
         r.descriptions.resize(k + 1);
         std::string firstText;
-        r.titles[k] = GetHtmlTitle(path, firstText, kOpeningTextLength);
+        r.titles[k] = FoundFileTitle(path, firstText, kOpeningTextLength);
         std::string shown;
         if (r.titles[k] == "Not HTML file") {
             r.firstTexts[k] = firstText;
@@ -173,7 +173,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
         // encoding.
         AppendResults(shown + kCrLf + Utf8To1252(path) + kCrLf + kCrLf);
         if (request.displayDescriptions)
-            r.descriptions[k] = GetMetaContent(path, "description", kDescriptionLimit);
+            r.descriptions[k] = FoundFileDescription(path, kDescriptionLimit);
         return true;
     } catch (const std::bad_alloc&) {
         host_.Message("Error 7: Out of memory", "Error", MsgIcon::Exclamation, MsgButtons::Ok);

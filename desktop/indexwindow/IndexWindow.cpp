@@ -53,7 +53,7 @@ namespace trovella {
 namespace {
 
 constexpr int kClientWidth = 9600;  // twips
-constexpr int kClientHeight = 8760; // twips
+constexpr int kClientHeight = 9140; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Index Module";
 constexpr const char* kCreateIndexFileCaption = "Create index file";
 
@@ -179,31 +179,34 @@ IndexWindow::IndexWindow()
       minimumFilesizeEdit(TextBox(this, "txbMinimumFilesize", false, 3780, 4960, 900, 330)),
       excludeSpecialLettersCheckBox(
           Check(this, "chkExcludeSpecialLetters", "", 4900, 5000, 4580, 300)),
-      outputFolderButton(Button(this, "cmdOutputFolder", "Output folder", 120, 5420, 1620, 360)),
-      outputFolderEdit(TextBox(this, "txbOutputFolder", true, 1800, 5420, 7680, 360)),
-      resetButton(Button(this, "cmdReset", "Reset", 120, 5960, 1000, 360)),
-      clearCombo(DropDown(this, "cboClear", 2440, 5960, 1960, 360)),
-      clearButton(Button(this, "cmdClear", "Clear -->", 1260, 5960, 1100, 360)),
-      settingsCombo(DropDown(this, "cboSettings", 6980, 5960, 2500, 360)),
-      settingsButton(Button(this, "cmdSettings", "Settings -->", 5560, 5960, 1340, 360)),
-      listFilesButton0(Button(this, "cmdListFiles_0", "List files", 120, 6500, 1500, 360)),
+      includeDocumentsCheckBox(Check(this, "chkIncludeDocuments",
+                                     "Include documents (PDF, ODF, Office, EPUB)", 4900, 5340, 4580,
+                                     300)),
+      outputFolderButton(Button(this, "cmdOutputFolder", "Output folder", 120, 5800, 1620, 360)),
+      outputFolderEdit(TextBox(this, "txbOutputFolder", true, 1800, 5800, 7680, 360)),
+      resetButton(Button(this, "cmdReset", "Reset", 120, 6340, 1000, 360)),
+      clearCombo(DropDown(this, "cboClear", 2440, 6340, 1960, 360)),
+      clearButton(Button(this, "cmdClear", "Clear -->", 1260, 6340, 1100, 360)),
+      settingsCombo(DropDown(this, "cboSettings", 6980, 6340, 2500, 360)),
+      settingsButton(Button(this, "cmdSettings", "Settings -->", 5560, 6340, 1340, 360)),
+      listFilesButton0(Button(this, "cmdListFiles_0", "List files", 120, 6880, 1500, 360)),
       listFilesButton1(
-          Button(this, "cmdListFiles_1", "List files which were indexed", 1740, 6500, 2700, 360)),
+          Button(this, "cmdListFiles_1", "List files which were indexed", 1740, 6880, 2700, 360)),
       extractDataButton(
-          Button(this, "cmdExtractData", kCreateIndexFileCaption, 4560, 6500, 2000, 360)),
-      totalNumFilesLabel(TahomaLabel(this, "lblTotalNumFiles", "", 120, 6980, 4600, 300)),
-      totalFileSizeLabel(TahomaLabel(this, "lblTotalFileSize", "", 4800, 6980, 4680, 300)),
-      nowProcessingFileLabel(TahomaLabel(this, "lblNowProcessingFile", "", 120, 7280, 9360, 300)),
-      currentFileLabel(TahomaLabel(this, "lblCurrentFile", "", 120, 7580, 9360, 480)),
+          Button(this, "cmdExtractData", kCreateIndexFileCaption, 4560, 6880, 2000, 360)),
+      totalNumFilesLabel(TahomaLabel(this, "lblTotalNumFiles", "", 120, 7360, 4600, 300)),
+      totalFileSizeLabel(TahomaLabel(this, "lblTotalFileSize", "", 4800, 7360, 4680, 300)),
+      nowProcessingFileLabel(TahomaLabel(this, "lblNowProcessingFile", "", 120, 7660, 9360, 300)),
+      currentFileLabel(TahomaLabel(this, "lblCurrentFile", "", 120, 7960, 9360, 480)),
       differentWordsFoundSoFarLabel(
-          TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8060, 9360, 300)),
+          TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8440, 9360, 300)),
       switchToSearchModuleButton(
-          Button(this, "cmdSwitchToSearchModule", "Go to search module", 6680, 6500, 1900, 360)),
-      quitButton(Button(this, "cmdQuit", "Quit", 8680, 6500, 800, 360)),
-      userManualLabel(TahomaLabel(this, "lblUserManual", "", 3000, 8400, 1700, 300)),
-      userManualURLLabel(TahomaLabel(this, "lblUserManualURL", "", 4700, 8400, 4780, 300)),
+          Button(this, "cmdSwitchToSearchModule", "Go to search module", 6680, 6880, 1900, 360)),
+      quitButton(Button(this, "cmdQuit", "Quit", 8680, 6880, 800, 360)),
+      userManualLabel(TahomaLabel(this, "lblUserManual", "", 3000, 8780, 1700, 300)),
+      userManualURLLabel(TahomaLabel(this, "lblUserManualURL", "", 4700, 8780, 4780, 300)),
       quillonSystemsLabel(
-          TahomaLabel(this, "lblQuillonSystems", "Quillon Systems", 120, 8400, 2000, 300)) {
+          TahomaLabel(this, "lblQuillonSystems", "Quillon Systems", 120, 8780, 2000, 300)) {
     setObjectName("frmIndexMain");
     setFixedSize(Px(kClientWidth), Px(kClientHeight));
     setFont(WindowFont("Arial", 8));
@@ -248,6 +251,7 @@ IndexWindow::IndexWindow()
     connect(clearCombo, &QComboBox::activated, this, &IndexWindow::ClearChoiceChanged);
     connect(resetButton, &QPushButton::clicked, this, &IndexWindow::ResetSettings);
     connect(excludeSpecialLettersCheckBox, &QCheckBox::clicked, this, &IndexWindow::GuideFocus);
+    connect(includeDocumentsCheckBox, &QCheckBox::clicked, this, &IndexWindow::GuideFocus);
 
     PrepareWindow();
     KeepTextsWhole(this);

@@ -67,6 +67,7 @@ public:
     QLabel* minFilesizeLabel;
     QLineEdit* minimumFilesizeEdit;
     QCheckBox* excludeSpecialLettersCheckBox;
+    QCheckBox* includeDocumentsCheckBox;
     QPushButton* outputFolderButton;
     QLineEdit* outputFolderEdit;
     QPushButton* resetButton;

@@ -129,6 +129,7 @@ void IndexWindow::ShowFileList(int index) {
     display->Clear();
 
     std::vector<std::string> files;
+    std::vector<SkippedDocument> skippedDocuments;
     if (index == 0) {
         if (ProgramSession* shared = ProgramSession::Current())
             shared->quitRequested = false;
@@ -152,6 +153,7 @@ void IndexWindow::ShowFileList(int index) {
         if (outcome.end != IndexRunEnd::Listed && outcome.end != IndexRunEnd::TooManyFiles)
             return;
         files = std::move(outcome.files);
+        skippedDocuments = std::move(outcome.skippedDocuments);
     } else {
         files = fileList;
         display->show();
@@ -180,6 +182,10 @@ void IndexWindow::ShowFileList(int index) {
         return;
     display->copyToClipboardButton->setText(QStringLiteral("Copy to clipboard"));
     display->SetCopyToClipboardButton();
+    // The list shows what a run takes; what it cannot take is told beside it.
+    if (!skippedDocuments.empty())
+        host.Message(SkippedDocumentsText(skippedDocuments), ToEngine(listFilesButton0->text()),
+                     MsgIcon::Information, MsgButtons::Ok);
     if (display->windowState() & Qt::WindowMinimized)
         display->setWindowState(display->windowState() & ~Qt::WindowMinimized);
 }

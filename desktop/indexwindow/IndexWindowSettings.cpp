@@ -73,6 +73,8 @@ void IndexWindow::SetIndexDefaults() {
     SetCheckValue(excludeFilesInTopFolderCheckBox, 0);
     SetCheckValue(includeSubfoldersOfSubfoldersCheckBox, 0);
     SetCheckValue(excludeSpecialLettersCheckBox, 1);
+    // A new project reads documents too; one loaded from an older settings file does not.
+    SetCheckValue(includeDocumentsCheckBox, 1);
 }
 
 IndexSettings IndexWindow::Settings() const {
@@ -89,6 +91,7 @@ IndexSettings IndexWindow::Settings() const {
     s.excludeFilesInTopFolder = CheckValue(excludeFilesInTopFolderCheckBox);
     s.includeSubfoldersOfSubfolders = CheckValue(includeSubfoldersOfSubfoldersCheckBox);
     s.excludeSpecialLetters = CheckValue(excludeSpecialLettersCheckBox);
+    s.includeDocuments = CheckValue(includeDocumentsCheckBox);
     return s;
 }
 
@@ -106,6 +109,7 @@ void IndexWindow::ApplySettings(const IndexSettings& s) {
     SetCheckValue(excludeFilesInTopFolderCheckBox, s.excludeFilesInTopFolder);
     SetCheckValue(includeSubfoldersOfSubfoldersCheckBox, s.includeSubfoldersOfSubfolders);
     SetCheckValue(excludeSpecialLettersCheckBox, s.excludeSpecialLetters);
+    SetCheckValue(includeDocumentsCheckBox, s.includeDocuments);
 }
 
 void IndexWindow::SaveIndexSettings(const std::string& path, bool announce) {

@@ -1,0 +1,21 @@
+#pragma once
+// What the lists of found files show of a file: its title (or, without one, its first
+// text) and its description. A web page gives them from its head (HtmlHead.h); a
+// document from its own metadata and text, as the index run read it.
+
+#include <cstddef>
+#include <string>
+
+namespace trovella {
+
+// As GetHtmlTitle: the title, not entity-decoded, or "Not HTML file" with firstText the
+// first line of text, at most n characters. A document without a title gives "Not HTML
+// file" and the first line of its text; one that cannot be read as a document is looked
+// at as a file.
+std::string FoundFileTitle(const std::string& path, std::string& firstText, std::size_t n);
+
+// As GetMetaContent for the description: a document's description, at most limit
+// characters.
+std::string FoundFileDescription(const std::string& path, std::size_t limit);
+
+} // namespace trovella
