@@ -134,6 +134,9 @@ private slots:
         QCOMPARE(w->excludeSpecialLettersCheckBox->checkState(), Qt::Checked);
         QCOMPARE(w->excludeSpecialLettersCheckBox->text(), Q(GetText(18)));
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Unchecked);
+        QCOMPARE(w->includeDocumentsCheckBox->checkState(), Qt::Checked);
+        QCOMPARE(w->includeDocumentsCheckBox->text(),
+                 QStringLiteral("Include documents (PDF, ODF, Office, EPUB)"));
         QCOMPARE(w->settingsCombo->count(), 4);
         QCOMPARE(w->settingsCombo->currentText(), QStringLiteral("Save for next run"));
         QCOMPARE(w->clearCombo->count(), 9);
@@ -697,6 +700,32 @@ private slots:
         QCOMPARE(ToPath(w->topFolderEdit->text()), tree.top + "/");
         QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(26)));
         QCOMPARE(w->indexFile, tree.out + "/proj_index.trvl");
+    }
+
+    // A project without documents saves the twelve records an older version reads, and a
+    // file from before the option loads without documents, so that its index stays the
+    // same; Reset ticks the box again.
+    void documentsOptionInSettingsFiles() {
+        SmallTree tree;
+        FillProject(tree);
+        const std::string file = tree.dir / "mine.usri";
+        w->settingsCombo->setCurrentIndex(1); // Save to file
+        for (const bool documents : {true, false}) {
+            w->includeDocumentsCheckBox->setChecked(documents);
+            dialogs->answers.push_back(file);
+            w->settingsButton->click();
+            const std::string saved = ReadAll(file);
+            QVERIFY(saved.ends_with(documents ? "\r\n0\r\n0\r\n1\r\n" : "\r\n0\r\n0\r\n"));
+        }
+        messages->answer = MsgAnswer::Yes;
+        w->resetButton->click();
+        QCOMPARE(w->includeDocumentsCheckBox->checkState(), Qt::Checked);
+        messages->answer = MsgAnswer::Ok;
+        dialogs->answers.push_back(file);
+        w->settingsCombo->setCurrentIndex(3); // Load from file
+        w->settingsButton->click();
+        QCOMPARE(w->projectNameEdit->text(), QStringLiteral("proj"));
+        QCOMPARE(w->includeDocumentsCheckBox->checkState(), Qt::Unchecked);
     }
 
     // A file that is refused, early or late, leaves every control as it was: nothing of
