@@ -2,7 +2,7 @@
 // leaves no text, and the text never holds a raw "<" or ">" (the document's own are
 // written as references, so nothing in it reads as markup).
 
-#include "documents/DocumentText.h"
+#include "documents/DocumentReaders.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const DocumentKind kind :
          {DocumentKind::OpenDocument, DocumentKind::OfficeOpenXml, DocumentKind::Epub}) {
         DocumentText out;
-        const Status status = ReadZippedDocument(bytes, kind, out, limits);
+        const Status status = trvl_document_readers()->readBytes(bytes, kind, out, limits);
         if (!status.ok() && (!out.text.empty() || status.message().empty()))
             std::abort();
         if (out.text.find_first_of("<>") != std::string::npos ||
