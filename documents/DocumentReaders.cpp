@@ -273,7 +273,11 @@ Status ReadPdf(const std::string& path, DocumentText& out, const DocumentLimits&
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (!page)
             continue;
-        AppendEngineText(Utf8Of(page->text()) + "\n", out.text, limits.maxTextBytes);
+        // Poppler ends a page with a form feed: a page break is a line break here, and
+        // a page without text leaves no line that holds a control character.
+        std::string text = Utf8Of(page->text());
+        std::replace(text.begin(), text.end(), '\f', '\n');
+        AppendEngineText(text + "\n", out.text, limits.maxTextBytes);
     }
     out.title = EngineLine(Utf8Of(doc->get_title()));
     out.description = EngineLine(Utf8Of(doc->info_key("Subject")));

@@ -5,6 +5,7 @@
 #include "text/DisplayEntities.h"
 #include "text/HtmlHead.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace trovella {
@@ -16,12 +17,27 @@ bool ReadDocumentHead(const std::string& path, DocumentText& text) {
     return kind != DocumentKind::None && DocumentCache::User().Get(path, kind, text).ok();
 }
 
-// At most n characters of text, never ending inside a reference ("&#937;", "&amp;").
+// The length of the reference ("&#937;", "&amp;") that begins at text[at], or 0 when
+// none does: an "&" of the text itself is a character like any other.
+std::size_t ReferenceLength(std::string_view text, std::size_t at) {
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+    } else {
+        while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    return i > at + 1 && text[i - 1] != '#' && i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+}
+
+// At most n characters of text, never ending inside a reference.
 std::string CutWhole(std::string text, std::size_t n) {
     if (text.size() <= n)
         return text;
     const std::size_t amp = text.rfind('&', n);
-    if (amp != std::string::npos && text.find(';', amp) >= n)
+    if (amp != std::string::npos && amp < n && amp + ReferenceLength(text, amp) > n)
         n = amp;
     text.resize(n);
     return text;

@@ -158,10 +158,9 @@ TEST(FoundFileHead, WithoutATitleTheFirstLineWithTextIsShown) {
     EXPECT_EQ(TitleOf(empty).firstText, "");
 }
 
-// The cut that keeps a reference whole backs off to the last "&" that has no ";" before
-// the cut; the first line is decoded for display by then, so the "&" of a "&amp;" counts
-// as a reference: "Fish & chips ..." cut at 10 gives "Fish ".
-TEST(FoundFileHead, DISABLED_AnAmpersandOfTheTextDoesNotShortenTheFirstLine) {
+// The cut that keeps a reference whole must not take the "&" of the text (a decoded
+// "&amp;") for the start of one.
+TEST(FoundFileHead, AnAmpersandOfTheTextDoesNotShortenTheFirstLine) {
     TempDir dir;
     const std::string docx = WriteFixture(
         dir / "untitled.docx", UntitledDocx({"Fish &amp; chips are fried \u03A9 daily"}));
@@ -174,10 +173,9 @@ TEST(FoundFileHead, DISABLED_AnAmpersandOfTheTextDoesNotShortenTheFirstLine) {
         EXPECT_EQ(TitleOf(docx, n).firstText, want) << n;
 }
 
-// Poppler ends the text of each page with a form feed, which the search for the first
-// line with text does not take for blank: a PDF whose first page holds no text (a cover
-// picture) is shown by a form feed.
-TEST(FoundFileHead, DISABLED_APdfWhoseFirstPageHoldsNoTextShowsTheTextOfTheNext) {
+// Poppler ends the text of each page with a form feed: a PDF whose first page holds no
+// text (a cover picture) must not be shown by it.
+TEST(FoundFileHead, APdfWhoseFirstPageHoldsNoTextShowsTheTextOfTheNext) {
     TempDir dir;
     std::vector<std::string> lines(40, ""); // the first page of the fixture's PDF
     lines.push_back("Second page text");
