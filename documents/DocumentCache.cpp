@@ -100,10 +100,16 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
 
 bool DocumentCache::Load(const std::string& entry, const std::string& key,
                          DocumentText& out) const {
-    std::ifstream in(entry, std::ios::binary);
+    std::ifstream in(entry, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uint64_t>(size) > maxBytes_)
+        return false;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size))
+        return false;
     std::string_view rest(bytes);
     if (rest.substr(0, kMagic.size()) != kMagic)
         return false;
