@@ -473,14 +473,8 @@ TEST(DocumentText, EntitiesNeitherExplodeNorReachOutside) {
 }
 
 // The fixtures that other tests write as whole documents: each kind gives back its lines,
-// escaped as engine text, in order (a PDF's over more than one page too; poppler ends each
-// page with a form feed of its own).
+// escaped as engine text, in order (a PDF's over more than one page too).
 TEST(DocumentFixtures, WrittenDocumentsGiveBackTheirLines) {
-    auto linesOf = [](const std::string& text) {
-        std::vector<std::string> lines = NonEmptyLines(text);
-        std::erase(lines, "\f");
-        return lines;
-    };
     const std::vector<std::string> lines = {"Caf\u00E9 & <b>one</b>", "two (three) \\ four"};
     const std::vector<std::string> want = {"Caf\xE9 &amp; &lt;b&gt;one&lt;/b&gt;",
                                            "two (three) \\ four"};
@@ -492,7 +486,7 @@ TEST(DocumentFixtures, WrittenDocumentsGiveBackTheirLines) {
         DocumentText out;
         const Status status = ReadDocument(path, DocumentKindOf(path), out);
         ASSERT_TRUE(status.ok()) << status.message();
-        EXPECT_EQ(linesOf(out.text), want) << out.text;
+        EXPECT_EQ(NonEmptyLines(out.text), want) << out.text;
     }
     std::vector<std::string> many;
     for (int i = 1; i <= 45; ++i)
@@ -501,7 +495,7 @@ TEST(DocumentFixtures, WrittenDocumentsGiveBackTheirLines) {
     ASSERT_TRUE(
         ReadDocument(test::WriteDocumentFixture(dir / "many.PDF", many), DocumentKind::Pdf, out)
             .ok());
-    EXPECT_EQ(linesOf(out.text), many) << out.text;
+    EXPECT_EQ(NonEmptyLines(out.text), many) << out.text;
 }
 
 TEST(DocumentText, PdfGivesItsPageTextAndTitle) {

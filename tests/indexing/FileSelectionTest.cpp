@@ -50,6 +50,53 @@ TEST(FileSelection, ExcludedFiles) {
         EXPECT_EQ(selection.IsExcludedFile(path), excluded) << path;
 }
 
+// With documents included, a document is taken by its kind even where its extension is
+// on the excluded list (pdf); everything else stays as without them, and an excluded file
+// stays excluded whatever its kind.
+TEST(FileSelection, DocumentsAreTakenByTheirKindWhenIncluded) {
+    struct Case {
+        std::string path;
+        DocumentKind kind;
+        bool excludedWithout, excludedWith;
+    };
+    const std::vector<Case> cases = {
+        {"/t/a.pdf", DocumentKind::Pdf, true, false},
+        {"/t/a.PDF", DocumentKind::Pdf, true, false},
+        {"/t/b.docx", DocumentKind::OfficeOpenXml, false, false},
+        {"/t/b.xlsx", DocumentKind::OfficeOpenXml, false, false},
+        {"/t/b.pptx", DocumentKind::OfficeOpenXml, false, false},
+        {"/t/c.odt", DocumentKind::OpenDocument, false, false},
+        {"/t/c.ods", DocumentKind::OpenDocument, false, false},
+        {"/t/c.odp", DocumentKind::OpenDocument, false, false},
+        {"/t/c.ott", DocumentKind::OpenDocument, false, false},
+        {"/t/d.epub", DocumentKind::Epub, false, false},
+        {"/t/e.xls", DocumentKind::None, true, true}, // excluded, and no kind that is read
+        {"/t/e.zip", DocumentKind::None, true, true},
+        {"/t/e.exe", DocumentKind::None, true, true},
+        {"/t/e.doc", DocumentKind::None, false, false},
+        {"/t/e.pdf.exe", DocumentKind::None, true, true},
+        {"/t/sub/old.pdf", DocumentKind::Pdf, true, true}, // one of the excluded files
+        {"/t/SUB/OLD.DOCX", DocumentKind::OfficeOpenXml, true, true},
+    };
+    SelectionRules rules;
+    rules.topFolder = "/t/";
+    rules.excludedFiles = {"sub/old.pdf", "sub/old.docx"};
+    for (const bool include : {false, true}) {
+        rules.includeDocuments = include;
+        const FileSelection selection(rules);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + (include ? " with documents" : " without documents"));
+            EXPECT_EQ(selection.DocumentToTake(c.path), include ? c.kind : DocumentKind::None);
+            EXPECT_EQ(selection.IsExcludedFile(c.path),
+                      include ? c.excludedWith : c.excludedWithout);
+        }
+    }
+    IndexSettings settings;
+    EXPECT_FALSE(SelectionRulesFor(settings).includeDocuments);
+    settings.includeDocuments = 1;
+    EXPECT_TRUE(SelectionRulesFor(settings).includeDocuments);
+}
+
 TEST(FileSelection, FilesInTopFolder) {
     SelectionRules rules;
     rules.topFolder = "/T"; // the missing separator is added

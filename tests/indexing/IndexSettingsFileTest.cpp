@@ -83,6 +83,10 @@ TEST(IndexSettingsFile, WritesTheTwelveRecordsByteForByte) {
                                "0\r\n"
                                "1\r\n";
     EXPECT_EQ(FormatIndexSettings(s), golden);
+    // Documents add record 13; without them the file is the twelve records of before.
+    s.includeDocuments = 1;
+    EXPECT_EQ(FormatIndexSettings(s), golden + "1\r\n");
+    s.includeDocuments = 0;
 
     TempDir dir;
     const std::string path = dir / "manuals.usri";
@@ -235,6 +239,48 @@ TEST(IndexSettingsFile, RecordSyntax) {
     EXPECT_EQ(load.settings.excludeSpecialLetters, 0);
 }
 
+// Record 13 is written only by a project that includes documents. A file without it (one
+// written before the option, or with it off) loads as off, whatever the window held.
+TEST(IndexSettingsFile, Record13TellsWhetherDocumentsAreIncluded) {
+    IndexSettings current;
+    current.includeDocuments = 1;
+    const std::string twelve = FileWith("", "");
+    const struct {
+        const char* name;
+        std::string bytes;
+        int want;
+    } cases[] = {
+        {"twelve records", twelve, 0},
+        {"twelve records, the last without its line end", twelve.substr(0, twelve.size() - 2), 0},
+        {"an empty line after them", twelve + "\r\n", 0},
+        {"1", twelve + "1\r\n", 1},
+        {"1 without a line end", twelve + "1", 1},
+        {"0", twelve + "0\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        const IndexSettingsLoad load = ParseIndexSettings(c.bytes, current);
+        EXPECT_EQ(load.outcome, SettingsLoadOutcome::Ok) << c.name << ": " << load.message;
+        EXPECT_EQ(load.settings.includeDocuments, c.want) << c.name;
+        EXPECT_EQ(load.settings.minimumFilesize, "500") << c.name;
+    }
+
+    // Saved and loaded again, either way.
+    Tree t;
+    for (const int documents : {0, 1}) {
+        IndexSettings s;
+        s.projectName = "p";
+        s.outputFolder = t.out;
+        s.topFolder = t.top;
+        s.includeDocuments = documents;
+        const std::string path = t.dir / "d.usri";
+        ASSERT_EQ(WriteIndexSettings(path, s).message(), "");
+        const IndexSettingsLoad load = LoadIndexSettingsFile(path, current);
+        EXPECT_EQ(load.outcome, SettingsLoadOutcome::Ok) << load.message;
+        EXPECT_EQ(load.settings.includeDocuments, documents);
+        EXPECT_EQ(FormatIndexSettings(load.settings), FormatIndexSettings(s));
+    }
+}
+
 // A file refused for a late record gives back the current settings, not the records read
 // before the fault nor the defaults.
 TEST(IndexSettingsFile, ReadErrorsKeepTheCurrentSettings) {
@@ -253,6 +299,7 @@ TEST(IndexSettingsFile, ReadErrorsKeepTheCurrentSettings) {
         std::string wantMessage;
     };
     const std::string badCheck = kLoadError + "Invalid check box value in record 10.";
+    const std::string badDocuments = kLoadError + "Invalid check box value in record 13.";
     const std::vector<Case> cases = {
         {"eleven records", eleven, eof},
         {"two lines of text", "line 1\r\nline 2\r\n", eof},
@@ -263,6 +310,11 @@ TEST(IndexSettingsFile, ReadErrorsKeepTheCurrentSettings) {
         {"check box 10", FileWith("", "", "", "", "10"), badCheck},
         {"check box empty", FileWith("", "", "", "", ""), badCheck},
         {"check box text", FileWith("", "", "", "", "yes"), badCheck},
+        // Record 13 holds 0 or 1: the documents box is never greyed.
+        {"record 13 is 2", twelve + "2\r\n", badDocuments},
+        {"record 13 is -1", twelve + "-1\r\n", badDocuments},
+        {"record 13 is 11", twelve + "11\r\n", badDocuments},
+        {"record 13 is text", twelve + "yes\r\n", badDocuments},
     };
     for (const Case& c : cases) {
         const IndexSettingsLoad load = ParseIndexSettings(c.bytes, current);
@@ -381,6 +433,10 @@ TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(WriteIndexSettings(path, badCheck).message(),
               kSaveError + "The value of the check box 'exclude special letters' is 5, not 0, "
                            "1 or 2.");
+    badCheck = good;
+    badCheck.includeDocuments = 2;
+    EXPECT_EQ(WriteIndexSettings(path, badCheck).message(),
+              kSaveError + "The value of the check box 'include documents' is 2, not 0 or 1.");
     EXPECT_EQ(ReadAll(path), before);
 
     // A folder that cannot be written to.
