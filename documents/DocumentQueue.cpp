@@ -6,8 +6,9 @@
 namespace trovella {
 
 DocumentQueue::DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead,
-                             bool keepText)
-    : cache_(cache), maxAhead_(std::max<std::size_t>(maxAhead, 1)), keepText_(keepText) {
+                             bool keepText, Judge judge)
+    : cache_(cache), maxAhead_(std::max<std::size_t>(maxAhead, 1)), keepText_(keepText),
+      judge_(std::move(judge)) {
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers_.reserve(workers);
@@ -100,6 +101,8 @@ void DocumentQueue::Work() {
         lock.unlock();
         Result result;
         result.status = cache_.Get(path, kind, result.text);
+        if (result.status.ok() && judge_)
+            result.taken = judge_(result.text);
         if (!keepText_)
             result.text = DocumentText();
         lock.lock();

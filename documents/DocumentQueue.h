@@ -27,11 +27,16 @@ public:
     struct Result {
         Status status;
         DocumentText text; // empty unless keepText
+        bool taken = true; // what judge said of the text that was read
     };
+    // Judges a document that was read, on the worker that read it; called from several
+    // threads at once.
+    using Judge = std::function<bool(const DocumentText&)>;
 
     // workers: 0 for one per core. keepText: false when only whether a document can be
-    // read matters (its text then stays in the cache alone).
-    DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead, bool keepText);
+    // read (and what judge says of it) matters: its text then stays in the cache alone.
+    DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead, bool keepText,
+                  Judge judge = nullptr);
     // Waits for the documents being read now; the others are not read.
     ~DocumentQueue();
     DocumentQueue(const DocumentQueue&) = delete;
@@ -62,6 +67,7 @@ private:
     DocumentCache& cache_;
     std::size_t maxAhead_;
     bool keepText_;
+    Judge judge_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Item> items_; // tickets first_ .. first_ + size - 1

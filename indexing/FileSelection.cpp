@@ -125,10 +125,21 @@ int FileSelection::CheckFileType(const std::string& path, FileEncoding* encoding
     const int mode = ClassifyTextFile(path, share, different, encoding);
     if (mode < kLineModeCrLf)
         return mode;
-    if (share > static_cast<double>(specialLetterLimit_) &&
-        different >= kMinDifferentSpecialLetters)
-        return kTooManySpecialLetters;
-    return mode;
+    return TooManySpecialLetters(share, different) ? kTooManySpecialLetters : mode;
+}
+
+bool FileSelection::PassesSpecialLetters(std::string_view documentText) const {
+    if (!excludeSpecialLetters_)
+        return true;
+    double share = 0;
+    int different = 0;
+    CountSpecialLetters(documentText, share, different);
+    return !TooManySpecialLetters(share, different);
+}
+
+bool FileSelection::TooManySpecialLetters(double share, int different) const {
+    return share > static_cast<double>(specialLetterLimit_) &&
+           different >= kMinDifferentSpecialLetters;
 }
 
 bool FileSelection::PassesMinimumSize(std::int64_t size) const {

@@ -59,10 +59,16 @@ public:
     // are excluded and their share exceeds the limit with at least 3 different ones.
     int CheckFileType(const std::string& path, FileEncoding* encoding = nullptr) const;
 
+    // Whether a document with this text is taken as a text file with its letters would
+    // be: not when special letters are excluded and their share exceeds the limit.
+    bool PassesSpecialLetters(std::string_view documentText) const;
+
     // Whether a file of this size is large enough.
     bool PassesMinimumSize(std::int64_t size) const;
 
 private:
+    bool TooManySpecialLetters(double share, int different) const;
+
     std::string top_;
     std::string foldedTop_;
     bool excludeFilesInTopFolder_;

@@ -12,6 +12,7 @@
 #include "base/Strings.h"
 #include "documents/DocumentQueue.h"
 #include "indexing/DataFile.h"
+#include "indexing/FileSelection.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/IndexText.h"
 #include "indexing/Lexicon.h"
@@ -330,9 +331,15 @@ bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileTy
         return Accept(path, size, type);
     Pending file{path, size, type, 0};
     if (type.document != DocumentKind::None) {
-        if (!documents_)
-            documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), 0,
-                                                         DocumentsAhead(false), false);
+        if (!documents_) {
+            // A document is judged by its letters as a text file is, from its text.
+            auto judge = [selection =
+                              std::make_shared<FileSelection>(rules_)](const DocumentText& text) {
+                return selection->PassesSpecialLetters(text.text);
+            };
+            documents_ = std::make_unique<DocumentQueue>(
+                DocumentCache::User(), 0, DocumentsAhead(false), false, std::move(judge));
+        }
         file.ticket = documents_->Add(path, type.document);
     }
     pending_.push_back(std::move(file));
@@ -349,8 +356,9 @@ bool Run::Decide(bool wait) {
                 documents_->Take(file.ticket, [this] { return WaitForDocuments(); });
             if (control_.StopRequested())
                 return false;
-            if (!read.status.ok()) {
-                SkipDocument(file.path, read.status);
+            if (!read.status.ok() || !read.taken) {
+                if (!read.status.ok())
+                    SkipDocument(file.path, read.status);
                 pending_.pop_front();
                 continue;
             }

@@ -217,4 +217,16 @@ int ClassifyTextFile(const std::string& path, double& specialShare, int& differe
     return mode;
 }
 
+void CountSpecialLetters(std::string_view text, double& specialShare, int& differentSpecial) {
+    SpecialLetterCount count;
+    // Cut before a reference that the examined size would split.
+    std::size_t n = std::min(text.size(), kExaminedSize);
+    if (const std::size_t amp = text.rfind('&', n);
+        n < text.size() && amp != std::string_view::npos && text.find(';', amp) >= n)
+        n = amp;
+    count.Add(std::string(text.substr(0, n)), true);
+    specialShare = count.letters > 0 ? count.special * 100.0 / count.letters : 0.0;
+    differentSpecial = count.different;
+}
+
 } // namespace trovella

@@ -12,6 +12,7 @@
 #include "text/FileEncoding.h"
 
 #include <string>
+#include <string_view>
 
 namespace trovella {
 
@@ -49,5 +50,9 @@ int ClassifyTextFile(const std::string& path, FileEncoding* encoding = nullptr);
 // ones. A byte order mark is not counted. Both are 0 when the result is not a line mode.
 int ClassifyTextFile(const std::string& path, double& specialShare, int& differentSpecial,
                      FileEncoding* encoding = nullptr);
+
+// The same count over the start of a text in hand (engine text, such as a document's),
+// as much of it as the check examines of a file.
+void CountSpecialLetters(std::string_view text, double& specialShare, int& differentSpecial);
 
 } // namespace trovella

@@ -341,6 +341,27 @@ TEST(DocumentRun, DocumentsKeepTheOtherRulesOfTheSelection) {
     EXPECT_NE(Decompress(p.IndexPath()).find(",\"kept\"\r\n"), std::string::npos);
 }
 
+// With special letters excluded a document is judged by the letters of its text as a text
+// file is by its own: a French document is left out, silently like a French text file,
+// and taken once the box is cleared.
+TEST(DocumentRun, SpecialLettersJudgeADocumentByItsText) {
+    Project p;
+    const std::string french = "\u00C9t\u00E9 \u00E0 \u00E9l\u00E8ve \u00E7\u00E0 d\u00E9j\u00E0";
+    for (const char* extension : {"odt", "docx", "pdf"})
+        p.WriteDocument(std::string("fr.") + extension, {french, french, french});
+    p.WriteDocument("en.docx", {"plain english words"});
+    p.Write("fr.txt", "\xC9t\xE9 \xE0 \xE9l\xE8ve \xE7\xE0 d\xE9j\xE0\r\n");
+    for (const int exclude : {1, 0}) {
+        p.settings.excludeSpecialLetters = exclude;
+        ScriptedHost host;
+        const IndexRunOutcome out = p.Start(host);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_EQ(PathsOf(out.skippedDocuments), std::vector<std::string>{});
+        const std::vector<std::string> all = {"en.docx", "fr.docx", "fr.odt", "fr.pdf", "fr.txt"};
+        EXPECT_EQ(out.files, exclude ? std::vector<std::string>{"en.docx"} : all) << exclude;
+    }
+}
+
 // A document that changes between the passes: its place in the file list is counted, so a
 // document that went leaves a column without a file and one that can no longer be read
 // keeps its place without words. The documents after it keep their own words.
