@@ -47,7 +47,7 @@ std::string TemporaryPathBeside(const std::string& target) {
            std::to_string(counter++) + ".tmp";
 }
 
-Status ReplaceFileWith(const std::string& path, std::string_view bytes) {
+Status ReplaceFileWith(const std::string& path, std::string_view bytes, bool synced) {
     if (path.empty() || path.find('\0') != std::string::npos)
         return Status::IoError(std::strerror(ENOENT));
     std::string tempPath;
@@ -57,7 +57,7 @@ Status ReplaceFileWith(const std::string& path, std::string_view bytes) {
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

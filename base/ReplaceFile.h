@@ -16,6 +16,8 @@ std::string TemporaryPathBeside(const std::string& target);
 // Replaces (or creates) the file at path with bytes. An existing file keeps its
 // permission bits. Returns ok, or an IoError with the system's description of the
 // error; then path is as it was and no new file is left behind.
-Status ReplaceFileWith(const std::string& path, std::string_view bytes);
+// synced: the bytes reach the disk before the file takes path's place; a cache that can
+// be made again does without the wait.
+Status ReplaceFileWith(const std::string& path, std::string_view bytes, bool synced = true);
 
 } // namespace trovella

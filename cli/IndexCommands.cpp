@@ -58,6 +58,12 @@ void ReportLeftOut(const IndexRunOutcome& out, bool links) {
         std::fprintf(stderr, "trvl: the document %s could not be read and was left out: %s\n",
                      ShownName(stderr, document.path).c_str(),
                      Shown1252(stderr, document.reason).c_str());
+    for (const SkippedDocument& document : out.emptiedDocuments)
+        std::fprintf(stderr,
+                     "trvl: the document %s changed during the run and is indexed without its "
+                     "words: %s\n",
+                     ShownName(stderr, document.path).c_str(),
+                     Shown1252(stderr, document.reason).c_str());
     if (links && out.skippedLinks > 0)
         std::fprintf(stderr, "trvl: %d symbolic link%s passed over: links are not followed\n",
                      static_cast<int>(out.skippedLinks), out.skippedLinks == 1 ? " was" : "s were");

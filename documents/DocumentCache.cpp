@@ -136,12 +136,19 @@ void DocumentCache::Keep(const std::string& entry, const std::string& key,
     PutField(bytes, text.text);
     if (bytes.size() > maxBytes_)
         return;
-    // A cache that cannot be written only costs time: the text is in hand.
-    if (ReplaceFileWith(entry, bytes).ok())
-        Evict();
+    // A cache that cannot be written only costs time: the text is in hand. Nor does an
+    // entry lost in a crash cost more than its reading again.
+    if (!ReplaceFileWith(entry, bytes, false).ok())
+        return;
+    std::lock_guard lock(sizeMutex_);
+    knownBytes_ += bytes.size();
+    if (!counted_ || knownBytes_ > maxBytes_) {
+        knownBytes_ = Evict();
+        counted_ = true;
+    }
 }
 
-void DocumentCache::Evict() const {
+std::uint64_t DocumentCache::Evict() const {
     struct Entry {
         fs::path path;
         fs::file_time_type used;
@@ -162,7 +169,7 @@ void DocumentCache::Evict() const {
         total += size;
     }
     if (total <= maxBytes_)
-        return;
+        return total;
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.used < b.used; });
     // Down to nine tenths of the cap, so that the next few entries do not each evict.
@@ -174,6 +181,7 @@ void DocumentCache::Evict() const {
         if (fs::remove(e.path, ignored))
             total -= e.size;
     }
+    return total;
 }
 
 } // namespace trovella

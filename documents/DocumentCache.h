@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace trovella {
@@ -40,10 +41,18 @@ public:
 private:
     bool Load(const std::string& entry, const std::string& key, DocumentText& out) const;
     void Keep(const std::string& entry, const std::string& key, const DocumentText& text);
-    void Evict() const;
+    // Removes the entries used least recently while the folder is over its cap; returns
+    // the bytes left.
+    std::uint64_t Evict() const;
 
     std::string folder_;
     std::uint64_t maxBytes_;
+    // The folder's size as last counted plus what was kept since: the folder is counted
+    // again only when this passes the cap, not after every entry.
+    std::mutex sizeMutex_;
+    std::uint64_t knownBytes_ = 0;
+    bool counted_ = false;
+
     std::atomic<int> hits_ = 0;
     std::atomic<int> extractions_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <new>
 
 namespace trovella {
 
@@ -21,6 +23,7 @@ DocumentQueue::~DocumentQueue() {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
+    cancel_ = true;
     changed_.notify_all();
     for (std::thread& t : workers_)
         t.join();
@@ -100,11 +103,22 @@ void DocumentQueue::Work() {
         const DocumentKind kind = item.kind;
         lock.unlock();
         Result result;
-        result.status = cache_.Get(path, kind, result.text);
-        if (result.status.ok() && judge_)
-            result.taken = judge_(result.text);
-        if (!keepText_)
-            result.text = DocumentText();
+        try {
+            DocumentLimits limits;
+            limits.cancel = &cancel_;
+            result.status = cache_.Get(path, kind, result.text, limits);
+            if (result.status.ok() && judge_)
+                result.taken = judge_(result.text);
+            if (!keepText_)
+                result.text = DocumentText();
+        } catch (const std::bad_alloc&) {
+            // One document too large for the memory left costs that document, not the run.
+            result = Result();
+            result.status = Status::IoError("not enough memory to read the document");
+        } catch (const std::exception& e) {
+            result = Result();
+            result.status = Status::InvalidInput(e.what());
+        }
         lock.lock();
         // The ticket may have been dropped while it was read.
         if (Item* done = ItemOf(ticket)) {

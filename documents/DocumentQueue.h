@@ -11,6 +11,7 @@
 #include "documents/DocumentCache.h"
 #include "documents/DocumentText.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -37,7 +38,8 @@ public:
     // read (and what judge says of it) matters: its text then stays in the cache alone.
     DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead, bool keepText,
                   Judge judge = nullptr);
-    // Waits for the documents being read now; the others are not read.
+    // Stops the documents being read now at their next page or chunk and waits for that;
+    // the others are not read.
     ~DocumentQueue();
     DocumentQueue(const DocumentQueue&) = delete;
     DocumentQueue& operator=(const DocumentQueue&) = delete;
@@ -74,6 +76,8 @@ private:
     std::size_t first_ = 0;  // the oldest ticket still held
     std::size_t next_ = 0;   // the next ticket no worker has started
     bool closing_ = false;
+    // Set on the way out: the reads under way stop at their next page or chunk.
+    std::atomic<bool> cancel_ = false;
     std::vector<std::thread> workers_;
 };
 

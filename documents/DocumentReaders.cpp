@@ -4,6 +4,7 @@
 #include "base/RegularFile.h"
 #include "documents/XmlText.h"
 #include "documents/ZipMembers.h"
+#include "text/DisplayEntities.h"
 #include "text/FileEncoding.h"
 
 #include <libxml/parser.h>
@@ -60,9 +61,7 @@ void AppendEngineText(std::string_view utf8, std::string& out, std::size_t maxBy
     std::size_t keep = std::min(decoded.size(), maxBytes - out.size());
     if (keep < decoded.size()) {
         // Never cut a reference in two: what is left would read as another character.
-        const std::size_t amp = decoded.rfind('&', keep == 0 ? 0 : keep - 1);
-        if (amp != std::string::npos && decoded.find(';', amp) >= keep)
-            keep = amp;
+        keep = CutBeforeSplitReference(decoded, keep);
         // Nor a CR LF.
         if (keep > 0 && decoded[keep - 1] == '\r')
             --keep;
@@ -260,16 +259,25 @@ std::string Utf8Of(const poppler::ustring& text) {
 
 Status ReadPdf(const std::string& path, DocumentText& out, const DocumentLimits& limits) {
     // Only a regular file: a FIFO in a document's place would hang the library's open.
+    // The library opens the very file checked, through its descriptor, so that nothing
+    // put in its place meanwhile is opened instead.
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return Status::IoError(std::system_category().message(errno));
+#if defined(__linux__)
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+#else
+    const std::string& opened = path;
+#endif
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(opened));
     close(fd);
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
     if (!doc)
         return Status::InvalidInput("not a readable PDF file");
     if (doc->is_locked())
         return Status::InvalidInput("the PDF file is encrypted");
     for (int i = 0; i < doc->pages() && out.text.size() < limits.maxTextBytes; ++i) {
+        if (limits.Cancelled())
+            return Status::Unavailable("stopped");
         std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (!page)
             continue;
@@ -292,7 +300,7 @@ Status ReadDocumentFile(const std::string& path, DocumentKind kind, DocumentText
     if (kind == DocumentKind::Pdf) {
         status = ReadPdf(path, out, limits);
     } else {
-        ZipMembers zip(limits.maxInflatedBytes);
+        ZipMembers zip(limits.maxInflatedBytes, limits.cancel);
         status = zip.OpenFile(path);
         if (status.ok())
             status = ZippedReader(zip, out, limits).Read(kind);
@@ -306,7 +314,7 @@ Status ReadDocumentBytes(const std::string& bytes, DocumentKind kind, DocumentTe
                          const DocumentLimits& limits) {
     PrepareLibraries();
     out = DocumentText();
-    ZipMembers zip(limits.maxInflatedBytes);
+    ZipMembers zip(limits.maxInflatedBytes, limits.cancel);
     Status status = zip.OpenBytes(bytes);
     if (status.ok())
         status = ZippedReader(zip, out, limits).Read(kind);

@@ -2,8 +2,13 @@
 
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
+#include "base/RegularFile.h"
 #include "base/SharedLibrary.h"
 #include "documents/DocumentReaders.h"
+
+#include <unistd.h>
+
+#include <string_view>
 
 namespace trovella {
 
@@ -49,6 +54,28 @@ DocumentKind DocumentKindOf(const std::string& path) {
     if (ext == "epub")
         return DocumentKind::Epub;
     return DocumentKind::None;
+}
+
+bool LooksLikeDocument(const std::string& path, DocumentKind kind) {
+    if (kind == DocumentKind::None)
+        return false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    // Readers accept a PDF header anywhere in the first kilobyte.
+    char head[1024];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = read(fd, head + got, sizeof head - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    const std::string_view bytes(head, got);
+    if (kind == DocumentKind::Pdf)
+        return bytes.find("%PDF-") != std::string_view::npos;
+    return bytes.starts_with("PK\x03\x04");
 }
 
 Status ReadDocument(const std::string& path, DocumentKind kind, DocumentText& out,

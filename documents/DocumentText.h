@@ -11,6 +11,7 @@
 
 #include "base/Status.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,11 @@ struct DocumentLimits {
     std::uint64_t maxInflatedBytes = 256ull << 20;
     // The most text kept; past it the rest of the document is left out.
     std::size_t maxTextBytes = 64u << 20;
+    // Set from another thread to end a read early (between pages and chunks): the read
+    // then fails as Unavailable.
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
 // Reads the document at path. A document that cannot be read (corrupt, truncated,
@@ -47,6 +53,11 @@ struct DocumentLimits {
 // out is left empty; a document may hold no text at all and still be ok.
 Status ReadDocument(const std::string& path, DocumentKind kind, DocumentText& out,
                     const DocumentLimits& limits = {});
+
+// Whether the file at path begins as a document of this kind does (a PDF header, a zip
+// archive): a document that cannot be read is then still one, and its bytes are no text
+// to show; a text file that only bears a document's name is not.
+bool LooksLikeDocument(const std::string& path, DocumentKind kind);
 
 // The same for a zipped kind held in memory (tests and the fuzzer use it).
 Status ReadZippedDocument(const std::string& bytes, DocumentKind kind, DocumentText& out,

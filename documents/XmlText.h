@@ -2,8 +2,8 @@
 // The text of an XML or XHTML document as a reader sees it: text nodes in document order,
 // a line end after each block (a paragraph, heading, cell, list item) and nowhere else (a
 // line break inside a text is a space, and the layout between elements is nothing),
-// nothing of what is skipped (scripts, styles, field codes). Entities are never expanded and nothing is
-// fetched from outside: a document is data, not a program.
+// nothing of what is skipped (scripts, styles, field codes). Entities are never expanded and
+// nothing is fetched from outside: a document is data, not a program.
 
 #include "base/Status.h"
 

@@ -92,6 +92,10 @@ Status ZipMembers::Read(const std::string& name, std::string& content) {
         }
         if (n == 0)
             break;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            status = Status::Unavailable("stopped");
+            break;
+        }
         // The declared sizes of a zip can lie: the bytes actually inflated count.
         if (static_cast<std::uint64_t>(n) > budget_) {
             status =

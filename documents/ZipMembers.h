@@ -5,6 +5,7 @@
 
 #include "base/Status.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,9 @@ namespace trovella {
 class ZipMembers {
 public:
     // budget: the most bytes all reads together may inflate.
-    explicit ZipMembers(std::uint64_t budget) : limit_(budget), budget_(budget) {}
+    // cancel, when given and set, ends a read early (Unavailable).
+    explicit ZipMembers(std::uint64_t budget, const std::atomic<bool>* cancel = nullptr)
+        : limit_(budget), budget_(budget), cancel_(cancel) {}
     ~ZipMembers();
     ZipMembers(const ZipMembers&) = delete;
     ZipMembers& operator=(const ZipMembers&) = delete;
@@ -37,6 +40,7 @@ private:
     zip* archive_ = nullptr;
     std::uint64_t limit_;
     std::uint64_t budget_; // what is left of it
+    const std::atomic<bool>* cancel_;
 };
 
 } // namespace trovella

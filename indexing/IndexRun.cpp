@@ -56,17 +56,35 @@ std::string SkippedFoldersText(const std::vector<std::string>& folders) {
 
 } // namespace
 
-std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents) {
+namespace {
+
+// The first documents with their reasons, and how many more.
+std::string NamedDocuments(const std::vector<SkippedDocument>& documents) {
     constexpr std::size_t kNamed = 3;
-    std::string text = documents.size() == 1
-                           ? "One document could not be read and was left out: "
-                           : GroupDigits(static_cast<long long>(documents.size())) +
-                                 " documents could not be read and were left out: ";
+    std::string text;
     for (std::size_t i = 0; i < documents.size() && i < kNamed; ++i)
         text += (i > 0 ? ", " : "") + Shown(documents[i].path) + " (" + documents[i].reason + ")";
     if (documents.size() > kNamed)
         text += " and " + GroupDigits(static_cast<long long>(documents.size() - kNamed)) + " more";
     return text + ".";
+}
+
+} // namespace
+
+std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents) {
+    return (documents.size() == 1 ? std::string("One document could not be read and was left out: ")
+                                  : GroupDigits(static_cast<long long>(documents.size())) +
+                                        " documents could not be read and were left out: ") +
+           NamedDocuments(documents);
+}
+
+std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents) {
+    return (documents.size() == 1
+                ? std::string("One document changed during the run and is listed without its "
+                              "words: ")
+                : GroupDigits(static_cast<long long>(documents.size())) +
+                      " documents changed during the run and are listed without their words: ") +
+           NamedDocuments(documents);
 }
 
 namespace {
@@ -372,11 +390,8 @@ bool Run::Decide(bool wait) {
 }
 
 void Run::SkipDocument(const std::string& path, const Status& why) {
-    const std::string relative = path.substr(rules_.topFolder.size());
-    for (const SkippedDocument& d : out_.skippedDocuments)
-        if (d.path == relative)
-            return;
-    out_.skippedDocuments.push_back({relative, Utf8To1252(why.message())});
+    out_.skippedDocuments.push_back(
+        {path.substr(rules_.topFolder.size()), Utf8To1252(why.message())});
 }
 
 bool Run::Accept(const std::string& path, std::int64_t size, const TextFileType& type) {
@@ -469,6 +484,8 @@ void Run::IndexingPass() {
             out_.skippedFolders.end())
             out_.skippedFolders.push_back(relative);
     }
+    // The workers would read on ahead while the files are written.
+    documents_.reset();
     host_.Yield();
     if (control_.abort || control_.stop)
         return;
@@ -511,7 +528,7 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
         // The file has changed since the counting pass: its place in the index stays, as
         // the file list is already counted, without its words.
         if (!read.status.ok())
-            SkipDocument(path, read.status);
+            out_.emptiedDocuments.push_back({relative, Utf8To1252(read.status.message())});
         extractor_->ExtractWordsFromText(read.text.text);
     } else if (const Status read =
                    extractor_->ExtractWordsFromFile(path, it->second.lineMode, it->second.encoding);
@@ -610,6 +627,8 @@ void Run::Finish() {
         result += "  " + SkippedFoldersText(out_.skippedFolders);
     if (!out_.skippedDocuments.empty())
         result += "  " + SkippedDocumentsText(out_.skippedDocuments);
+    if (!out_.emptiedDocuments.empty())
+        result += "  " + EmptiedDocumentsText(out_.emptiedDocuments);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";

@@ -106,12 +106,18 @@ struct IndexRunOutcome {
     // Documents that could not be read (corrupt, encrypted, over a size limit), in walk
     // order: the run went on without them, and its result line counts and names them.
     std::vector<SkippedDocument> skippedDocuments;
+    // Documents read in the counting pass that could not be read again in the indexing
+    // pass (they changed meanwhile): they keep their place in the file list, without
+    // words, and the result line names them.
+    std::vector<SkippedDocument> emptiedDocuments;
     std::uint64_t distinctWords = 0;
     std::string indexFilePath, dataFilePath;
 };
 
 // The sentence of a result line that counts the skipped documents and names the first.
 std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents);
+// The same for the documents listed without their words.
+std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents);
 
 // The "Create index file" button: the checks before the run, the question before an
 // existing index is overwritten, the run, and the message when the file limit was hit.

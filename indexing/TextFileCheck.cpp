@@ -3,6 +3,7 @@
 #include "base/Codec1252.h"
 #include "base/RegularFile.h"
 
+#include "text/DisplayEntities.h"
 #include "text/Entities.h"
 #include "text/PlainTextMarkup.h"
 
@@ -219,12 +220,7 @@ int ClassifyTextFile(const std::string& path, double& specialShare, int& differe
 
 void CountSpecialLetters(std::string_view text, double& specialShare, int& differentSpecial) {
     SpecialLetterCount count;
-    // Cut before a reference that the examined size would split.
-    std::size_t n = std::min(text.size(), kExaminedSize);
-    if (const std::size_t amp = text.rfind('&', n);
-        n < text.size() && amp != std::string_view::npos && text.find(';', amp) >= n)
-        n = amp;
-    count.Add(std::string(text.substr(0, n)), true);
+    count.Add(std::string(text.substr(0, CutBeforeSplitReference(text, kExaminedSize))), true);
     specialShare = count.letters > 0 ? count.special * 100.0 / count.letters : 0.0;
     differentSpecial = count.different;
 }

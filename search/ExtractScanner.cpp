@@ -302,9 +302,9 @@ void ExtractScanner::ScanFile(const std::string& path) {
     if (words.empty() || (PhraseMode() && phrase_.empty()))
         return;
 
-    // A document is scanned in its text, as the index run read it; one that cannot be
-    // read as a document (a text file with such a name, from an index made without
-    // documents) is scanned as the file it is.
+    // A document is scanned in its text, as the index run read it; a text file that only
+    // bears a document's name (an index made without documents may hold one) is scanned
+    // as the file it is.
     std::int64_t fileLength = 0;
     bool html = IsHtmlPath(path);
     document_.clear();
@@ -317,6 +317,8 @@ void ExtractScanner::ScanFile(const std::string& path) {
             html = false;
             if (fileLength == 0)
                 return;
+        } else if (LooksLikeDocument(path, kind)) {
+            return; // a PDF's or a zip's bytes are no passage to show
         }
     }
     if (document_.empty()) {

@@ -5,41 +5,30 @@
 #include "text/DisplayEntities.h"
 #include "text/HtmlHead.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace trovella {
 
 namespace {
 
-bool ReadDocumentHead(const std::string& path, DocumentText& text) {
-    const DocumentKind kind = DocumentKindOf(path);
-    return kind != DocumentKind::None && DocumentCache::User().Get(path, kind, text).ok();
-}
+// How a found file's head is read: as a document (ok, or not with why), or as a file.
+enum class HeadSource { Document, Unreadable, File };
 
-// The length of the reference ("&#937;", "&amp;") that begins at text[at], or 0 when
-// none does: an "&" of the text itself is a character like any other.
-std::size_t ReferenceLength(std::string_view text, std::size_t at) {
-    std::size_t i = at + 1;
-    if (i < text.size() && text[i] == '#') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-    } else {
-        while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
-    return i > at + 1 && text[i - 1] != '#' && i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+HeadSource ReadDocumentHead(const std::string& path, DocumentText& text, std::string& why) {
+    const DocumentKind kind = DocumentKindOf(path);
+    if (kind == DocumentKind::None)
+        return HeadSource::File;
+    const Status status = DocumentCache::User().Get(path, kind, text);
+    if (status.ok())
+        return HeadSource::Document;
+    why = status.message();
+    // A text file that only bears a document's name is shown as the file it is.
+    return LooksLikeDocument(path, kind) ? HeadSource::Unreadable : HeadSource::File;
 }
 
 // At most n characters of text, never ending inside a reference.
 std::string CutWhole(std::string text, std::size_t n) {
-    if (text.size() <= n)
-        return text;
-    const std::size_t amp = text.rfind('&', n);
-    if (amp != std::string::npos && amp < n && amp + ReferenceLength(text, amp) > n)
-        n = amp;
-    text.resize(n);
+    text.resize(CutBeforeSplitReference(text, n));
     return text;
 }
 
@@ -47,9 +36,13 @@ std::string CutWhole(std::string text, std::size_t n) {
 
 std::string FoundFileTitle(const std::string& path, std::string& firstText, std::size_t n) {
     DocumentText document;
-    if (!ReadDocumentHead(path, document))
+    std::string why;
+    const HeadSource source = ReadDocumentHead(path, document, why);
+    if (source == HeadSource::File)
         return GetHtmlTitle(path, firstText, n);
     firstText.clear();
+    if (source == HeadSource::Unreadable)
+        return "Error: " + why; // as a file that cannot be read
     if (!document.title.empty())
         return document.title;
     // The first line with text; the text shows "&", "<" and ">" as they are written.
@@ -68,8 +61,12 @@ std::string FoundFileTitle(const std::string& path, std::string& firstText, std:
 
 std::string FoundFileDescription(const std::string& path, std::size_t limit) {
     DocumentText document;
-    if (!ReadDocumentHead(path, document))
+    std::string why;
+    const HeadSource source = ReadDocumentHead(path, document, why);
+    if (source == HeadSource::File)
         return GetMetaContent(path, "description", limit);
+    if (source == HeadSource::Unreadable)
+        return "";
     return CutWhole(std::move(document.description), limit);
 }
 

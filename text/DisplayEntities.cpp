@@ -87,4 +87,14 @@ std::string DecodeForDisplay(std::string_view s, Unshowable unshowable, Referenc
     return out;
 }
 
+std::size_t CutBeforeSplitReference(std::string_view s, std::size_t n) {
+    if (n >= s.size() || n == 0)
+        return std::min(n, s.size());
+    // A reference holds no "&" of its own: only the last one before the cut can span it.
+    const std::size_t amp = s.rfind('&', n - 1);
+    if (amp != std::string_view::npos && amp + ReferenceLength(s.substr(amp)) > n)
+        return amp;
+    return n;
+}
+
 } // namespace trovella

@@ -33,4 +33,8 @@ std::string DecodeForDisplay(std::string_view s, Unshowable unshowable,
 // there is none. Only the form is checked, not whether the name is known.
 std::size_t ReferenceLength(std::string_view s);
 
+// The length, at most n, of the start of s that does not end inside a character
+// reference: n, or where the reference that would be cut in two begins.
+std::size_t CutBeforeSplitReference(std::string_view s, std::size_t n);
+
 } // namespace trovella

@@ -396,11 +396,15 @@ TEST(DocumentRun, DocumentsThatChangeBetweenThePasses) {
         const test::BuiltIndex model = test::BuildIndex(c.want, p.settings.title, 3);
         EXPECT_EQ(Decompress(p.IndexPath()), model.text);
         EXPECT_EQ(ReadAll(p.DataPath()), model.data);
-        ASSERT_EQ(PathsOf(out.skippedDocuments), c.skipped);
+        // Read in the counting pass, the document is not left out: it keeps its place
+        // without words, and the result line says so.
+        EXPECT_TRUE(out.skippedDocuments.empty());
+        ASSERT_EQ(PathsOf(out.emptiedDocuments), c.skipped);
         if (!c.skipped.empty()) {
-            EXPECT_EQ(out.resultLine,
-                      kCompleted + "One document could not be read and was left out: a.docx (" +
-                          out.skippedDocuments[0].reason + ").  ");
+            EXPECT_EQ(out.resultLine, kCompleted +
+                                          "One document changed during the run and is listed "
+                                          "without its words: a.docx (" +
+                                          out.emptiedDocuments[0].reason + ").  ");
         }
     }
 }

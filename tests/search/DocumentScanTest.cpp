@@ -63,7 +63,7 @@ std::vector<std::string> ExtractsOf(const std::string& path, std::vector<std::st
 }
 
 // The extracts without their tenth markers ("7} "), which the length of each kind's text
-// decides: a PDF's pages end in a form feed of their own.
+// decides.
 std::vector<std::string> Passages(std::vector<std::string> extracts) {
     for (std::string& e : extracts) {
         EXPECT_EQ(e.compare(1, 2, "} "), 0) << e;
@@ -232,6 +232,9 @@ TEST(DocumentScan, ADocumentThatCannotBeReadYieldsNothing) {
                       test::Zip(test::Without(test::Epub("", lines), "OEBPS/content.opf")))},
         {"a folder", dir / "folder.pptx"},
         {"a missing pdf", dir / "missing.pdf"},
+        // Its bytes hold the words as text: a PDF that cannot be read shows none of them.
+        {"a damaged pdf", WriteFixture(dir / "damaged.pdf",
+                                       "%PDF-1.4\n1 0 obj (The harbour wall stands firm) Tj\n")},
     };
     const std::string good = WriteFixture(dir / "good.docx", docx);
     ExtractScanner scanner;
