@@ -100,16 +100,17 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
 
 bool DocumentCache::Load(const std::string& entry, const std::string& key,
                          DocumentText& out) const {
-    std::ifstream in(entry, std::ios::binary | std::ios::ate);
+    std::ifstream in(entry, std::ios::binary);
     if (!in)
         return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uint64_t>(size) > maxBytes_)
-        return false;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
-        return false;
+    // In large pieces: an entry is read for every document a search quotes.
+    std::string bytes;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes_)
+            return false;
+    }
     std::string_view rest(bytes);
     if (rest.substr(0, kMagic.size()) != kMagic)
         return false;

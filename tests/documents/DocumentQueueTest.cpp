@@ -252,11 +252,16 @@ TEST(DocumentQueue, GoesWithoutReadingWhatIsStillQueued) {
         auto queue = std::make_unique<DocumentQueue>(cache, 1, 100, true);
         const std::size_t count = docs.AddAll(*queue);
         ASSERT_TRUE(held.Reached());
-        std::thread going([&] { queue.reset(); });
-        // Time for the queue to tell its worker that it goes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(held.Release());
-        going.join();
+        // The queue is told to go at once; the read is let on only a while later, so that
+        // the worker learns of it before it could take the next document.
+        bool released = false;
+        std::thread releasing([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = held.Release();
+        });
+        queue.reset();
+        releasing.join();
+        EXPECT_TRUE(released);
         EXPECT_LT(cache.Extractions(), static_cast<int>(count));
     }
 }
