@@ -7,19 +7,15 @@
 // Workers read at most maxAhead documents past the oldest one not yet taken, so memory
 // stays bounded however many documents a tree holds.
 
+#include "base/OrderedWork.h"
 #include "base/Status.h"
 #include "documents/DocumentCache.h"
 #include "documents/DocumentText.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace trovella {
 
@@ -40,14 +36,14 @@ public:
                   Judge judge = nullptr);
     // Stops the documents being read now at their next page or chunk and waits for that;
     // the others are not read.
-    ~DocumentQueue();
-    DocumentQueue(const DocumentQueue&) = delete;
-    DocumentQueue& operator=(const DocumentQueue&) = delete;
+    ~DocumentQueue() = default;
 
     // Queues a document; returns its ticket (0, 1, 2, ... in the order of the calls).
-    std::size_t Add(std::string path, DocumentKind kind);
+    std::size_t Add(std::string path, DocumentKind kind) {
+        return work_.Add({std::move(path), kind});
+    }
     // Whether the document of this ticket has been read.
-    bool Ready(std::size_t ticket) const;
+    bool Ready(std::size_t ticket) const { return work_.Ready(ticket); }
     // The result of ticket, which must not have been taken yet. Tickets before it that
     // were not taken are dropped (their files went away). Waits for the result, calling
     // wait between short waits: when wait returns false the waiting ends and Take gives
@@ -55,30 +51,16 @@ public:
     Result Take(std::size_t ticket, const std::function<bool()>& wait);
 
 private:
-    struct Item {
+    struct Job {
         std::string path;
         DocumentKind kind = DocumentKind::None;
-        bool done = false;
-        Result result;
     };
-
-    void Work();
-    Item* ItemOf(std::size_t ticket);
-    const Item* ItemOf(std::size_t ticket) const;
+    Result Read(const Job& job, const std::atomic<bool>& cancel) const;
 
     DocumentCache& cache_;
-    std::size_t maxAhead_;
     bool keepText_;
     Judge judge_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Item> items_; // tickets first_ .. first_ + size - 1
-    std::size_t first_ = 0;  // the oldest ticket still held
-    std::size_t next_ = 0;   // the next ticket no worker has started
-    bool closing_ = false;
-    // Set on the way out: the reads under way stop at their next page or chunk.
-    std::atomic<bool> cancel_ = false;
-    std::vector<std::thread> workers_;
+    OrderedWork<Job, Result> work_; // last: its workers use the members above
 };
 
 } // namespace trovella
