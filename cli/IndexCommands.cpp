@@ -80,6 +80,7 @@ int Index(const Args& args) {
     RunControl control;
     IndexRunRequest request;
     request.settings = options.settings;
+    request.jobs = options.jobs;
     const IndexRunOutcome out = StartIndexRun(request, host, control);
     host.EndProgress();
     if (!out.resultLine.empty())
@@ -97,6 +98,7 @@ int ListFiles(const Args& args) {
     StdoutListing listing;
     IndexRunRequest request;
     request.settings = options.settings;
+    request.jobs = options.jobs;
     request.listingMode = true;
     IndexRunOutcome out = RunIndex(request, host, control, &listing);
     ReportLeftOut(out, true);

@@ -92,7 +92,8 @@ const char* IndexOptionsSynopsis() {
     return "[--settings FILE.usri] [--name NAME] [--title TITLE] [--top DIR] [--out DIR]\n"
            "    [--subfolder REL]... [--subfolders-of-subfolders] [--exclude-top-files]\n"
            "    [--exclude-file REL]... [--exclude-paths \"STR, STR\"] [--min-size BYTES]\n"
-           "    [--special-letters exclude|include] [--documents|--no-documents] [--yes] [--quiet]";
+           "    [--special-letters exclude|include] [--documents|--no-documents] [--jobs N] "
+           "[--yes] [--quiet]";
 }
 
 std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
@@ -160,6 +161,15 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
                  return "--min-size takes a whole number of bytes from 0 to " +
                         std::to_string(kMaxMinimumFilesize) + ", not '" + v + "'";
              s.minimumFilesize = v;
+             return std::string();
+         }},
+        {"--jobs",
+         [&](const std::string& v) {
+             // A run's threads: a small whole number, not a share of the machine.
+             if (v.empty() || v.size() > 3 ||
+                 v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1)
+                 return "--jobs takes a number of threads from 1 to 999, not '" + v + "'";
+             o.jobs = static_cast<unsigned>(std::stoi(v));
              return std::string();
          }},
         {"--special-letters",

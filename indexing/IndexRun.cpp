@@ -12,6 +12,7 @@
 #include "base/Strings.h"
 #include "documents/DocumentQueue.h"
 #include "indexing/DataFile.h"
+#include "indexing/FileExtraction.h"
 #include "indexing/FileSelection.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/IndexText.h"
@@ -19,7 +20,7 @@
 #include "indexing/ProjectName.h"
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
-#include "text/WordExtractor.h"
+#include "text/CommonWords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,11 +90,11 @@ std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents) 
 
 namespace {
 
-// How many documents the workers of a pass read ahead of the file being worked on.
-std::size_t DocumentsAhead(bool keepText) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    // Without their text in memory the counting pass can let the workers run far ahead.
-    return keepText ? 2 * cores : 64 * cores;
+// How many documents the counting pass's workers read ahead of the file being decided:
+// only whether each can be read is kept, so they may run far ahead.
+std::size_t DocumentsAhead(unsigned jobs) {
+    const std::size_t workers = jobs > 0 ? jobs : std::max(1u, std::thread::hardware_concurrency());
+    return 64 * workers;
 }
 
 class Run {
@@ -127,7 +128,7 @@ private:
     bool Decide(bool wait);
     void SkipDocument(const std::string& path, const Status& why);
     // Waits for the workers, letting the window live; false on a stop request.
-    bool WaitForDocuments() {
+    bool WaitForWorkers() {
         host_.Yield();
         return !control_.StopRequested();
     }
@@ -171,9 +172,12 @@ private:
     };
     std::unique_ptr<DocumentQueue> documents_;
     std::deque<Pending> pending_;
-    // The accepted documents in walk order, and their tickets in the indexing pass.
-    std::vector<std::string> acceptedDocuments_;
-    std::unordered_map<std::string, std::size_t> documentTickets_;
+    // The accepted files in walk order, and their tickets in the indexing pass, whose
+    // workers take their words out ahead of the file being recorded.
+    std::vector<std::string> acceptedOrder_;
+    std::unordered_map<std::string, std::size_t> tickets_;
+    std::unique_ptr<FileExtraction> extraction_;
+    std::size_t wordsShown_ = 0; // the distinct-word count on the progress label
 
     Lexicon lexicon_;
     // The new files are written under temporary names beside their places and take them
@@ -181,7 +185,6 @@ private:
     // there (and no file that looks like a result).
     std::unique_ptr<TemporaryFile> textFile_, dataFile_;
     std::unique_ptr<IndexTextWriter> writer_;
-    std::unique_ptr<WordExtractor> extractor_;
     std::uint32_t fileNumber_ = 0;
     std::chrono::steady_clock::time_point start_;
 };
@@ -355,8 +358,9 @@ bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileTy
                               std::make_shared<FileSelection>(rules_)](const DocumentText& text) {
                 return selection->PassesSpecialLetters(text.text);
             };
-            documents_ = std::make_unique<DocumentQueue>(
-                DocumentCache::User(), 0, DocumentsAhead(false), false, std::move(judge));
+            documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), request_.jobs,
+                                                         DocumentsAhead(request_.jobs), false,
+                                                         std::move(judge));
         }
         file.ticket = documents_->Add(path, type.document);
     }
@@ -371,7 +375,7 @@ bool Run::Decide(bool wait) {
             if (!wait && !documents_->Ready(file.ticket))
                 return true;
             const DocumentQueue::Result read =
-                documents_->Take(file.ticket, [this] { return WaitForDocuments(); });
+                documents_->Take(file.ticket, [this] { return WaitForWorkers(); });
             if (control_.StopRequested())
                 return false;
             if (!read.status.ok() || !read.taken) {
@@ -404,8 +408,7 @@ bool Run::Accept(const std::string& path, std::int64_t size, const TextFileType&
     const std::string relative = path.substr(rules_.topFolder.size());
     if (!request_.listingMode) {
         accepted_.emplace(path, type);
-        if (type.document != DocumentKind::None)
-            acceptedDocuments_.push_back(path);
+        acceptedOrder_.push_back(path);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
             Label(Field::NowProcessingFile,
                   "Counting files to be indexed ..." + Str(out_.fileCount));
@@ -451,19 +454,14 @@ void Run::IndexingPass() {
         return;
     }
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
-    extractor_ = std::make_unique<WordExtractor>(lexicon_, host_, control_);
-    extractor_->LoadCommonWords(request_.commonWordsPath.empty()
-                                    ? JoinPath(ProgramFolder(), "cwds.txt")
-                                    : request_.commonWordsPath);
-    extractor_->SetExcludeSpecialLetters(rules_.excludeSpecialLetters);
     lexicon_.StartRun();
-    if (!acceptedDocuments_.empty()) {
-        // The counting pass has just read them: their texts come from the cache now.
-        documents_ =
-            std::make_unique<DocumentQueue>(DocumentCache::User(), 0, DocumentsAhead(true), true);
-        for (const std::string& path : acceptedDocuments_)
-            documentTickets_[path] = documents_->Add(path, accepted_[path].document);
-    }
+    // The documents' texts come from the cache now: the counting pass has just read them.
+    extraction_ = std::make_unique<FileExtraction>(
+        LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramFolder(), "cwds.txt")
+                                                         : request_.commonWordsPath),
+        rules_.excludeSpecialLetters, request_.jobs);
+    for (const std::string& path : acceptedOrder_)
+        tickets_[path] = extraction_->Add(path, accepted_[path]);
 
     control_.stop = false;
     Label(Field::IndexRunButton, GetText(TextId::PauseButton));
@@ -485,7 +483,7 @@ void Run::IndexingPass() {
             out_.skippedFolders.push_back(relative);
     }
     // The workers would read on ahead while the files are written.
-    documents_.reset();
+    extraction_.reset();
     host_.Yield();
     if (control_.abort || control_.stop)
         return;
@@ -519,23 +517,26 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     Label(Field::NowProcessingFile, "Now processing file #" + GroupDigits(fileNumber_) + ".");
     host_.Progress(fileNumber_, out_.fileCount);
 
-    lexicon_.StartFileCounts();
-    if (it->second.document != DocumentKind::None) {
-        DocumentQueue::Result read =
-            documents_->Take(documentTickets_[path], [this] { return WaitForDocuments(); });
-        if (control_.StopRequested())
-            return false;
-        // The file has changed since the counting pass: its place in the index stays, as
-        // the file list is already counted, without its words.
-        if (!read.status.ok())
-            out_.emptiedDocuments.push_back({relative, Utf8To1252(read.status.message())});
-        extractor_->ExtractWordsFromText(read.text.text);
-    } else if (const Status read =
-                   extractor_->ExtractWordsFromFile(path, it->second.lineMode, it->second.encoding);
-               !read.ok()) {
-        Message(read.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
+    std::optional<ExtractedFile> read =
+        extraction_->Take(tickets_[path], [this] { return WaitForWorkers(); });
+    if (!read || control_.StopRequested())
+        return false;
+    if (!read->status.ok()) {
+        Message(read->status.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
         control_.stop = true;
         return false;
+    }
+    // A document that changed since the counting pass keeps its place in the index (the
+    // file list is already counted) without its words.
+    if (!read->document.ok())
+        out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
+    lexicon_.StartFileCounts();
+    for (const auto& [word, count] : read->words)
+        lexicon_.RecordOccurrences(word, count);
+    if (lexicon_.DistinctWordCount() > wordsShown_ + 90) {
+        wordsShown_ = lexicon_.DistinctWordCount();
+        Label(Field::DifferentWordsFound,
+              "Different words found so far: " + GroupDigits(static_cast<long long>(wordsShown_)));
     }
     host_.Yield();
     if (control_.abort || control_.stop)

@@ -59,6 +59,9 @@ struct IndexRunRequest {
     std::int32_t maxFileCount = kMaxIndexFiles;
     // The common-word list; "" means cwds.txt in the program's folder.
     std::string commonWordsPath;
+    // Worker threads that take the files' words out; 0 for one per core. The files
+    // written are the same whatever the number.
+    unsigned jobs = 0;
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
 };

@@ -57,6 +57,12 @@ Lexicon::Id Lexicon::Find(std::string_view word) const {
 }
 
 void Lexicon::RecordOccurrence(std::string_view word) {
+    RecordOccurrences(word, 1);
+}
+
+void Lexicon::RecordOccurrences(std::string_view word, unsigned n) {
+    if (n == 0)
+        return;
     const std::uint32_t hash = Hash(word);
     const std::size_t mask = slots_.size() - 1;
     Id id = 0;
@@ -75,7 +81,7 @@ void Lexicon::RecordOccurrence(std::string_view word) {
     if (count == 0)
         touched_.push_back(id);
     if (count < 255) {
-        ++count;
+        count = static_cast<std::uint8_t>(std::min(255u, count + n));
         maxCount_ = std::max(maxCount_, count);
     }
 }

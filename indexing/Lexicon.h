@@ -41,6 +41,9 @@ public:
     // One occurrence of word in the current file: a new word gets the next id; the
     // word's count grows by 1 and stops at 255.
     void RecordOccurrence(std::string_view word) override;
+    // n occurrences at once, as n calls of RecordOccurrence would record them (the words
+    // of a file read on another thread, replayed in the order they first occurred).
+    void RecordOccurrences(std::string_view word, unsigned n);
     std::size_t DistinctWordCount() const override { return starts_.size() - 1; }
 
     // The largest count of any word in the current file; 0 when none was recorded.

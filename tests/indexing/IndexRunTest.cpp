@@ -452,12 +452,19 @@ TEST(IndexRun, RandomTreesMatchTheModel) {
         EXPECT_EQ(text, model.text);
         EXPECT_EQ(ReadAll(p.DataPath()), model.data);
 
-        // Once more over the same tree: the same bytes.
+        // Again over the same tree, the words taken out by one worker and by eight: the
+        // same bytes.
         const std::string index = ReadAll(p.IndexPath()), data = ReadAll(p.DataPath());
-        ScriptedHost again;
-        ASSERT_EQ(p.Start(again).end, IndexRunEnd::Completed);
-        EXPECT_EQ(ReadAll(p.IndexPath()), index);
-        EXPECT_EQ(ReadAll(p.DataPath()), data);
+        for (const unsigned jobs : {1u, 8u}) {
+            SCOPED_TRACE(std::to_string(jobs) + " workers");
+            IndexRunRequest request = p.Request();
+            request.jobs = jobs;
+            ScriptedHost again;
+            RunControl control;
+            ASSERT_EQ(StartIndexRun(request, again, control).end, IndexRunEnd::Completed);
+            EXPECT_EQ(ReadAll(p.IndexPath()), index);
+            EXPECT_EQ(ReadAll(p.DataPath()), data);
+        }
     }
 }
 

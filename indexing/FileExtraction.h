@@ -1,0 +1,65 @@
+#pragma once
+// The words of the files of an index run, taken out on worker threads: reading a file
+// (or a document's text from the cache) and finding its words is most of a run's work,
+// and each file can be done on its own. The lexicon then records each file's words on
+// the run's own thread, in walk order and in the order the words first occur in the
+// file, so that word ids, file numbers and every byte written are those of a run that
+// reads one file after the other.
+
+#include "base/OrderedWork.h"
+#include "base/Status.h"
+#include "indexing/TextFileCheck.h"
+#include "text/CommonWords.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trovella {
+
+struct ExtractedFile {
+    // Not ok when the file could not be opened or read (the run reports it and stops).
+    Status status;
+    // Not ok when a document read in the counting pass can no longer be read: the file
+    // keeps its place, without words.
+    Status document;
+    // The file's words in the order they first occur, with their number of occurrences.
+    std::vector<std::pair<std::string, unsigned>> words;
+};
+
+class FileExtraction {
+public:
+    // workers: 0 for one per core. The files' words are judged by common and, with
+    // excludeSpecialLetters, by their letters, as WordExtractor does.
+    FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers);
+    ~FileExtraction();
+
+    // Queues a file; returns its ticket (0, 1, 2, ... in the order of the calls).
+    std::size_t Add(std::string path, const TextFileType& type);
+    // The words of ticket's file; tickets before it that were not taken are dropped (their
+    // files went away). nullopt when wait, called between short waits, returned false.
+    std::optional<ExtractedFile> Take(std::size_t ticket, const std::function<bool()>& wait);
+
+private:
+    struct Job {
+        std::string path;
+        TextFileType type;
+    };
+    struct Worker;
+    ExtractedFile Extract(const Job& job, const std::atomic<bool>& cancel);
+
+    CommonWords common_;
+    bool excludeSpecialLetters_;
+    // Extractors made ready once and lent to the jobs, one per job under way.
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Worker>> pool_;
+    std::unique_ptr<OrderedWork<Job, ExtractedFile>> work_; // last: it uses the members above
+};
+
+} // namespace trovella
