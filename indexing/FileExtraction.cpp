@@ -5,35 +5,82 @@
 #include "text/WordExtractor.h"
 #include "text/WordSink.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
 #include <thread>
-#include <unordered_map>
 
 namespace trovella {
 
 namespace {
 
-// The words of one file in the order they first occur, with their counts.
+// The words of one file in the order they first occur, with their counts: an open
+// hash table over the words laid end to end, cleared for each file without freeing.
 class FileWords : public WordSink {
 public:
     void RecordOccurrence(std::string_view word) override {
-        const auto [it, added] = index_.try_emplace(std::string(word), words_.size());
-        if (added)
-            words_.emplace_back(it->first, 0);
-        ++words_[it->second].second;
+        if (2 * (file_.ends.size() + 1) > slots_.size())
+            Grow();
+        const std::uint32_t hash = Hash(word);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) {
+                file_.chars.append(word);
+                file_.ends.push_back(static_cast<std::uint32_t>(file_.chars.size()));
+                file_.counts.push_back(1);
+                slots_[i] = (std::uint64_t{hash} << 32) | file_.ends.size();
+                return;
+            }
+            const std::size_t k = static_cast<std::uint32_t>(slot) - 1;
+            if (static_cast<std::uint32_t>(slot >> 32) == hash && file_.Word(k) == word) {
+                ++file_.counts[k];
+                return;
+            }
+        }
     }
-    std::size_t DistinctWordCount() const override { return words_.size(); }
+    std::size_t DistinctWordCount() const override { return file_.ends.size(); }
 
-    // The words taken, leaving the sink empty for the next file.
-    std::vector<std::pair<std::string, unsigned>> Take() {
-        index_.clear();
-        return std::move(words_);
+    // The words taken into file, leaving the sink empty for the next file.
+    void MoveTo(ExtractedFile& file) {
+        file.chars = std::move(file_.chars);
+        file.ends = std::move(file_.ends);
+        file.counts = std::move(file_.counts);
+        Clear();
+    }
+    void Clear() {
+        file_ = ExtractedFile();
+        // A table grown by one large file is not kept for all the small ones after it.
+        if (slots_.size() > kKeptSlots)
+            slots_.assign(kKeptSlots, 0);
+        else
+            std::fill(slots_.begin(), slots_.end(), 0);
     }
 
 private:
-    std::unordered_map<std::string, std::size_t> index_;
-    std::vector<std::pair<std::string, unsigned>> words_;
+    static constexpr std::size_t kKeptSlots = 1 << 14;
+
+    static std::uint32_t Hash(std::string_view word) {
+        const std::size_t h = std::hash<std::string_view>{}(word);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+    void Grow() {
+        std::vector<std::uint64_t> slots(std::max<std::size_t>(2 * slots_.size(), 1024), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (const std::uint64_t slot : slots_) {
+            if (slot == 0)
+                continue;
+            std::size_t i = (slot >> 32) & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_ = std::move(slots);
+    }
+
+    ExtractedFile file_;
+    std::vector<std::uint64_t> slots_;
 };
 
 } // namespace
@@ -97,11 +144,11 @@ ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& c
             file.status = worker->extractor.ExtractWordsFromFile(job.path, job.type.lineMode,
                                                                  job.type.encoding);
         }
-        file.words = worker->sink.Take();
+        worker->sink.MoveTo(file);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
         file.status = Status::IoError("not enough memory to read the file");
-        worker->sink.Take();
+        worker->sink.Clear();
     }
     std::lock_guard lock(poolMutex_);
     pool_.push_back(std::move(worker));

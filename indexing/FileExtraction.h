@@ -13,12 +13,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace trovella {
@@ -29,8 +30,17 @@ struct ExtractedFile {
     // Not ok when a document read in the counting pass can no longer be read: the file
     // keeps its place, without words.
     Status document;
-    // The file's words in the order they first occur, with their number of occurrences.
-    std::vector<std::pair<std::string, unsigned>> words;
+    // The file's words in the order they first occur, one after the other in chars (word
+    // k ends at ends[k]), with their numbers of occurrences.
+    std::string chars;
+    std::vector<std::uint32_t> ends;
+    std::vector<unsigned> counts;
+
+    std::size_t WordCount() const { return ends.size(); }
+    std::string_view Word(std::size_t k) const {
+        const std::uint32_t begin = k == 0 ? 0 : ends[k - 1];
+        return std::string_view(chars).substr(begin, ends[k] - begin);
+    }
 };
 
 class FileExtraction {

@@ -531,8 +531,8 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     if (!read->document.ok())
         out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
     lexicon_.StartFileCounts();
-    for (const auto& [word, count] : read->words)
-        lexicon_.RecordOccurrences(word, count);
+    for (std::size_t k = 0; k < read->WordCount(); ++k)
+        lexicon_.RecordOccurrences(read->Word(k), read->counts[k]);
     if (lexicon_.DistinctWordCount() > wordsShown_ + 90) {
         wordsShown_ = lexicon_.DistinctWordCount();
         Label(Field::DifferentWordsFound,

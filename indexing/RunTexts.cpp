@@ -2,6 +2,7 @@
 
 #include "base/NumberFormat.h"
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -113,7 +114,10 @@ std::string ShortenPath(const std::string& path, std::size_t width, std::uint32_
 }
 
 std::string ShortenPath(const std::string& path, std::size_t width) {
-    return ShortenPath(path, width, std::random_device{}());
+    // Seeded once: asking the system for randomness for every file of a run cost more
+    // than reading many of the files.
+    static std::atomic<std::uint32_t> seed{std::random_device{}()};
+    return ShortenPath(path, width, seed.fetch_add(0x9E3779B9u, std::memory_order_relaxed));
 }
 
 } // namespace trovella
