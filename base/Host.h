@@ -24,6 +24,14 @@ struct RunControl {
     bool StopRequested() const { return stop || abort; }
 };
 
+// How far an index run has come: its files and their bytes, and the time it expects to
+// take still.
+struct RunProgress {
+    long long filesDone = 0, files = 0;
+    double bytesDone = 0, bytes = 0;
+    double secondsLeft = -1; // -1 while it is too early to tell
+};
+
 // The places where the engine shows progress and results. Each window maps the fields it
 // has to its own controls; trvl shows those a terminal needs; a field that a host does
 // not have is ignored.
@@ -57,9 +65,9 @@ public:
     // Shows text in a progress or status field.
     virtual void SetLabel(Field field, const std::string& text) = 0;
 
-    // How far a long operation has come: done of total steps (files, extracts). For
-    // hosts that draw a progress bar; the labels carry the same news in words.
-    virtual void Progress(long long /*done*/, long long /*total*/) {}
+    // How far an index run has come, for hosts that draw a progress bar; the labels
+    // carry the same news in words.
+    virtual void Progress(const RunProgress& /*progress*/) {}
 };
 
 // A host that ignores everything: for callers that need no user interface.

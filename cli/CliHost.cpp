@@ -1,7 +1,10 @@
 #include "cli/CliHost.h"
 
+#include "base/NumberFormat.h"
 #include "cli/TerminalText.h"
+#include "indexing/RunTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace trovella {
@@ -30,11 +33,10 @@ void CliHost::SetLabel(Field field, const std::string& text) {
         words_ = Shown1252(stderr, text);
 }
 
-void CliHost::Progress(long long done, long long total) {
-    done_ = done;
-    total_ = total;
+void CliHost::Progress(const RunProgress& progress) {
+    progress_ = progress;
     if (progressBar_)
-        Draw(done == total);
+        Draw(progress.filesDone == progress.files);
 }
 
 void CliHost::Draw(bool force) {
@@ -42,10 +44,17 @@ void CliHost::Draw(bool force) {
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100))
         return;
     lastDraw_ = now;
+    // The bar and the share follow the bytes, which the time a run takes follows more
+    // closely than the number of files.
     constexpr int kWidth = 24;
-    const int filled = total_ > 0 ? static_cast<int>(done_ * kWidth / total_) : 0;
+    const RunProgress& p = progress_;
+    const double share = p.bytes > 0 ? std::min(1.0, p.bytesDone / p.bytes) : 0.0;
+    const int filled = static_cast<int>(share * kWidth);
     std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
-                       std::to_string(done_) + "/" + std::to_string(total_);
+                       std::to_string(static_cast<int>(share * 100)) + "%  " +
+                       GroupDigits(p.filesDone) + "/" + GroupDigits(p.files) + " files";
+    if (const std::string left = TimeLeftText(p.secondsLeft); !left.empty())
+        line += "  " + left;
     if (!words_.empty())
         line += "  " + words_;
     line += "  " + currentFile_;

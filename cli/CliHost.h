@@ -22,7 +22,7 @@ public:
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
     void SetLabel(Field field, const std::string& text) override;
-    void Progress(long long done, long long total) override;
+    void Progress(const RunProgress& progress) override;
 
     // Clears the progress bar's line, so that normal output starts on a clean line.
     void EndProgress();
@@ -33,7 +33,7 @@ private:
     MsgAnswer defaultAnswer_;
     bool progressBar_;
     bool drawn_ = false;
-    long long done_ = 0, total_ = 0;
+    RunProgress progress_;
     std::string currentFile_, words_;
     std::chrono::steady_clock::time_point lastDraw_{};
 };

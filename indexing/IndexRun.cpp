@@ -118,6 +118,23 @@ private:
         host_.Message(text, title, icon, MsgButtons::Ok);
     }
     void Label(Field field, const std::string& text) { host_.SetLabel(field, text); }
+    // One more file of the indexing pass done: the progress and the time it expects
+    // still, from the pace of the pass so far.
+    void ReportProgress(double fileBytes) {
+        bytesDone_ += fileBytes;
+        RunProgress p;
+        p.filesDone = fileNumber_;
+        p.files = out_.fileCount;
+        p.bytesDone = bytesDone_;
+        p.bytes = out_.totalSize;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - indexingStart_)
+                .count();
+        // Too early, the pace says little.
+        if (seconds >= 1 && bytesDone_ > 0 && p.bytes >= bytesDone_)
+            p.secondsLeft = seconds * (p.bytes - bytesDone_) / bytesDone_;
+        host_.Progress(p);
+    }
     void CountingPass();
     bool CountFile(const std::string& path, std::int64_t size, const TextFileType& type);
     // The counting pass's decision on a file that passed the walk's tests (a document:
@@ -187,6 +204,8 @@ private:
     std::unique_ptr<IndexTextWriter> writer_;
     std::uint32_t fileNumber_ = 0;
     std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point indexingStart_;
+    double bytesDone_ = 0;
 };
 
 bool Run::Refuse(TextId text, SettingField focus) {
@@ -465,6 +484,7 @@ void Run::IndexingPass() {
 
     control_.stop = false;
     Label(Field::IndexRunButton, GetText(TextId::PauseButton));
+    indexingStart_ = std::chrono::steady_clock::now();
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Indexing,
         [this](const std::string& path, std::int64_t size, const TextFileType&) {
@@ -515,7 +535,6 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     Label(Field::CurrentFile, Shown(ShortenPath(path, kMaxCurrentFileLength)) + " (" +
                                   FormatSize(static_cast<double>(size), 1) + ")");
     Label(Field::NowProcessingFile, "Now processing file #" + GroupDigits(fileNumber_) + ".");
-    host_.Progress(fileNumber_, out_.fileCount);
 
     std::optional<ExtractedFile> read =
         extraction_->Take(tickets_[path], [this] { return WaitForWorkers(); });
@@ -530,6 +549,7 @@ bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
     // file list is already counted) without its words.
     if (!read->document.ok())
         out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
+    ReportProgress(static_cast<double>(size));
     lexicon_.StartFileCounts();
     for (std::size_t k = 0; k < read->WordCount(); ++k)
         lexicon_.RecordOccurrences(read->Word(k), read->counts[k]);

@@ -120,4 +120,21 @@ std::string ShortenPath(const std::string& path, std::size_t width) {
     return ShortenPath(path, width, seed.fetch_add(0x9E3779B9u, std::memory_order_relaxed));
 }
 
+std::string TimeLeftText(double seconds) {
+    if (seconds < 0)
+        return "";
+    // Rounded up to a step that does not flicker from one file to the next.
+    const long long s = static_cast<long long>(std::ceil(seconds));
+    std::string text;
+    if (s < 60)
+        text = std::to_string(std::max(1LL, s)) + " s";
+    else if (s < 3600)
+        text = std::to_string(s / 60) + " min" +
+               (s % 60 >= 10 ? " " + std::to_string(s % 60 / 10 * 10) + " s" : "");
+    else
+        text = std::to_string(s / 3600) + " h" +
+               (s % 3600 >= 60 ? " " + std::to_string(s % 3600 / 60) + " min" : "");
+    return "About " + text + " left";
+}
+
 } // namespace trovella

@@ -11,6 +11,10 @@ namespace trovella {
 // are not zero.
 std::string FormatSeconds(double seconds);
 
+// The time a run still takes, in words for a progress line: "About 40 s left",
+// "About 3 min 20 s left", "About 1 h 5 min left"; "" when it is not known (negative).
+std::string TimeLeftText(double seconds);
+
 // A path cut to at most width bytes for a label: middle folders are replaced by
 // "..." in random order until it fits; when that is not enough, the first
 // width - 3 bytes and "...". Paths that fit, paths without a separator and widths

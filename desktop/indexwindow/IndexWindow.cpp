@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -53,7 +54,7 @@ namespace trovella {
 namespace {
 
 constexpr int kClientWidth = 9600;  // twips
-constexpr int kClientHeight = 9140; // twips
+constexpr int kClientHeight = 9500; // twips
 constexpr const char* kMinimizedCaption = "TRVL -- Index Module";
 constexpr const char* kCreateIndexFileCaption = "Create index file";
 
@@ -194,21 +195,28 @@ IndexWindow::IndexWindow()
           Button(this, "cmdListFiles_1", "List files which were indexed", 1740, 6880, 2700, 360)),
       extractDataButton(
           Button(this, "cmdExtractData", kCreateIndexFileCaption, 4560, 6880, 2000, 360)),
-      totalNumFilesLabel(TahomaLabel(this, "lblTotalNumFiles", "", 120, 7360, 4600, 300)),
-      totalFileSizeLabel(TahomaLabel(this, "lblTotalFileSize", "", 4800, 7360, 4680, 300)),
-      nowProcessingFileLabel(TahomaLabel(this, "lblNowProcessingFile", "", 120, 7660, 9360, 300)),
-      currentFileLabel(TahomaLabel(this, "lblCurrentFile", "", 120, 7960, 9360, 480)),
+      totalNumFilesLabel(TahomaLabel(this, "lblTotalNumFiles", "", 120, 7720, 4600, 300)),
+      totalFileSizeLabel(TahomaLabel(this, "lblTotalFileSize", "", 4800, 7720, 4680, 300)),
+      nowProcessingFileLabel(TahomaLabel(this, "lblNowProcessingFile", "", 120, 8020, 9360, 300)),
+      currentFileLabel(TahomaLabel(this, "lblCurrentFile", "", 120, 8320, 9360, 480)),
       differentWordsFoundSoFarLabel(
-          TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8440, 9360, 300)),
+          TahomaLabel(this, "lblDifferentWordsFoundSoFar", "", 120, 8800, 9360, 300)),
       switchToSearchModuleButton(
           Button(this, "cmdSwitchToSearchModule", "Go to search module", 6680, 6880, 1900, 360)),
       quitButton(Button(this, "cmdQuit", "Quit", 8680, 6880, 800, 360)),
-      userManualLabel(TahomaLabel(this, "lblUserManual", "", 3000, 8780, 1700, 300)),
-      userManualURLLabel(TahomaLabel(this, "lblUserManualURL", "", 4700, 8780, 4780, 300)),
+      userManualLabel(TahomaLabel(this, "lblUserManual", "", 3000, 9140, 1700, 300)),
+      userManualURLLabel(TahomaLabel(this, "lblUserManualURL", "", 4700, 9140, 4780, 300)),
       quillonSystemsLabel(
-          TahomaLabel(this, "lblQuillonSystems", "Quillon Systems", 120, 8780, 2000, 300)) {
+          TahomaLabel(this, "lblQuillonSystems", "Quillon Systems", 120, 9140, 2000, 300)) {
     setObjectName("frmIndexMain");
     setFixedSize(Px(kClientWidth), Px(kClientHeight));
+    // Below the buttons while a run goes: its share of bytes and the time it still takes.
+    runProgressBar = new QProgressBar(this);
+    PlaceWidget(runProgressBar, kRunProgressBar, 120, 7340, 6000, 260);
+    runProgressBar->setTextVisible(false);
+    runProgressBar->hide();
+    timeLeftLabel = TahomaLabel(this, kTimeLeftLabel, "", 6240, 7340, 3240, 300);
+    timeLeftLabel->hide();
     setFont(WindowFont("Arial", 8));
     for (QLabel* label :
          {introLabel, numSubfoldersSelectedLabel, numExcludedFilesLabel, currentFileLabel})

@@ -31,6 +31,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace trovella {
@@ -68,6 +69,8 @@ public:
     QLineEdit* minimumFilesizeEdit;
     QCheckBox* excludeSpecialLettersCheckBox;
     QCheckBox* includeDocumentsCheckBox;
+    QProgressBar* runProgressBar = nullptr;
+    QLabel* timeLeftLabel = nullptr;
     QPushButton* outputFolderButton;
     QLineEdit* outputFolderEdit;
     QPushButton* resetButton;

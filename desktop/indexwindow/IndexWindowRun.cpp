@@ -15,9 +15,11 @@
 #include "indexing/IndexRun.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace trovella {
@@ -63,6 +65,8 @@ void IndexWindow::BuildIndex() {
     runStarting_ = false;
     if (closed_)
         return;
+    runProgressBar->hide();
+    timeLeftLabel->hide();
     // The checks trim the boxes and may empty the minimum size.
     const IndexSettings& s = outcome.settings;
     projectNameEdit->setText(FromPath(s.projectName));

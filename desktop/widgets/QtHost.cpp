@@ -1,5 +1,7 @@
 #include "desktop/widgets/QtHost.h"
 
+#include "indexing/RunTexts.h"
+
 #include "desktop/widgets/Text1252.h"
 
 #include <QAbstractButton>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -191,6 +194,22 @@ void QtHost::SetLabel(Field field, const std::string& text) {
     else
         return;
     widget->repaint();
+}
+
+void QtHost::Progress(const RunProgress& progress) {
+    if (!window_)
+        return;
+    if (auto* bar = window_->findChild<QProgressBar*>(QString::fromLatin1(kRunProgressBar))) {
+        const double share =
+            progress.bytes > 0 ? std::min(1.0, progress.bytesDone / progress.bytes) : 0.0;
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(share * 1000));
+        bar->show();
+    }
+    if (auto* label = window_->findChild<QLabel*>(QString::fromLatin1(kTimeLeftLabel))) {
+        label->setText(FromEngine(TimeLeftText(progress.secondsLeft)));
+        label->show();
+    }
 }
 
 } // namespace trovella

@@ -50,6 +50,10 @@ void YieldToWindows();
 // the windows' stable handles for tests and automation).
 QString ControlNameOf(Field field);
 
+// The index run's progress bar and the label of the time it still takes.
+inline constexpr const char* kRunProgressBar = "prgIndexRun";
+inline constexpr const char* kTimeLeftLabel = "lblTimeLeft";
+
 class QtHost : public Host {
 public:
     // A field is shown in the window's child control of the name ControlNameOf gives:
@@ -60,6 +64,9 @@ public:
     MsgAnswer Message(const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override;
     void SetLabel(Field field, const std::string& text) override;
+    // Shows the run's share of bytes in the window's kRunProgressBar and the time left in
+    // its kTimeLeftLabel, when it has them; the window hides both when the run ends.
+    void Progress(const RunProgress& progress) override;
 
 private:
     QPointer<QWidget> window_;

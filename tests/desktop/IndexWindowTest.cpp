@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -317,7 +318,16 @@ private slots:
     void runWritesTheIndex() {
         SmallTree tree;
         FillProject(tree);
+        // The run's progress shows below the buttons while it goes, and only then.
+        QVERIFY(w->runProgressBar->isHidden());
+        QVERIFY(w->timeLeftLabel->isHidden());
+        QtHost(w).Progress({1, 3, 50, 100, 30});
+        QVERIFY(!w->runProgressBar->isHidden());
+        QCOMPARE(w->runProgressBar->value(), w->runProgressBar->maximum() / 2);
+        QCOMPARE(w->timeLeftLabel->text(), QStringLiteral("About 30 s left"));
         w->extractDataButton->click();
+        QVERIFY(w->runProgressBar->isHidden());
+        QVERIFY(w->timeLeftLabel->isHidden());
 
         QVERIFY2(messages->shown.empty(),
                  messages->shown.empty() ? "" : messages->shown[0].text.c_str());

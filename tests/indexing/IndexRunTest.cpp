@@ -468,6 +468,37 @@ TEST(IndexRun, RandomTreesMatchTheModel) {
     }
 }
 
+// The progress a run reports: one step per file in walk order, the bytes adding up to the
+// files' size, and no time left guessed in a run too short to show a pace.
+TEST(IndexRun, ProgressCountsFilesAndBytes) {
+    struct ProgressHost : ScriptedHost {
+        std::vector<RunProgress> reports;
+        void Progress(const RunProgress& p) override { reports.push_back(p); }
+    };
+    Project p;
+    const std::vector<std::string> texts = {"alpha beta\r\n", std::string(5000, 'x') + "\r\n",
+                                            "gamma\r\n"};
+    double total = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        p.Write("f" + std::to_string(i) + ".txt", texts[i]);
+        total += static_cast<double>(texts[i].size());
+    }
+    ProgressHost host;
+    RunControl control;
+    ASSERT_EQ(StartIndexRun(p.Request(), host, control).end, IndexRunEnd::Completed);
+    ASSERT_EQ(host.reports.size(), texts.size());
+    double bytes = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const RunProgress& r = host.reports[i];
+        bytes += static_cast<double>(texts[i].size());
+        EXPECT_EQ(r.filesDone, static_cast<long long>(i + 1));
+        EXPECT_EQ(r.files, 3);
+        EXPECT_EQ(r.bytesDone, bytes);
+        EXPECT_EQ(r.bytes, total);
+        EXPECT_EQ(r.secondsLeft, -1);
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Checks before the run
 

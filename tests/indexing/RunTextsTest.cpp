@@ -31,6 +31,23 @@ TEST(FormatSeconds, Table) {
         EXPECT_EQ(FormatSeconds(c.t), c.text) << c.t;
 }
 
+TEST(TimeLeftText, Table) {
+    const struct {
+        double t;
+        const char* text;
+    } cases[] = {
+        {-1, ""},
+        {0.2, "About 1 s left"},
+        {40.1, "About 41 s left"}, // rounded up: never "0 s" while work is left
+        {60, "About 1 min left"},
+        {205, "About 3 min 20 s left"},
+        {3599, "About 59 min 50 s left"},
+        {3900, "About 1 h 5 min left"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.t), c.text) << c.t;
+}
+
 TEST(ShortenPath, UnchangedWhenItFitsOrCannotBeCut) {
     EXPECT_EQ(ShortenPath("/a/b/c.txt", 80, 1), "/a/b/c.txt");
     EXPECT_EQ(ShortenPath("/a/b/c.txt", 4, 1), "/a/b/c.txt");
