@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace trovella {
 namespace {
@@ -758,6 +760,45 @@ TEST(IndexRun, StopAndAbort) {
         EXPECT_TRUE(p.OutputNames().empty());
         EXPECT_FALSE(out.indexCreated);
     }
+}
+
+// With many workers reading ahead: a pause (the host holding the run's thread in a yield)
+// lets the workers fill their window and no further, and changes nothing written; a stop
+// ends the run with nothing written and without waiting for the files queued.
+TEST(IndexRun, PauseAndStopDuringAParallelRun) {
+    Project p;
+    for (int i = 0; i < 120; ++i)
+        p.Write("f" + std::to_string(1000 + i) + ".txt",
+                "word" + std::string(1, static_cast<char>('a' + i % 26)) + " shared text\r\n");
+    const auto run = [&](unsigned jobs, const std::string& at, bool stop) {
+        IndexRunRequest request = p.Request();
+        request.jobs = jobs;
+        RunControl control;
+        TriggerHost host(
+            [at](Field field, const std::string& text) {
+                return field == Field::NowProcessingFile && text == at;
+            },
+            [&] {
+                if (stop)
+                    control.stop = true;
+                else // a pause: the workers go on meanwhile
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            });
+        const IndexRunOutcome out = StartIndexRun(request, host, control);
+        EXPECT_TRUE(host.fired);
+        return out;
+    };
+    ASSERT_EQ(run(1, "Now processing file #1.", false).end, IndexRunEnd::Completed);
+    const std::string index = ReadAll(p.IndexPath()), data = ReadAll(p.DataPath());
+    ASSERT_EQ(run(8, "Now processing file #10.", false).end, IndexRunEnd::Completed);
+    EXPECT_EQ(ReadAll(p.IndexPath()), index);
+    EXPECT_EQ(ReadAll(p.DataPath()), data);
+
+    fs::remove(p.IndexPath());
+    fs::remove(p.DataPath());
+    const IndexRunOutcome stopped = run(8, "Now processing file #60.", true);
+    EXPECT_EQ(stopped.end, IndexRunEnd::Stopped);
+    EXPECT_TRUE(p.OutputNames().empty());
 }
 
 TEST(IndexRun, FileVanishesBetweenThePasses) {
