@@ -10,6 +10,7 @@
 #include "base/SqueezeBinding.h"
 #include "documents/DocumentText.h"
 #include "tests/indexing/IndexFixture.h"
+#include "tests/indexing/RunProject.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "text/WordExtractor.h"
@@ -64,58 +65,13 @@ int CacheEntriesBelow(const std::string& folder) {
 
 const std::string kCompleted = "Data extraction completed.   Index file is proj_index.trvl.  ";
 
-// The text of a compressed index file; "" (and a failure) when it cannot be restored.
-std::string Decompress(const std::string& path) {
-    const SqueezeApi* api = nullptr;
-    if (const Status bound = BindSqueeze(api); !bound.ok()) {
-        ADD_FAILURE() << bound.message();
-        return "";
-    }
-    TempDir tmp;
-    const std::string text = tmp / "index.txt";
-    EXPECT_NE(api->alb(), 0);
-    const std::int32_t r = api->dcf(path.c_str(), text.c_str(), 0);
-    api->dalb();
-    EXPECT_GE(r, 0) << path;
-    return ReadAll(text);
-}
+using test::Decompress;
 
-// A top folder, an output folder beside it and settings that take every text file and
-// every document.
-struct Project {
-    TempDir dir;
-    std::string top = dir / "top";
-    std::string out = dir / "out";
-    IndexSettings settings;
-
-    Project() {
-        fs::create_directories(top);
-        fs::create_directories(out);
-        settings.projectName = "proj";
-        settings.title = "Test title";
-        settings.topFolder = top + "/";
-        settings.outputFolder = out + "/";
-        settings.minimumFilesize = "0";
-        settings.excludeSpecialLetters = 0;
-        settings.includeDocuments = 1;
-    }
-    std::string Path(const std::string& relative) const { return top + "/" + relative; }
-    std::string Write(const std::string& relative, const std::string& bytes) const {
-        return dir.Write("top/" + relative, bytes);
-    }
+// A project whose settings take every document too.
+struct Project : test::RunProject {
+    Project() { settings.includeDocuments = 1; }
     void WriteDocument(const std::string& relative, const std::vector<std::string>& lines) const {
         test::WriteDocumentFixture(Path(relative), lines);
-    }
-    std::string IndexPath() const { return out + "/proj_index.trvl"; }
-    std::string DataPath() const { return out + "/proj_data.trvl"; }
-    IndexRunRequest Request() const {
-        IndexRunRequest r;
-        r.settings = settings;
-        return r;
-    }
-    IndexRunOutcome Start(Host& host) const {
-        RunControl control;
-        return StartIndexRun(Request(), host, control);
     }
 };
 

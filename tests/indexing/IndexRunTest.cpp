@@ -7,6 +7,7 @@
 #include "base/ProgramFolder.h"
 #include "base/ProgramTexts.h"
 #include "base/SqueezeBinding.h"
+#include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 #include "text/WordExtractor.h"
 
@@ -50,61 +51,8 @@ std::string Lines(const std::vector<std::string>& lines) {
     return s;
 }
 
-// The text of a compressed index file; "" (and a failure) when it cannot be restored.
-std::string Decompress(const std::string& path) {
-    const SqueezeApi* api = nullptr;
-    if (const Status bound = BindSqueeze(api); !bound.ok()) {
-        ADD_FAILURE() << bound.message();
-        return "";
-    }
-    TempDir tmp;
-    const std::string text = tmp / "index.txt";
-    EXPECT_NE(api->alb(), 0);
-    const std::int32_t r = api->dcf(path.c_str(), text.c_str(), 0);
-    api->dalb();
-    EXPECT_GE(r, 0) << path;
-    return ReadAll(text);
-}
-
-// A top folder, an output folder beside it and settings that take every text file.
-struct Project {
-    TempDir dir;
-    std::string top = dir / "top";
-    std::string out = dir / "out";
-    IndexSettings settings;
-
-    Project() {
-        fs::create_directories(top);
-        fs::create_directories(out);
-        settings.projectName = "proj";
-        settings.title = "Test title";
-        settings.topFolder = top + "/";
-        settings.outputFolder = out + "/";
-        settings.minimumFilesize = "0";
-        settings.excludeSpecialLetters = 0;
-    }
-    std::string Write(const std::string& relative, const std::string& bytes) const {
-        return dir.Write("top/" + relative, bytes);
-    }
-    std::string IndexPath() const { return out + "/proj_index.trvl"; }
-    std::string DataPath() const { return out + "/proj_data.trvl"; }
-    IndexRunRequest Request() const {
-        IndexRunRequest r;
-        r.settings = settings;
-        return r;
-    }
-    IndexRunOutcome Start(ScriptedHost& host) const {
-        RunControl control;
-        return StartIndexRun(Request(), host, control);
-    }
-    std::vector<std::string> OutputNames() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(out))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+using test::Decompress;
+using Project = test::RunProject;
 
 std::string LastLabel(const ScriptedHost& host, Field control) {
     for (auto it = host.labels.rbegin(); it != host.labels.rend(); ++it)
