@@ -118,6 +118,11 @@ std::optional<ExtractedFile> FileExtraction::Take(std::size_t ticket,
     return work_->Take(ticket, wait);
 }
 
+ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFileType& type) {
+    const std::atomic<bool> never{false};
+    return Extract({path, type}, never);
+}
+
 ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& cancel) {
     std::unique_ptr<Worker> worker;
     {
@@ -145,6 +150,7 @@ ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& c
                                                                  job.type.encoding);
         }
         worker->sink.MoveTo(file);
+        file.stamped = StampFile(job.path, file.stamp);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
         file.status = Status::IoError("not enough memory to read the file");

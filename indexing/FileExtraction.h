@@ -6,6 +6,7 @@
 // file, so that word ids, file numbers and every byte written are those of a run that
 // reads one file after the other.
 
+#include "base/FileStamp.h"
 #include "base/OrderedWork.h"
 #include "base/Status.h"
 #include "indexing/TextFileCheck.h"
@@ -35,6 +36,10 @@ struct ExtractedFile {
     std::string chars;
     std::vector<std::uint32_t> ends;
     std::vector<unsigned> counts;
+    // The file's stamp just after it was read (stamped false when it could not be had):
+    // words read from a file that changed meanwhile are not worth keeping.
+    FileStamp stamp;
+    bool stamped = false;
 
     std::size_t WordCount() const { return ends.size(); }
     std::string_view Word(std::size_t k) const {
@@ -55,6 +60,8 @@ public:
     // The words of ticket's file; tickets before it that were not taken are dropped (their
     // files went away). nullopt when wait, called between short waits, returned false.
     std::optional<ExtractedFile> Take(std::size_t ticket, const std::function<bool()>& wait);
+    // The words of a file that was not queued, read on the caller's thread.
+    ExtractedFile ExtractNow(const std::string& path, const TextFileType& type);
 
 private:
     struct Job {

@@ -4,9 +4,6 @@
 #include "indexing/FolderListing.h"
 #include "indexing/IndexText.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace trovella {
 
 namespace {
@@ -14,8 +11,9 @@ namespace {
 class Walker {
 public:
     Walker(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
-           const RunControl& control, Host& host)
-        : selection_(rules), pass_(pass), onFile_(onFile), control_(control), host_(host) {}
+           const RunControl& control, Host& host, FileCheckMemory* memory)
+        : selection_(rules), pass_(pass), onFile_(onFile), control_(control), host_(host),
+          memory_(memory) {}
 
     WalkResult Run() {
         WalkFolder(selection_.TopFolder());
@@ -59,34 +57,38 @@ private:
 
     // false when the handler ended the walk.
     bool VisitFile(const std::string& path) {
+        FileStamp stamp;
         if (pass_ == WalkPass::Indexing) {
-            std::int64_t size = 0;
-            if (!SizeOf(path, size))
+            if (!StampFile(path, stamp))
                 return true;
-            return Hand(path, size, TextFileType{});
+            return Hand(path, stamp, TextFileType{});
         }
         if (selection_.IsExcludedFile(path) || selection_.IsExcludedFilepath(path))
             return true;
+        // A file that is gone is passed over.
+        if (!StampFile(path, stamp))
+            return true;
         TextFileType type;
         type.document = selection_.DocumentToTake(path);
-        // A document is no text file; whether it can be read is for its reader to say.
-        type.lineMode = type.document != DocumentKind::None
-                            ? kLineModeCrLf
-                            : selection_.CheckFileType(path, &type.encoding);
-        if (type.lineMode < 1)
-            return true;
-        std::int64_t size = 0;
-        if (!SizeOf(path, size) || !selection_.PassesMinimumSize(size))
+        if (type.document != DocumentKind::None) {
+            // A document is no text file; whether it can be read is for its reader to say.
+            type.lineMode = kLineModeCrLf;
+        } else if (!memory_ || !memory_->Recall(path, stamp, type)) {
+            type.lineMode = selection_.CheckFileType(path, &type.encoding);
+            if (memory_)
+                memory_->Remember(path, stamp, type);
+        }
+        if (type.lineMode < 1 || !selection_.PassesMinimumSize(stamp.size))
             return true;
         if (!IsStorableRelativePath(std::string_view(path).substr(selection_.TopFolder().size()))) {
             ++result_.skippedForName;
             return true;
         }
-        return Hand(path, size, type);
+        return Hand(path, stamp, type);
     }
 
-    bool Hand(const std::string& path, std::int64_t size, const TextFileType& type) {
-        if (onFile_(path, size, type))
+    bool Hand(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
+        if (onFile_(path, stamp, type))
             return true;
         result_.stopped = true;
         return false;
@@ -100,29 +102,20 @@ private:
         return false;
     }
 
-    // false when the file is gone.
-    static bool SizeOf(const std::string& path, std::int64_t& size) {
-        std::error_code ec;
-        const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-        if (ec)
-            return false;
-        size = static_cast<std::int64_t>(bytes);
-        return true;
-    }
-
     FileSelection selection_;
     WalkPass pass_;
     const WalkFileHandler& onFile_;
     const RunControl& control_;
     Host& host_;
+    FileCheckMemory* memory_;
     WalkResult result_;
 };
 
 } // namespace
 
 WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
-                     const RunControl& control, Host& host) {
-    return Walker(rules, pass, onFile, control, host).Run();
+                     const RunControl& control, Host& host, FileCheckMemory* memory) {
+    return Walker(rules, pass, onFile, control, host, memory).Run();
 }
 
 } // namespace trovella

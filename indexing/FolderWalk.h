@@ -8,6 +8,7 @@
 // accepted ones with their line mode; the indexing pass hands on every file of the
 // walked folders untested, for the run to look up in what the counting pass accepted.
 
+#include "base/FileStamp.h"
 #include "base/Host.h"
 #include "indexing/SelectionRules.h"
 #include "indexing/TextFileCheck.h"
@@ -20,12 +21,25 @@ namespace trovella {
 
 enum class WalkPass { Counting, Indexing };
 
-// Receives one file: its full path, its size in bytes and, in the counting pass, how it
-// is read (line mode 1, 2, 3 and its encoding, or its document kind; line mode 0 in the
-// indexing pass).
+// Receives one file: its full path, its stamp (size in bytes among it) and, in the
+// counting pass, how it is read (line mode 1, 2, 3 and its encoding, or its document
+// kind; line mode 0 in the indexing pass).
 // Returns false to end the walk.
 using WalkFileHandler =
-    std::function<bool(const std::string& path, std::int64_t size, const TextFileType& type)>;
+    std::function<bool(const std::string& path, const FileStamp& stamp, const TextFileType& type)>;
+
+// What the text-file check said of files in an earlier run: a file whose stamp has not
+// changed since is not examined again.
+class FileCheckMemory {
+public:
+    virtual ~FileCheckMemory() = default;
+    // The check's result for the file with this stamp (line mode and encoding, or the
+    // rejecting result as the line mode); false when it is not known.
+    virtual bool Recall(const std::string& path, const FileStamp& stamp, TextFileType& type) = 0;
+    // The check's result for the file, as it was just made.
+    virtual void Remember(const std::string& path, const FileStamp& stamp,
+                          const TextFileType& type) = 0;
+};
 
 struct WalkResult {
     // "" when the walk went through or was stopped; otherwise the system's description
@@ -51,8 +65,9 @@ struct WalkResult {
 // taken by its kind) and is large enough (tested in this order). After every file met, and after
 // every subfolder, the walk lets the host yield and ends when control asks it to stop. A file that
 // vanishes while the walk looks at it is passed over; a folder that cannot be listed ends the walk
-// with its error.
+// with its error. memory, when given, answers for the text-file check of unchanged files and
+// learns the results of the others.
 WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
-                     const RunControl& control, Host& host);
+                     const RunControl& control, Host& host, FileCheckMemory* memory = nullptr);
 
 } // namespace trovella

@@ -1,13 +1,16 @@
 #include "indexing/IndexRun.h"
 
 #include "base/Codec1252.h"
+#include "base/FileStamp.h"
 #include "base/FileSystemQueries.h"
+#include "base/Hashing.h"
 #include "base/Lists.h"
 #include "base/NumberFormat.h"
 #include "base/OutputLock.h"
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
 #include "base/ProgramTexts.h"
+#include "base/ProgramVersion.h"
 #include "base/SqueezeBinding.h"
 #include "base/Strings.h"
 #include "documents/DocumentQueue.h"
@@ -18,6 +21,7 @@
 #include "indexing/IndexText.h"
 #include "indexing/Lexicon.h"
 #include "indexing/ProjectName.h"
+#include "indexing/RunStore.h"
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
 #include "text/CommonWords.h"
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <thread>
 #include <unordered_map>
 
@@ -97,6 +102,20 @@ std::size_t DocumentsAhead(unsigned jobs) {
     return 64 * workers;
 }
 
+// Everything besides the files themselves that decides what the text-file check says
+// of a file and which words it gives: a store made under another key is not used.
+std::string StoreKey(const std::string& indexFilePath, const SelectionRules& rules,
+                     const CommonWords& common) {
+    std::string words;
+    for (const std::string& word : common.Words())
+        words += word + '\n';
+    return "index run store\nversion " + std::string(kProgramVersion) + "\nindex " + indexFilePath +
+           "\nspecial letters " + (rules.excludeSpecialLetters ? "1 " : "0 ") +
+           std::to_string(rules.specialLetterLimit) + "\ndocuments " +
+           (rules.includeDocuments ? "1" : "0") + "\ncommon words " + HexOf(Checksum64(words)) +
+           "\n";
+}
+
 class Run {
 public:
     Run(const IndexRunRequest& request, Host& host, RunControl& control, ListingDisplay* display)
@@ -136,27 +155,36 @@ private:
         host_.Progress(p);
     }
     void CountingPass();
-    bool CountFile(const std::string& path, std::int64_t size, const TextFileType& type);
+    bool CountFile(const std::string& path, const FileStamp& stamp, const TextFileType& type);
     // The counting pass's decision on a file that passed the walk's tests (a document:
     // one that could be read). False when the walk is to end.
-    bool Accept(const std::string& path, std::int64_t size, const TextFileType& type);
+    bool Accept(const std::string& path, const FileStamp& stamp, const TextFileType& type);
     // Decides the files waiting in order behind documents being read: those whose turn
     // has come and, with wait, all of them. False when the walk is to end.
     bool Decide(bool wait);
-    void SkipDocument(const std::string& path, const Status& why);
+    void SkipDocument(const std::string& path, const std::string& why);
     // Waits for the workers, letting the window live; false on a stop request.
     bool WaitForWorkers() {
         host_.Yield();
         return !control_.StopRequested();
     }
     void NoFilesMessage();
+    void OpenStore();
+    // The fingerprint of what the outputs are made of; 0 when some accepted file's words
+    // are not in the store.
+    std::uint64_t Fingerprint() const;
+    // The outputs of the last run are those this run would write: they stay.
+    bool KeepUnchangedOutputs();
+    void SaveStore();
     void IndexingPass();
-    bool ProcessIndexedFile(const std::string& path, std::int64_t size);
+    bool ProcessIndexedFile(const std::string& path, const FileStamp& stamp);
     // A write of the new files failed: shows text under "Write error" and keeps status as
     // the run's writeStatus; the run then ends as WriteFailed.
     void WriteFailed(const Status& status, const std::string& text, MsgIcon icon);
     bool WriteHasFailed() const { return !out_.writeStatus.ok(); }
     void Finish();
+    // The run's result line: result and what was left out, with the time taken.
+    void ShowResult(std::string result);
     void DiscardNewFiles() {
         writer_.reset();
         textFile_.reset();
@@ -177,15 +205,23 @@ private:
     bool walkFailed_ = false;     // the top folder could not be listed
     // The counting pass's files: full path -> line mode. Looked up by the exact path:
     // Linux names differ by letter case.
-    std::unordered_map<std::string, TextFileType> accepted_;
+    struct Accepted {
+        TextFileType type;
+        FileStamp stamp;
+        bool fromStore = false; // its words come from the store, not from a worker
+    };
+    std::unordered_map<std::string, Accepted> accepted_;
 
     // Documents are read on worker threads; the files of the counting pass wait in walk
     // order behind a document until it is known whether it can be read.
     struct Pending {
         std::string path;
-        std::int64_t size = 0;
+        FileStamp stamp;
         TextFileType type;
         std::size_t ticket = 0;
+        // A document the store knows: no reader is needed.
+        DocumentOutcome known = DocumentOutcome::Unknown;
+        std::string reason;
     };
     std::unique_ptr<DocumentQueue> documents_;
     std::deque<Pending> pending_;
@@ -195,6 +231,10 @@ private:
     std::unordered_map<std::string, std::size_t> tickets_;
     std::unique_ptr<FileExtraction> extraction_;
     std::size_t wordsShown_ = 0; // the distinct-word count on the progress label
+    CommonWords common_;
+    // What the last run of this index kept, and what this run keeps for the next.
+    std::unique_ptr<RunStore> store_;
+    std::string storePath_;
 
     Lexicon lexicon_;
     // The new files are written under temporary names beside their places and take them
@@ -287,6 +327,8 @@ IndexRunOutcome Run::Go() {
     if (request_.listingMode && display_)
         display_->Show();
     start_ = std::chrono::steady_clock::now();
+    if (!request_.listingMode)
+        OpenStore();
 
     CountingPass();
     if (request_.listingMode && display_)
@@ -323,6 +365,8 @@ IndexRunOutcome Run::Go() {
         out_.end = IndexRunEnd::NoFiles;
         return out_;
     }
+    if (KeepUnchangedOutputs())
+        return out_;
     IndexingPass();
     Finish();
     return out_;
@@ -335,10 +379,10 @@ void Run::CountingPass() {
     }
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Counting,
-        [this](const std::string& path, std::int64_t size, const TextFileType& type) {
-            return CountFile(path, size, type);
+        [this](const std::string& path, const FileStamp& stamp, const TextFileType& type) {
+            return CountFile(path, stamp, type);
         },
-        control_, host_);
+        control_, host_, store_.get());
     // The files behind the last documents are decided once those have been read.
     if (!walk.stopped && walk.error.empty())
         Decide(true);
@@ -366,11 +410,12 @@ void Run::CountingPass() {
     Label(Field::DifferentWordsFound, "");
 }
 
-bool Run::CountFile(const std::string& path, std::int64_t size, const TextFileType& type) {
+bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
     if (type.document == DocumentKind::None && pending_.empty())
-        return Accept(path, size, type);
-    Pending file{path, size, type, 0};
-    if (type.document != DocumentKind::None) {
+        return Accept(path, stamp, type);
+    Pending file{path, stamp, type, 0, DocumentOutcome::Unknown, {}};
+    if (type.document != DocumentKind::None &&
+        !(store_ && store_->RecallDocument(path, stamp, file.known, file.reason))) {
         if (!documents_) {
             // A document is judged by its letters as a text file is, from its text.
             auto judge = [selection =
@@ -391,42 +436,49 @@ bool Run::Decide(bool wait) {
     while (!pending_.empty()) {
         Pending& file = pending_.front();
         if (file.type.document != DocumentKind::None) {
-            if (!wait && !documents_->Ready(file.ticket))
-                return true;
-            const DocumentQueue::Result read =
-                documents_->Take(file.ticket, [this] { return WaitForWorkers(); });
-            if (control_.StopRequested())
-                return false;
-            if (!read.status.ok() || !read.taken) {
-                if (!read.status.ok())
-                    SkipDocument(file.path, read.status);
+            if (file.known == DocumentOutcome::Unknown) {
+                if (!wait && !documents_->Ready(file.ticket))
+                    return true;
+                const DocumentQueue::Result read =
+                    documents_->Take(file.ticket, [this] { return WaitForWorkers(); });
+                if (control_.StopRequested())
+                    return false;
+                file.known = !read.status.ok() ? DocumentOutcome::Unreadable
+                             : read.taken      ? DocumentOutcome::Taken
+                                               : DocumentOutcome::LeftOut;
+                file.reason = read.status.ok() ? "" : read.status.message();
+            }
+            if (store_)
+                store_->RememberDocument(file.path, file.stamp, file.known, file.reason);
+            if (file.known != DocumentOutcome::Taken) {
+                if (file.known == DocumentOutcome::Unreadable)
+                    SkipDocument(file.path, file.reason);
                 pending_.pop_front();
                 continue;
             }
         }
         const Pending accepted = std::move(file);
         pending_.pop_front();
-        if (!Accept(accepted.path, accepted.size, accepted.type))
+        if (!Accept(accepted.path, accepted.stamp, accepted.type))
             return false;
     }
     return true;
 }
 
-void Run::SkipDocument(const std::string& path, const Status& why) {
-    out_.skippedDocuments.push_back(
-        {path.substr(rules_.topFolder.size()), Utf8To1252(why.message())});
+void Run::SkipDocument(const std::string& path, const std::string& why) {
+    out_.skippedDocuments.push_back({path.substr(rules_.topFolder.size()), Utf8To1252(why)});
 }
 
-bool Run::Accept(const std::string& path, std::int64_t size, const TextFileType& type) {
+bool Run::Accept(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
     ++out_.fileCount;
     if (out_.fileCount > request_.maxFileCount) {
         control_.abort = true;
         return false;
     }
-    out_.totalSize += static_cast<double>(size);
+    out_.totalSize += static_cast<double>(stamp.size);
     const std::string relative = path.substr(rules_.topFolder.size());
     if (!request_.listingMode) {
-        accepted_.emplace(path, type);
+        accepted_.emplace(path, Accepted{type, stamp, false});
         acceptedOrder_.push_back(path);
         if (out_.fileCount >= 50 && out_.fileCount % 10 == 0)
             Label(Field::NowProcessingFile,
@@ -460,10 +512,6 @@ void Run::WriteFailed(const Status& status, const std::string& text, MsgIcon ico
 
 void Run::IndexingPass() {
     const IndexSettings& s = out_.settings;
-    std::string folder = s.outputFolder;
-    EnsureTrailingSeparator(folder);
-    out_.indexFilePath = folder + s.projectName + "_index.trvl";
-    out_.dataFilePath = folder + s.projectName + "_data.trvl";
     textFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.indexFilePath));
     std::unique_ptr<OutputFile> file;
     if (const Status status = fs_.Create(textFile_->Path(), file); !status.ok()) {
@@ -475,20 +523,23 @@ void Run::IndexingPass() {
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
     lexicon_.StartRun();
     // The documents' texts come from the cache now: the counting pass has just read them.
-    extraction_ = std::make_unique<FileExtraction>(
-        LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramFolder(), "cwds.txt")
-                                                         : request_.commonWordsPath),
-        rules_.excludeSpecialLetters, request_.jobs);
-    for (const std::string& path : acceptedOrder_)
-        tickets_[path] = extraction_->Add(path, accepted_[path]);
+    extraction_ =
+        std::make_unique<FileExtraction>(common_, rules_.excludeSpecialLetters, request_.jobs);
+    // Unchanged files' words come from the store; the workers read the others.
+    for (const std::string& path : acceptedOrder_) {
+        Accepted& taken = accepted_[path];
+        taken.fromStore = store_ && store_->HasWords(path, taken.stamp);
+        if (!taken.fromStore)
+            tickets_[path] = extraction_->Add(path, taken.type);
+    }
 
     control_.stop = false;
     Label(Field::IndexRunButton, GetText(TextId::PauseButton));
     indexingStart_ = std::chrono::steady_clock::now();
     WalkResult walk = WalkFiles(
         rules_, WalkPass::Indexing,
-        [this](const std::string& path, std::int64_t size, const TextFileType&) {
-            return ProcessIndexedFile(path, size);
+        [this](const std::string& path, const FileStamp& stamp, const TextFileType&) {
+            return ProcessIndexedFile(path, stamp);
         },
         control_, host_);
     if (!walk.error.empty() && !control_.stop) {
@@ -524,35 +575,52 @@ void Run::IndexingPass() {
     Label(Field::DifferentWordsFound, "");
 }
 
-bool Run::ProcessIndexedFile(const std::string& path, std::int64_t size) {
+bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
     const auto it = accepted_.find(path);
     if (it == accepted_.end())
         return true;
+    const Accepted& file = it->second;
     ++fileNumber_;
     const std::string relative = path.substr(rules_.topFolder.size());
     out_.files.push_back(relative);
     writer_->WriteFileEntry(relative);
     Label(Field::CurrentFile, Shown(ShortenPath(path, kMaxCurrentFileLength)) + " (" +
-                                  FormatSize(static_cast<double>(size), 1) + ")");
+                                  FormatSize(static_cast<double>(stamp.size), 1) + ")");
     Label(Field::NowProcessingFile, "Now processing file #" + GroupDigits(fileNumber_) + ".");
 
-    std::optional<ExtractedFile> read =
-        extraction_->Take(tickets_[path], [this] { return WaitForWorkers(); });
-    if (!read || control_.StopRequested())
-        return false;
-    if (!read->status.ok()) {
-        Message(read->status.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
-        control_.stop = true;
-        return false;
+    // The words of a file that did not change since the counting pass may come from the
+    // store; the words kept for the next run must be those of the stamp the pass saw.
+    bool keep = false;
+    if (file.fromStore && stamp == file.stamp) {
+        if (control_.StopRequested())
+            return false;
+        lexicon_.StartFileCounts();
+        store_->ReplayWords(path, lexicon_);
+        ++out_.unchangedFiles;
+        keep = true;
+    } else {
+        std::optional<ExtractedFile> read =
+            file.fromStore ? std::optional<ExtractedFile>(extraction_->ExtractNow(path, file.type))
+                           : extraction_->Take(tickets_[path], [this] { return WaitForWorkers(); });
+        if (!read || control_.StopRequested())
+            return false;
+        if (!read->status.ok()) {
+            Message(read->status.message() + kCrLf + Shown(path), MsgIcon::Exclamation, "Error");
+            control_.stop = true;
+            return false;
+        }
+        // A document that changed since the counting pass keeps its place in the index (the
+        // file list is already counted) without its words.
+        if (!read->document.ok())
+            out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
+        lexicon_.StartFileCounts();
+        for (std::size_t k = 0; k < read->WordCount(); ++k)
+            lexicon_.RecordOccurrences(read->Word(k), read->counts[k]);
+        keep = read->document.ok() && read->stamped && read->stamp == file.stamp;
     }
-    // A document that changed since the counting pass keeps its place in the index (the
-    // file list is already counted) without its words.
-    if (!read->document.ok())
-        out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
-    ReportProgress(static_cast<double>(size));
-    lexicon_.StartFileCounts();
-    for (std::size_t k = 0; k < read->WordCount(); ++k)
-        lexicon_.RecordOccurrences(read->Word(k), read->counts[k]);
+    if (keep && store_)
+        store_->KeepWords(path, lexicon_);
+    ReportProgress(static_cast<double>(stamp.size));
     if (lexicon_.DistinctWordCount() > wordsShown_ + 90) {
         wordsShown_ = lexicon_.DistinctWordCount();
         Label(Field::DifferentWordsFound,
@@ -591,6 +659,25 @@ void Run::Finish() {
             !status.ok())
             WriteFailed(status, status.message(), MsgIcon::Critical);
     }
+    // Compressed once the data file is complete: a disk that fills up does so at the same
+    // point run after run.
+    std::int32_t r = -1;
+    std::string compressionError;
+    if (!control_.stop && !WriteHasFailed()) {
+        const SqueezeApi* squeeze = nullptr;
+        if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
+            compressionError = bound.message();
+        } else if (squeeze->alb() == 0) {
+            // Without compression the index file would stay a text that no search can
+            // read: report it as the failure it is.
+            compressionError = "The compression buffers cannot be allocated.";
+        } else {
+            // The text is compressed in place: its temporary file then holds the index.
+            const std::string& text = textFile_->Path();
+            r = squeeze->cf(text.c_str(), (text + "c").c_str(), 1);
+            squeeze->dalb();
+        }
+    }
     const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();
 
@@ -599,44 +686,34 @@ void Run::Finish() {
         result = "Data extraction stopped.";
         DiscardNewFiles();
         out_.end = WriteHasFailed() ? IndexRunEnd::WriteFailed : IndexRunEnd::Stopped;
+    } else if (r < 0) {
+        if (!compressionError.empty())
+            Message(compressionError, MsgIcon::Critical, title_);
+        result = "Compression error when creating index file.";
+        out_.end = IndexRunEnd::CompressionFailed;
+        DiscardNewFiles();
     } else {
-        const SqueezeApi* squeeze = nullptr;
-        const Status bound = BindSqueeze(squeeze);
-        std::int32_t r = -1;
-        if (!bound.ok()) {
-            Message(bound.message(), MsgIcon::Critical, title_);
-        } else if (squeeze->alb() == 0) {
-            // Without compression the index file would stay a text that no search can
-            // read: report it as the failure it is.
-            Message("The compression buffers cannot be allocated.", MsgIcon::Critical, title_);
-        } else {
-            // The text is compressed in place: its temporary file then holds the index.
-            const std::string& text = textFile_->Path();
-            r = squeeze->cf(text.c_str(), (text + "c").c_str(), 1);
-            squeeze->dalb();
+        if (textLength > 0) {
+            const Status stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
+            if (!stamp.ok()) { // the search module rebuilds a missing data file
+                Message(stamp.message(), MsgIcon::Exclamation, GetText(TextId::WriteError));
+                dataFile_.reset();
+            }
         }
-        if (r < 0) {
-            result = "Compression error when creating index file.";
-            out_.end = IndexRunEnd::CompressionFailed;
-            DiscardNewFiles();
+        if (PutNewFilesInPlace()) {
+            result = "Data extraction completed.";
+            out_.end = IndexRunEnd::Completed;
+            out_.indexCreated = true;
+            SaveStore();
         } else {
-            if (textLength > 0) {
-                const Status stamp = AppendTrailer(fs_, dataFile_->Path(), textLength);
-                if (!stamp.ok()) { // the search module rebuilds a missing data file
-                    Message(stamp.message(), MsgIcon::Exclamation, GetText(TextId::WriteError));
-                    dataFile_.reset();
-                }
-            }
-            if (PutNewFilesInPlace()) {
-                result = "Data extraction completed.";
-                out_.end = IndexRunEnd::Completed;
-                out_.indexCreated = true;
-            } else {
-                result = "Data extraction stopped.";
-                out_.end = IndexRunEnd::WriteFailed;
-            }
+            result = "Data extraction stopped.";
+            out_.end = IndexRunEnd::WriteFailed;
         }
     }
+    ShowResult(result);
+}
+
+void Run::ShowResult(std::string result) {
     if (out_.indexCreated)
         result += "   Index file is " + Shown(out_.settings.projectName) + "_index.trvl.";
     if (out_.skippedForName > 0)
@@ -655,6 +732,86 @@ void Run::Finish() {
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";
     out_.resultLine = result + "  " + time;
     Label(Field::CurrentFile, out_.resultLine);
+}
+
+void Run::OpenStore() {
+    const IndexSettings& s = out_.settings;
+    std::string folder = s.outputFolder;
+    EnsureTrailingSeparator(folder);
+    out_.indexFilePath = folder + s.projectName + "_index.trvl";
+    out_.dataFilePath = folder + s.projectName + "_data.trvl";
+    common_ =
+        LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramFolder(), "cwds.txt")
+                                                         : request_.commonWordsPath);
+    if (!request_.useStore)
+        return;
+    // One store per index file, whichever way its folder was named.
+    std::error_code ec;
+    std::string index = std::filesystem::weakly_canonical(out_.indexFilePath, ec).string();
+    if (ec)
+        index = out_.indexFilePath;
+    storePath_ = RunStore::PathFor(index);
+    if (storePath_.empty())
+        return;
+    store_ = std::make_unique<RunStore>(StoreKey(index, rules_, common_), request_.storeSettle);
+    store_->Load(storePath_);
+}
+
+std::uint64_t Run::Fingerprint() const {
+    std::string inputs = out_.settings.title + '\n';
+    for (const std::string& path : acceptedOrder_) {
+        const FileStamp& st = accepted_.at(path).stamp;
+        inputs += path.substr(rules_.topFolder.size());
+        for (const std::int64_t n :
+             {st.size, st.modifiedNs, st.changedNs, static_cast<std::int64_t>(st.inode),
+              static_cast<std::int64_t>(st.device)})
+            inputs += '\0' + std::to_string(n);
+        inputs += '\n';
+    }
+    return Checksum64(inputs);
+}
+
+bool Run::KeepUnchangedOutputs() {
+    if (!store_ || !store_->LastOutputs())
+        return false;
+    const RunOutputs& last = *store_->LastOutputs();
+    for (const std::string& path : acceptedOrder_)
+        if (!store_->HasWords(path, accepted_.at(path).stamp))
+            return false;
+    FileStamp index, data;
+    if (Fingerprint() != last.fingerprint || !StampFile(out_.indexFilePath, index) ||
+        index != last.index || !StampFile(out_.dataFilePath, data) || data != last.data)
+        return false;
+    // Every file as the last run read it, and its outputs untouched since: a new run
+    // would write them byte for byte again.
+    for (const std::string& path : acceptedOrder_)
+        out_.files.push_back(path.substr(rules_.topFolder.size()));
+    fileNumber_ = static_cast<std::uint32_t>(out_.fileCount);
+    out_.unchangedFiles = out_.fileCount;
+    out_.distinctWords = last.distinctWords;
+    RunProgress done;
+    done.filesDone = done.files = out_.fileCount;
+    done.bytesDone = done.bytes = out_.totalSize;
+    done.secondsLeft = 0;
+    host_.Progress(done);
+    Label(Field::NowProcessingFile, GetText(TextId::NumberOfDifferentWords) + ": " +
+                                        GroupDigits(static_cast<long long>(out_.distinctWords)));
+    out_.end = IndexRunEnd::Completed;
+    out_.indexCreated = true;
+    ShowResult("Data extraction completed.");
+    return true;
+}
+
+void Run::SaveStore() {
+    if (!store_)
+        return;
+    RunOutputs outputs;
+    outputs.fingerprint = Fingerprint();
+    outputs.distinctWords = lexicon_.DistinctWordCount();
+    if (StampFile(out_.indexFilePath, outputs.index) && StampFile(out_.dataFilePath, outputs.data))
+        store_->SetOutputs(outputs);
+    // A store that cannot be written costs the next run its time, nothing else.
+    (void)store_->Save(storePath_, lexicon_);
 }
 
 bool Run::PutNewFilesInPlace() {

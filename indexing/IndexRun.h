@@ -14,6 +14,7 @@
 #include "indexing/IndexSettings.h"
 #include "indexing/OutputFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ struct IndexRunRequest {
     // Worker threads that take the files' words out; 0 for one per core. The files
     // written are the same whatever the number.
     unsigned jobs = 0;
+    // What the run keeps for the next run of the same index (its files' decisions and
+    // words, RunStore.h): a file changed less than this before the run is read afresh
+    // next time, since a change within the file system's clock tick would not show.
+    bool useStore = true;
+    std::chrono::nanoseconds storeSettle = std::chrono::seconds(2);
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
 };
@@ -114,6 +120,8 @@ struct IndexRunOutcome {
     // words, and the result line names them.
     std::vector<SkippedDocument> emptiedDocuments;
     std::uint64_t distinctWords = 0;
+    // Files whose words came from what the last run kept, unread (RunStore.h).
+    std::int32_t unchangedFiles = 0;
     std::string indexFilePath, dataFilePath;
 };
 

@@ -61,22 +61,25 @@ void Lexicon::RecordOccurrence(std::string_view word) {
 }
 
 void Lexicon::RecordOccurrences(std::string_view word, unsigned n) {
-    if (n == 0)
-        return;
+    if (n > 0)
+        RecordOccurrencesOf(Intern(word), n);
+}
+
+Lexicon::Id Lexicon::Intern(std::string_view word) {
     const std::uint32_t hash = Hash(word);
     const std::size_t mask = slots_.size() - 1;
-    Id id = 0;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
-        if (slot == 0) {
-            id = Insert(word, hash);
-            break;
-        }
-        if (static_cast<std::uint32_t>(slot >> 32) == hash && Word(static_cast<Id>(slot)) == word) {
-            id = static_cast<Id>(slot);
-            break;
-        }
+        if (slot == 0)
+            return Insert(word, hash);
+        if (static_cast<std::uint32_t>(slot >> 32) == hash && Word(static_cast<Id>(slot)) == word)
+            return static_cast<Id>(slot);
     }
+}
+
+void Lexicon::RecordOccurrencesOf(Id id, unsigned n) {
+    if (n == 0)
+        return;
     std::uint8_t& count = counts_[id];
     if (count == 0)
         touched_.push_back(id);

@@ -44,6 +44,14 @@ public:
     // n occurrences at once, as n calls of RecordOccurrence would record them (the words
     // of a file read on another thread, replayed in the order they first occurred).
     void RecordOccurrences(std::string_view word, unsigned n);
+    // The id of word, which gets the next id when it is new; nothing is counted.
+    Id Intern(std::string_view word);
+    // n occurrences of the word with id (from Intern) in the current file.
+    void RecordOccurrencesOf(Id id, unsigned n);
+    // The ids counted in the current file so far, in the order they were first counted,
+    // and their counts (1..255).
+    const std::vector<Id>& CurrentFileIds() const { return touched_; }
+    std::uint8_t CurrentCount(Id id) const { return counts_[id]; }
     std::size_t DistinctWordCount() const override { return starts_.size() - 1; }
 
     // The largest count of any word in the current file; 0 when none was recorded.

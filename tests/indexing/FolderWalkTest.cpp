@@ -32,10 +32,10 @@ struct Walk {
             rules.topFolder.back() == '/' ? rules.topFolder : rules.topFolder + "/";
         result = WalkFiles(
             rules, pass,
-            [&](const std::string& path, std::int64_t size, const TextFileType& type) {
+            [&](const std::string& path, const FileStamp& stamp, const TextFileType& type) {
                 EXPECT_EQ(path.compare(0, top.size(), top), 0) << path;
                 files.push_back(path.substr(top.size()) + ":" + std::to_string(type.lineMode));
-                sizes.push_back(size);
+                sizes.push_back(stamp.size);
                 return hook ? hook(path) : true;
             },
             control, host);
@@ -226,7 +226,7 @@ TEST(FolderWalk, StopsWhenAskedAfterAnyFile) {
         std::size_t handed = 0;
         const WalkResult result = WalkFiles(
             rules, WalkPass::Counting,
-            [&](const std::string&, std::int64_t, const TextFileType&) {
+            [&](const std::string&, const FileStamp&, const TextFileType&) {
                 ++handed;
                 return true;
             },

@@ -1,0 +1,380 @@
+#include "indexing/RunStore.h"
+
+#include "base/FileSystemQueries.h"
+#include "base/Hashing.h"
+#include "base/ReplaceFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace trovella {
+
+namespace {
+
+// The header: magic, format, the body's length and its checksum.
+constexpr std::string_view kMagic = "TRVLSTOR";
+constexpr std::uint32_t kFormat = 1;
+constexpr std::size_t kHeaderSize = 8 + 4 + 8 + 8;
+
+// --- writing ---
+
+void PutNumber(std::string& out, std::uint64_t n) {
+    while (n >= 0x80) {
+        out += static_cast<char>((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
+}
+
+void PutSigned(std::string& out, std::int64_t n) {
+    PutNumber(out, (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
+}
+
+void PutText(std::string& out, std::string_view text) {
+    PutNumber(out, text.size());
+    out.append(text);
+}
+
+void PutFixed(std::string& out, std::uint64_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(n >> (8 * i));
+}
+
+void PutStamp(std::string& out, const FileStamp& s) {
+    PutSigned(out, s.size);
+    PutSigned(out, s.modifiedNs);
+    PutSigned(out, s.changedNs);
+    PutNumber(out, s.inode);
+    PutNumber(out, s.device);
+}
+
+// --- reading: every value is checked against what is left ---
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool ok() const { return ok_; }
+    std::size_t Position() const { return at_; }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+
+    std::uint64_t Number() {
+        std::uint64_t n = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at_ >= bytes_.size())
+                return Fail();
+            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+            n |= std::uint64_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0)
+                return n;
+        }
+        return Fail();
+    }
+    std::int64_t Signed() {
+        const std::uint64_t n = Number();
+        return static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1);
+    }
+    std::uint8_t Byte() {
+        if (at_ >= bytes_.size())
+            return static_cast<std::uint8_t>(Fail());
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    std::uint64_t Fixed(int bytes) {
+        std::uint64_t n = 0;
+        for (int i = 0; i < bytes; ++i)
+            n |= std::uint64_t{Byte()} << (8 * i);
+        return n;
+    }
+    std::string_view Bytes(std::uint64_t length) {
+        if (length > bytes_.size() - at_) {
+            Fail();
+            return {};
+        }
+        const std::string_view part = bytes_.substr(at_, static_cast<std::size_t>(length));
+        at_ += static_cast<std::size_t>(length);
+        return part;
+    }
+    std::string_view Text() { return Bytes(Number()); }
+    FileStamp Stamp() {
+        FileStamp s;
+        s.size = Signed();
+        s.modifiedNs = Signed();
+        s.changedNs = Signed();
+        s.inode = Number();
+        s.device = Number();
+        return s;
+    }
+
+private:
+    std::uint64_t Fail() {
+        ok_ = false;
+        at_ = bytes_.size();
+        return 0;
+    }
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// Whether words holds whole (id, count) pairs with ids 1..wordCount and counts 1..255.
+bool ValidWords(std::string_view words, std::uint64_t wordCount) {
+    Reader r(words);
+    while (!r.AtEnd()) {
+        const std::uint64_t id = r.Number();
+        const std::uint8_t count = r.Byte();
+        if (!r.ok() || id == 0 || id > wordCount || count == 0)
+            return false;
+    }
+    return true;
+}
+
+constexpr std::uint8_t kChecked = 1;
+constexpr std::uint8_t kHasWords = 2;
+
+} // namespace
+
+RunStore::RunStore(std::string key, std::chrono::nanoseconds settle)
+    : key_(std::move(key)), settle_(settle), start_(std::chrono::system_clock::now()) {}
+
+std::string RunStore::PathFor(const std::string& indexFilePath) {
+    return GetCacheFilePath(HexOf(Fnv1a64(indexFilePath)) + ".store", "Quillon Systems/runs");
+}
+
+bool RunStore::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    loaded_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || !Parse()) {
+        loaded_.clear();
+        previous_.clear();
+        previousWords_.clear();
+        hasLastOutputs_ = false;
+        return false;
+    }
+    remap_.assign(previousWords_.size(), 0);
+    return true;
+}
+
+bool RunStore::Parse() {
+    Reader header(loaded_);
+    if (header.Bytes(kMagic.size()) != kMagic || header.Fixed(4) != kFormat)
+        return false;
+    const std::uint64_t length = header.Fixed(8);
+    const std::uint64_t checksum = header.Fixed(8);
+    if (!header.ok() || length != loaded_.size() - kHeaderSize)
+        return false;
+    const std::string_view body = std::string_view(loaded_).substr(kHeaderSize);
+    if (Checksum64(body) != checksum)
+        return false;
+
+    Reader r(body);
+    if (r.Text() != key_)
+        return false;
+    hasLastOutputs_ = r.Byte() != 0;
+    if (hasLastOutputs_) {
+        lastOutputs_.index = r.Stamp();
+        lastOutputs_.data = r.Stamp();
+        lastOutputs_.fingerprint = r.Fixed(8);
+        lastOutputs_.distinctWords = r.Number();
+    }
+    const std::uint64_t wordCount = r.Number();
+    if (!r.ok() || wordCount > body.size())
+        return false;
+    previousWords_.reserve(static_cast<std::size_t>(wordCount) + 1);
+    previousWords_.emplace_back();
+    for (std::uint64_t i = 0; i < wordCount && r.ok(); ++i)
+        previousWords_.push_back(r.Text());
+    const std::uint64_t records = r.Number();
+    if (!r.ok() || records > body.size())
+        return false;
+    previous_.reserve(static_cast<std::size_t>(records));
+    std::vector<Record*> withWords;
+    for (std::uint64_t i = 0; i < records && r.ok(); ++i) {
+        const std::string_view path = r.Text();
+        Record record;
+        record.stamp = r.Stamp();
+        const std::uint8_t flags = r.Byte();
+        record.checked = (flags & kChecked) != 0;
+        record.type.lineMode = static_cast<std::int8_t>(r.Byte());
+        const std::uint8_t encoding = r.Byte();
+        const std::uint8_t document = r.Byte();
+        const std::uint8_t outcome = r.Byte();
+        record.reason = std::string(r.Text());
+        if (encoding > static_cast<std::uint8_t>(FileEncoding::Utf16Be) ||
+            document > static_cast<std::uint8_t>(DocumentKind::Epub) ||
+            outcome > static_cast<std::uint8_t>(DocumentOutcome::Unreadable))
+            return false;
+        record.type.encoding = static_cast<FileEncoding>(encoding);
+        record.type.document = static_cast<DocumentKind>(document);
+        record.document = static_cast<DocumentOutcome>(outcome);
+        record.hasWords = (flags & kHasWords) != 0;
+        if (record.hasWords) {
+            record.wordsAt = static_cast<std::size_t>(r.Number());
+            record.wordsLength = static_cast<std::size_t>(r.Number());
+        }
+        auto [it, added] = previous_.emplace(std::string(path), std::move(record));
+        if (!added)
+            return false;
+        if (it->second.hasWords)
+            withWords.push_back(&it->second);
+    }
+    // The words of every file, one after the other, fill the rest.
+    const std::size_t blobAt = r.Position();
+    const std::string_view blob = body.substr(blobAt);
+    if (!r.ok())
+        return false;
+    for (Record* record : withWords) {
+        if (record->wordsAt > blob.size() || record->wordsLength > blob.size() - record->wordsAt ||
+            !ValidWords(blob.substr(record->wordsAt, record->wordsLength), wordCount))
+            return false;
+        record->wordsAt += kHeaderSize + blobAt;
+    }
+    return true;
+}
+
+const RunStore::Record* RunStore::Previous(const std::string& path, const FileStamp& stamp) const {
+    const auto it = previous_.find(path);
+    return it != previous_.end() && it->second.stamp == stamp ? &it->second : nullptr;
+}
+
+RunStore::Record& RunStore::Next(const std::string& path, const FileStamp& stamp) {
+    auto [it, added] = next_.try_emplace(path);
+    if (added)
+        nextPaths_.push_back(path);
+    if (it->second.stamp != stamp) {
+        it->second = Record();
+        it->second.stamp = stamp;
+    }
+    return it->second;
+}
+
+bool RunStore::Recall(const std::string& path, const FileStamp& stamp, TextFileType& type) {
+    const Record* record = Previous(path, stamp);
+    if (!record || !record->checked || record->type.document != DocumentKind::None)
+        return false;
+    type = record->type;
+    Remember(path, stamp, type);
+    return true;
+}
+
+void RunStore::Remember(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
+    Record& record = Next(path, stamp);
+    record.type = type;
+    record.checked = true;
+}
+
+bool RunStore::RecallDocument(const std::string& path, const FileStamp& stamp,
+                              DocumentOutcome& outcome, std::string& reason) const {
+    const Record* record = Previous(path, stamp);
+    if (!record || record->document == DocumentOutcome::Unknown)
+        return false;
+    outcome = record->document;
+    reason = record->reason;
+    return true;
+}
+
+void RunStore::RememberDocument(const std::string& path, const FileStamp& stamp,
+                                DocumentOutcome outcome, const std::string& reason) {
+    Record& record = Next(path, stamp);
+    record.document = outcome;
+    record.reason = reason;
+}
+
+bool RunStore::HasWords(const std::string& path, const FileStamp& stamp) const {
+    const Record* record = Previous(path, stamp);
+    return record && record->hasWords;
+}
+
+bool RunStore::ReplayWords(const std::string& path, Lexicon& lexicon) {
+    const auto it = previous_.find(path);
+    if (it == previous_.end() || !it->second.hasWords)
+        return false;
+    // Checked when the store was loaded: whole pairs, ids in range.
+    const auto* p = reinterpret_cast<const unsigned char*>(loaded_.data() + it->second.wordsAt);
+    const unsigned char* end = p + it->second.wordsLength;
+    while (p < end) {
+        std::uint64_t id = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char byte = *p++;
+            id |= std::uint64_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        const unsigned count = *p++;
+        Lexicon::Id& now = remap_[static_cast<std::size_t>(id)];
+        if (now == 0)
+            now = lexicon.Intern(previousWords_[static_cast<std::size_t>(id)]);
+        lexicon.RecordOccurrencesOf(now, count);
+    }
+    return true;
+}
+
+void RunStore::KeepWords(const std::string& path, const Lexicon& lexicon) {
+    const auto it = next_.find(path);
+    if (it == next_.end())
+        return;
+    Record& record = it->second;
+    record.hasWords = true;
+    record.wordsAt = words_.size();
+    for (const Lexicon::Id id : lexicon.CurrentFileIds()) {
+        PutNumber(words_, id);
+        words_ += static_cast<char>(lexicon.CurrentCount(id));
+    }
+    record.wordsLength = words_.size() - record.wordsAt;
+}
+
+Status RunStore::Save(const std::string& path, const Lexicon& lexicon) const {
+    // Header and body up to the words' bytes, which follow as they are.
+    std::string head(kMagic);
+    PutFixed(head, kFormat, 4);
+    const std::size_t bodyAt = head.size() + 16;
+    head.resize(bodyAt);
+    head.reserve(bodyAt + 64 * nextPaths_.size() + 16 * lexicon.DistinctWordCount());
+    PutText(head, key_);
+    head += static_cast<char>(hasOutputs_ ? 1 : 0);
+    if (hasOutputs_) {
+        PutStamp(head, outputs_.index);
+        PutStamp(head, outputs_.data);
+        PutFixed(head, outputs_.fingerprint, 8);
+        PutNumber(head, outputs_.distinctWords);
+    }
+    PutNumber(head, lexicon.DistinctWordCount());
+    for (Lexicon::Id id = 1; id <= lexicon.DistinctWordCount(); ++id)
+        PutText(head, lexicon.Word(id));
+    // Files that changed shortly before the run could change again unseen: they are
+    // read afresh next time.
+    std::vector<const std::string*> kept;
+    for (const std::string& file : nextPaths_)
+        if (next_.at(file).stamp.SettledBefore(start_, settle_))
+            kept.push_back(&file);
+    PutNumber(head, kept.size());
+    for (const std::string* file : kept) {
+        const Record& record = next_.at(*file);
+        PutText(head, *file);
+        PutStamp(head, record.stamp);
+        head +=
+            static_cast<char>((record.checked ? kChecked : 0) | (record.hasWords ? kHasWords : 0));
+        head += static_cast<char>(static_cast<std::int8_t>(record.type.lineMode));
+        head += static_cast<char>(record.type.encoding);
+        head += static_cast<char>(record.type.document);
+        head += static_cast<char>(record.document);
+        PutText(head, record.reason);
+        if (record.hasWords) {
+            PutNumber(head, record.wordsAt);
+            PutNumber(head, record.wordsLength);
+        }
+    }
+    const std::string_view body = std::string_view(head).substr(bodyAt);
+    const std::uint64_t checksum = Checksum64({body, words_});
+    std::string sizes;
+    PutFixed(sizes, body.size() + words_.size(), 8);
+    PutFixed(sizes, checksum, 8);
+    head.replace(bodyAt - 16, 16, sizes);
+    // A cache: losing it to a crash costs one slower run, so no wait for the disk.
+    return ReplaceFileWith(path, {head, words_}, false);
+}
+
+} // namespace trovella

@@ -1,0 +1,330 @@
+// Re-runs of an index run: what the last run kept of each file (its decision and its
+// words) replaces reading it again, and the files written are those of a run from
+// nothing, whatever changed in between and whatever state the kept store is in.
+
+#include "indexing/IndexRun.h"
+#include "indexing/RunStore.h"
+#include "tests/indexing/RunProject.h"
+#include "tests/support/DocumentFixtures.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace trovella {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::ScriptedHost;
+using test::TempDir;
+using Project = test::RunProject;
+
+// Sets the file's modification time well apart from anything a write made: a change
+// of content within one tick of the clock then still gives another stamp.
+void SetModified(const std::string& path, std::int64_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+class Rerun : public ::testing::Test {
+protected:
+    Project p;
+    std::string fresh = p.dir / "fresh";
+
+    Rerun() { fs::create_directories(fresh); }
+
+    // A run that keeps every file it read for the next one (no settling time: the tests
+    // give each change a stamp of its own).
+    IndexRunOutcome Run(unsigned jobs = 2) {
+        IndexRunRequest r = p.Request();
+        r.storeSettle = std::chrono::nanoseconds(0);
+        r.jobs = jobs;
+        ScriptedHost host;
+        host.answers.assign(4, MsgAnswer::Yes);
+        RunControl control;
+        return StartIndexRun(r, host, control);
+    }
+
+    // The same tree indexed from nothing into another folder: the bytes to match.
+    void ExpectSameAsFresh(const std::string& trace) {
+        SCOPED_TRACE(trace);
+        IndexRunRequest r = p.Request();
+        r.settings.outputFolder = fresh + "/";
+        r.useStore = false;
+        ScriptedHost host;
+        host.answers.assign(4, MsgAnswer::Yes);
+        RunControl control;
+        ASSERT_EQ(StartIndexRun(r, host, control).end, IndexRunEnd::Completed);
+        EXPECT_EQ(test::Decompress(p.IndexPath()), test::Decompress(fresh + "/proj_index.trvl"));
+        EXPECT_TRUE(ReadAll(p.DataPath()) == ReadAll(fresh + "/proj_data.trvl"));
+    }
+
+    std::string StorePath() const {
+        return RunStore::PathFor(fs::weakly_canonical(p.IndexPath()).string());
+    }
+};
+
+// Random trees changed in every way a user changes files: touched, edited (to the same
+// size and to another), added, removed, renamed, turned binary. Each re-run reads only
+// what changed and writes what a run from nothing writes.
+TEST_F(Rerun, EveryKindOfChangeGivesTheFilesOfAFreshRun) {
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    const std::vector<std::string> vocabulary = {"apple", "Pear",  "plum", "caf\xe9", "the",
+                                                 "kiwi",  "lemon", "fig",  "x1",      "date"};
+    auto text = [&] {
+        std::string t;
+        for (std::size_t lines = 1 + pick(6); lines > 0; --lines) {
+            for (std::size_t words = 1 + pick(8); words > 0; --words)
+                t += vocabulary[pick(vocabulary.size())] + " ";
+            t += "new" + std::to_string(pick(40)) + (pick(2) ? "\r\n" : "\n");
+        }
+        return t;
+    };
+    p.settings.includedFolders = "a\r\nb";
+    p.settings.includeSubfoldersOfSubfolders = 1;
+    std::vector<std::string> files;
+    for (int i = 0; i < 30; ++i) {
+        files.push_back(std::string(i % 3 == 0   ? ""
+                                    : i % 3 == 1 ? "a/"
+                                                 : "b/deep/") +
+                        "f" + std::to_string(i) + ".txt");
+        p.Write(files.back(), text());
+    }
+    std::int64_t clock = 1000000000;
+    for (const std::string& f : files)
+        SetModified(p.Path(f), clock);
+
+    IndexRunOutcome out = Run();
+    ASSERT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.unchangedFiles, 0);
+    ExpectSameAsFresh("first run");
+
+    for (int round = 0; round < 6; ++round) {
+        const std::string trace = "round " + std::to_string(round);
+        SCOPED_TRACE(trace);
+        const int changed = 4;
+        for (int k = 0; k < changed; ++k) {
+            const std::string f = files[pick(files.size())];
+            const std::string path = p.Path(f);
+            if (!fs::exists(path)) { // back again
+                p.Write(f, text());
+            } else {
+                switch (pick(6)) {
+                case 0: // touched
+                    break;
+                case 1: { // edited to the same size
+                    std::string bytes = ReadAll(path);
+                    bytes[pick(bytes.size())] = 'q';
+                    p.Write(f, bytes);
+                    break;
+                }
+                case 2: // rewritten
+                    p.Write(f, text());
+                    break;
+                case 3: // removed
+                    fs::remove(path);
+                    break;
+                case 4: // renamed
+                    fs::rename(path, p.Path(f + ".moved.txt"));
+                    files.push_back(f + ".moved.txt");
+                    SetModified(p.Path(files.back()), ++clock);
+                    break;
+                default: // turned binary
+                    p.Write(f, std::string("\x01\x02\x03\x04\x05\x06", 6) + text());
+                    break;
+                }
+            }
+            if (fs::exists(path))
+                SetModified(path, ++clock);
+        }
+        const std::string added = "b/added" + std::to_string(round) + ".txt";
+        p.Write(added, text());
+        SetModified(p.Path(added), ++clock);
+        files.push_back(added);
+
+        out = Run(round % 2 ? 1 : 8);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        // Most files were taken from the store, none that changed.
+        EXPECT_GE(out.unchangedFiles, out.fileCount - changed - 1);
+        EXPECT_LT(out.unchangedFiles, out.fileCount);
+        ExpectSameAsFresh(trace);
+    }
+}
+
+// Nothing changed: the files of the last run stay as they are, untouched, and the run
+// says what it always says. Touching the index or data file, or changing the title,
+// makes the run write them again.
+TEST_F(Rerun, NothingChangedKeepsTheFilesOfTheLastRun) {
+    p.Write("a.txt", "apple pear\r\n");
+    p.Write("sub.txt", "plum\r\n");
+    SetModified(p.Path("a.txt"), 1000000000);
+    SetModified(p.Path("sub.txt"), 1000000000);
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    struct stat before {};
+    ASSERT_EQ(stat(p.IndexPath().c_str(), &before), 0);
+
+    const IndexRunOutcome again = Run();
+    EXPECT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_TRUE(again.indexCreated);
+    EXPECT_EQ(again.unchangedFiles, 2);
+    EXPECT_EQ(again.distinctWords, 3u);
+    EXPECT_EQ(again.files, (std::vector<std::string>{"a.txt", "sub.txt"}));
+    EXPECT_EQ(again.resultLine, "Data extraction completed.   Index file is proj_index.trvl.  ");
+    struct stat after {};
+    ASSERT_EQ(stat(p.IndexPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+
+    // The data file rewritten by someone else (same bytes, another stamp).
+    const std::string data = ReadAll(p.DataPath());
+    fs::remove(p.DataPath());
+    std::ofstream(p.DataPath(), std::ios::binary) << data;
+    IndexRunOutcome rewritten = Run();
+    EXPECT_EQ(rewritten.end, IndexRunEnd::Completed);
+    struct stat third {};
+    ASSERT_EQ(stat(p.IndexPath().c_str(), &third), 0);
+    EXPECT_NE(third.st_ino, before.st_ino);
+    ExpectSameAsFresh("data file replaced");
+
+    p.settings.title = "Another title";
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    ExpectSameAsFresh("new title");
+}
+
+// A store that is damaged, cut short, foreign or made under other settings only costs
+// time: every file is read again and the files written are a fresh run's.
+TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
+    p.Write("a.txt", "apple pear caf\xe9 na\xefve r\xe9sum\xe9 \xe0 \xe8\r\n");
+    p.Write("b.txt", "plum plum kiwi\r\n");
+    p.Write("pic.bin", std::string("\x01\x02\x03\x04\x05", 5));
+    for (const char* f : {"a.txt", "b.txt", "pic.bin"})
+        SetModified(p.Path(f), 1000000000);
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    const std::string store = StorePath();
+    const std::string good = ReadAll(store);
+    ASSERT_GT(good.size(), 40u);
+
+    auto write = [&](const std::string& bytes) { std::ofstream(store, std::ios::binary) << bytes; };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"one bit flipped in the words",
+         [&] {
+             std::string b = good;
+             b[b.size() - 2] ^= 0x01;
+             return b;
+         }()},
+        {"one bit flipped in the header",
+         [&] {
+             std::string b = good;
+             b[9] ^= 0x40;
+             return b;
+         }()},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+        {"not a store", "Hello, world\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        fs::remove(p.DataPath()); // so that the outputs are made again
+        const IndexRunOutcome out = Run();
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_EQ(out.unchangedFiles, 0);
+        ExpectSameAsFresh(c.name);
+    }
+
+    // Made under other settings: the accented file is now left out of the index.
+    p.settings.excludeSpecialLetters = 1;
+    const IndexRunOutcome other = Run();
+    ASSERT_EQ(other.end, IndexRunEnd::Completed);
+    EXPECT_EQ(other.unchangedFiles, 0);
+    EXPECT_EQ(other.files, std::vector<std::string>{"b.txt"});
+    ExpectSameAsFresh("other settings");
+    // And the store that run made serves the next.
+    fs::remove(p.DataPath());
+    EXPECT_EQ(Run().unchangedFiles, 1);
+}
+
+// A file that changes after the counting pass looked at it is read as it is when its
+// words are taken, and what the run keeps of it is not used again: the next run reads it.
+TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
+    p.Write("a.txt", "apple\r\n");
+    p.Write("b.txt", "before\r\n");
+    SetModified(p.Path("a.txt"), 1000000000);
+    SetModified(p.Path("b.txt"), 1000000000);
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+
+    // Changed once the counting pass has counted the files, whether the store holds the
+    // file (first round) or not (second).
+    for (const char* word : {"during", "later"}) {
+        SCOPED_TRACE(word);
+        fs::remove(p.DataPath()); // no outputs to keep: the words are taken
+        IndexRunRequest r = p.Request();
+        r.storeSettle = std::chrono::nanoseconds(0);
+        r.jobs = 1;
+        ScriptedHost host;
+        host.answers.assign(2, MsgAnswer::Yes);
+        bool changed = false;
+        host.onYield = [&] {
+            // The yield between the passes: the counting pass has just cleared this label.
+            const bool counted = !host.labels.empty() &&
+                                 host.labels.back().first == Field::NowProcessingFile &&
+                                 host.labels.back().second.empty();
+            if (counted && !changed) {
+                p.Write("b.txt", std::string(word) + "\r\n");
+                changed = true;
+            }
+        };
+        RunControl control;
+        const IndexRunOutcome out = StartIndexRun(r, host, control);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        ASSERT_TRUE(changed);
+        EXPECT_NE(test::Decompress(p.IndexPath()).find(word), std::string::npos);
+        const IndexRunOutcome next = Run();
+        EXPECT_EQ(next.unchangedFiles, 1); // a.txt only
+        ExpectSameAsFresh(word);
+        SetModified(p.Path("b.txt"), 1000000000);
+    }
+}
+
+// Documents: whether each could be read and its words are kept too; a document that
+// could not be read is skipped again with its reason, without being read again.
+TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
+    p.settings.includeDocuments = 1;
+    test::WriteDocumentFixture(p.Path("report.docx"), {"quarterly figures", "apple"});
+    test::WriteFixture(p.Path("broken.pdf"), "%PDF-1.4 not really");
+    p.Write("a.txt", "apple\r\n");
+    for (const char* f : {"report.docx", "broken.pdf", "a.txt"})
+        SetModified(p.Path(f), 1000000000);
+    const IndexRunOutcome first = Run();
+    ASSERT_EQ(first.end, IndexRunEnd::Completed);
+    ASSERT_EQ(first.skippedDocuments.size(), 1u);
+
+    fs::remove(p.DataPath());
+    const IndexRunOutcome again = Run();
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 2);
+    ASSERT_EQ(again.skippedDocuments.size(), 1u);
+    EXPECT_EQ(again.skippedDocuments[0].path, first.skippedDocuments[0].path);
+    EXPECT_EQ(again.skippedDocuments[0].reason, first.skippedDocuments[0].reason);
+    EXPECT_EQ(again.resultLine, first.resultLine);
+    ExpectSameAsFresh("documents");
+}
+
+} // namespace
+} // namespace trovella
