@@ -146,8 +146,13 @@ bool RunStore::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    loaded_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || !Parse()) {
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return !in.bad() && LoadBytes(std::move(bytes));
+}
+
+bool RunStore::LoadBytes(std::string bytes) {
+    loaded_ = std::move(bytes);
+    if (!Parse()) {
         loaded_.clear();
         previous_.clear();
         previousWords_.clear();

@@ -57,6 +57,8 @@ public:
     // Takes what the store at path holds, when it was made under the same key and is
     // whole; false (nothing known) otherwise.
     bool Load(const std::string& path);
+    // The same from the store's bytes.
+    bool LoadBytes(std::string bytes);
 
     bool Recall(const std::string& path, const FileStamp& stamp, TextFileType& type) override;
     void Remember(const std::string& path, const FileStamp& stamp,

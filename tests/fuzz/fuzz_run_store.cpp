@@ -1,0 +1,42 @@
+// Bytes -> the body of a re-run store, behind a header whose checksum matches (as a
+// damaged disk or another program could leave one). Loading must refuse or accept it
+// without reading outside it, and an accepted store's words must replay into a lexicon.
+
+#include "base/Hashing.h"
+#include "indexing/Lexicon.h"
+#include "indexing/RunStore.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void PutFixed(std::string& out, std::uint64_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(n >> (8 * i));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace trovella;
+    // The key "k", then the fuzzer's bytes.
+    const std::string body = "\x01k" + std::string(reinterpret_cast<const char*>(data), size);
+    std::string file = "TRVLSTOR";
+    PutFixed(file, 1, 4);
+    PutFixed(file, body.size(), 8);
+    PutFixed(file, Checksum64(body), 8);
+    file += body;
+    RunStore store("k", std::chrono::seconds(2));
+    if (store.LoadBytes(file)) {
+        Lexicon lexicon;
+        lexicon.StartRun();
+        // Paths are whatever the bytes named; a few likely ones are tried.
+        for (const char* path : {"", "a", "/a", "/top/a.txt"}) {
+            lexicon.StartFileCounts();
+            store.ReplayWords(path, lexicon);
+        }
+    }
+    return 0;
+}
