@@ -17,8 +17,10 @@ trap 'rm -rf "$work"' EXIT
 # As the shared harness runs it: every subfolder with its subfolders, no minimum size.
 subs=()
 for d in "$corpus"/*/; do subs+=(--subfolder "$(basename "$d")"); done
+# A first run every time: no store of an earlier run (nor cached document texts).
+export XDG_CACHE_HOME="$work/cache"
 index() { # BIN OUT [SPECIAL]: one index run; prints "seconds peakKB cpuSeconds"
-    rm -rf "$2" && mkdir -p "$2"
+    rm -rf "$2" "$XDG_CACHE_HOME" && mkdir -p "$2"
     /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$1/trvl" index --top "$corpus/" --out "$2/" \
         --name bench --title bench "${subs[@]}" --subfolders-of-subfolders --min-size 0 \
         --special-letters "${3:-include}" --yes --quiet >/dev/null 2>&1

@@ -147,7 +147,8 @@ tdocs=$(grep -cE "\.($(
 ))\$" "$OUT/trvl-list.txt" || true)
 cold=("$WALL" "$(cpu "$USER" "$SYS")" "$(mb "$RSS")" "$tdocs" "$(rate "$tdocs" "$WALL")")
 
-rm -rf "$OUT/trvl-index"
+# Warm: the documents' texts are cached; what the first run kept of its files is not used.
+rm -rf "$OUT/trvl-index" "$XDG_CACHE_HOME/Quillon Systems/runs"
 mkdir -p "$OUT/trvl-index"
 timed "$OUT/trvl-index-warm.log" "$TRVL" index "${opts[@]}" --out "$OUT/trvl-index/"
 warm=("$WALL" "$(cpu "$USER" "$SYS")" "$(mb "$RSS")" "$tdocs" "$(rate "$tdocs" "$WALL")")

@@ -37,8 +37,9 @@ for t in small medium large xl; do
     find "$dir" -type f -print0 | xargs -0 cat >/dev/null # warm cache
     times=()
     for _ in $(seq "$runs"); do
-        rm -rf "$work/out" && mkdir -p "$work/out"
-        /usr/bin/time -f '%e %U %M' -o "$work/time" "$trvl" index --top "$dir/" --out "$work/out/" \
+        # A first run each time: nothing kept by the run before.
+        rm -rf "$work/out" "$work/cache" && mkdir -p "$work/out"
+        XDG_CACHE_HOME=$work/cache /usr/bin/time -f '%e %U %M' -o "$work/time" "$trvl" index --top "$dir/" --out "$work/out/" \
             --name bench --title bench "${subs[@]}" --subfolders-of-subfolders --min-size 0 \
             --special-letters include --yes --quiet >/dev/null
         times+=("$(cat "$work/time")")

@@ -15,5 +15,10 @@ cmake --build "$here/build-bench" --target trvl squeeze trovella_runtime_files >
 bin=$(mktemp -d /tmp/trvl-bench-bin.XXXXXX)
 cp -a "$here/build-bench/bin/." "$bin/"
 export TRVL="$bin/trvl"
+# Each of the harness's builds is a first run, as the peers' are: a cache folder that
+# cannot be made keeps trvl from finding what the run before kept (bench/rerun-trvl.sh
+# measures re-runs).
+touch "$bin/not-a-folder"
+export XDG_CACHE_HOME="$bin/not-a-folder/cache"
 export PEERS=${PEERS:-"readbound swish-e swishpp omega recoll sqlite-fts5 trovella"}
 exec "$shared/bench/run-peers.sh" "$@"
