@@ -31,6 +31,8 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -651,20 +653,13 @@ void Run::Finish() {
         if (const Status status = writer_->Close(); !status.ok())
             WriteFailed(status, status.message(), MsgIcon::Critical);
     }
-    if (!control_.stop && !WriteHasFailed()) {
-        // The matrix is written in one sequential pass from the postings, with holes
-        // where rows are zero, instead of one scattered column per file.
-        dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        if (const Status status = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
-            !status.ok())
-            WriteFailed(status, status.message(), MsgIcon::Critical);
-    }
-    // Compressed once the data file is complete: a disk that fills up does so at the same
-    // point run after run.
-    std::int32_t r = -1;
+    // The index text is compressed on a second thread while this one writes the data
+    // file: the two take about as long. Only the squeeze library runs there; the writes
+    // through the file system and every message stay on this thread.
     std::string compressionError;
+    const SqueezeApi* squeeze = nullptr;
+    std::future<std::int32_t> compressed;
     if (!control_.stop && !WriteHasFailed()) {
-        const SqueezeApi* squeeze = nullptr;
         if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
             compressionError = bound.message();
         } else if (squeeze->alb() == 0) {
@@ -673,10 +668,26 @@ void Run::Finish() {
             compressionError = "The compression buffers cannot be allocated.";
         } else {
             // The text is compressed in place: its temporary file then holds the index.
-            const std::string& text = textFile_->Path();
-            r = squeeze->cf(text.c_str(), (text + "c").c_str(), 1);
-            squeeze->dalb();
+            const auto compress = [squeeze, text = textFile_->Path()] {
+                return squeeze->cf(text.c_str(), (text + "c").c_str(), 1);
+            };
+            try {
+                compressed = std::async(std::launch::async, compress);
+            } catch (const std::system_error&) { // no thread to be had: one after the other
+                compressed = std::async(std::launch::deferred, compress);
+            }
         }
+        // The matrix is written in one sequential pass from the postings, with holes
+        // where rows are zero, instead of one scattered column per file.
+        dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
+        if (const Status status = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
+            !status.ok())
+            WriteFailed(status, status.message(), MsgIcon::Critical);
+    }
+    std::int32_t r = -1;
+    if (compressed.valid()) {
+        r = compressed.get();
+        squeeze->dalb();
     }
     const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();

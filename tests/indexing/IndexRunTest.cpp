@@ -1005,9 +1005,9 @@ TEST(IndexRun, FullDisk) {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root";
     Project p;
-    // 20 files of 150 words each, no word in two files: a long lexicon, short rows
-    // and a matrix that is dense enough to take room.
-    for (int f = 0; f < 20; ++f) {
+    // 40 files of 150 words each, no word in two files: a long lexicon, short rows
+    // and a matrix that takes more room than the text.
+    for (int f = 0; f < 40; ++f) {
         std::string text;
         for (int w = 0; w < 150; ++w) {
             int n = f * 150 + w;
@@ -1030,9 +1030,13 @@ TEST(IndexRun, FullDisk) {
     ASSERT_GE(whole - lexicon, 3u);
     ASSERT_GE(data, 3u);
     ASSERT_GE(packed, 3u);
+    ASSERT_LT(whole, packed + data); // the text fits where the index and data file do not
     fs::remove(p.IndexPath());
     fs::remove(p.DataPath());
 
+    // The data file is written while the index text is compressed: on a disk too small
+    // for both, whichever meets the full disk first fails the run.
+    constexpr auto kEither = IndexRunEnd::NotStarted;
     const struct {
         const char* name;
         std::uint64_t pages;
@@ -1042,10 +1046,10 @@ TEST(IndexRun, FullDisk) {
         {"lexicon", lexicon / 2, IndexRunEnd::WriteFailed, GetText(49), kStopped},
         {"rows", (lexicon + whole) / 2, IndexRunEnd::WriteFailed, "No space left on device",
          kStopped},
-        {"data file", whole + data / 2, IndexRunEnd::WriteFailed, "No space left on device",
-         kStopped},
-        {"compressed copy", whole + data + packed / 2, IndexRunEnd::CompressionFailed, "",
-         "Compression error when creating index file.  "},
+        // Room for the text, never for the data file beside the compressed index.
+        {"data file", packed + data - 1, kEither, "", ""},
+        // Never room for the text and its compressed copy at once.
+        {"compressed copy", whole + packed / 2, kEither, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1057,6 +1061,21 @@ TEST(IndexRun, FullDisk) {
         const std::vector<std::string> left = p.OutputNames();
         umount(p.out.c_str());
 
+        if (c.end == kEither) {
+            ASSERT_TRUE(out.end == IndexRunEnd::WriteFailed ||
+                        out.end == IndexRunEnd::CompressionFailed);
+            EXPECT_EQ(out.resultLine, out.end == IndexRunEnd::WriteFailed
+                                          ? kStopped
+                                          : "Compression error when creating index file.  ");
+            EXPECT_FALSE(out.indexCreated);
+            EXPECT_TRUE(left.empty());
+            if (out.end == IndexRunEnd::WriteFailed) {
+                EXPECT_EQ(out.writeStatus.message(), "No space left on device");
+                ASSERT_EQ(host.messages.size(), 1u);
+                EXPECT_EQ(host.messages[0].title, GetText(48));
+            }
+            continue;
+        }
         EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(out.resultLine, c.result);
         EXPECT_FALSE(out.indexCreated);
