@@ -1,6 +1,6 @@
 #include "base/Hashing.h"
 
-#define XXH_STATIC_LINKING_ONLY // XXH3_state_t on the stack
+#define XXH_STATIC_LINKING_ONLY // XXH3_state_t as a member
 #include <xxhash.h>
 
 namespace trovella {
@@ -9,12 +9,22 @@ std::uint64_t Checksum64(std::string_view bytes) {
     return XXH3_64bits(bytes.data(), bytes.size());
 }
 
-std::uint64_t Checksum64(std::initializer_list<std::string_view> parts) {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
-    for (const std::string_view part : parts)
-        XXH3_64bits_update(&state, part.data(), part.size());
-    return XXH3_64bits_digest(&state);
+struct Checksum::State {
+    XXH3_state_t xxh;
+};
+
+Checksum::Checksum() : state_(std::make_unique<State>()) {
+    XXH3_64bits_reset(&state_->xxh);
+}
+
+Checksum::~Checksum() = default;
+
+void Checksum::Update(std::string_view bytes) {
+    XXH3_64bits_update(&state_->xxh, bytes.data(), bytes.size());
+}
+
+std::uint64_t Checksum::Digest() const {
+    return XXH3_64bits_digest(&state_->xxh);
 }
 
 } // namespace trovella

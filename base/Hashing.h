@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,8 +21,21 @@ inline std::uint64_t Fnv1a64(std::string_view text) {
 
 // XXH3, 64 bits: made for checksums of large buffers (many GB/s).
 std::uint64_t Checksum64(std::string_view bytes);
-// The same over parts that follow one another, without joining them.
-std::uint64_t Checksum64(std::initializer_list<std::string_view> parts);
+// The same over bytes that come in pieces: Update with each piece, in order, then
+// Digest gives what Checksum64 gives for all of them joined.
+class Checksum {
+public:
+    Checksum();
+    ~Checksum();
+    Checksum(const Checksum&) = delete;
+    Checksum& operator=(const Checksum&) = delete;
+    void Update(std::string_view bytes);
+    std::uint64_t Digest() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The hash as 16 lower-case hexadecimal digits.
 inline std::string HexOf(std::uint64_t hash) {

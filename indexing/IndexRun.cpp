@@ -172,8 +172,8 @@ private:
     }
     void NoFilesMessage();
     void OpenStore();
-    // The fingerprint of what the outputs are made of; 0 when some accepted file's words
-    // are not in the store.
+    // A checksum of what the outputs are made of besides the word rules: the title and
+    // the accepted files with their stamps, in walk order.
     std::uint64_t Fingerprint() const;
     // The outputs of the last run are those this run would write: they stay.
     bool KeepUnchangedOutputs();
@@ -205,8 +205,8 @@ private:
     SelectionRules rules_;
     bool nothingExcluded_ = true; // the excluded-files box is empty
     bool walkFailed_ = false;     // the top folder could not be listed
-    // The counting pass's files: full path -> line mode. Looked up by the exact path:
-    // Linux names differ by letter case.
+    // The counting pass's files by full path: how each is read and its stamp. Looked up
+    // by the exact path: Linux names differ by letter case.
     struct Accepted {
         TextFileType type;
         FileStamp stamp;
@@ -764,8 +764,9 @@ void Run::OpenStore() {
     storePath_ = RunStore::PathFor(index);
     if (storePath_.empty())
         return;
-    store_ = std::make_unique<RunStore>(StoreKey(index, rules_, common_), request_.storeSettle);
-    store_->Load(storePath_);
+    store_ = std::make_unique<RunStore>(storePath_, StoreKey(index, rules_, common_),
+                                        request_.storeSettle);
+    store_->Load();
 }
 
 std::uint64_t Run::Fingerprint() const {
@@ -822,7 +823,7 @@ void Run::SaveStore() {
     if (StampFile(out_.indexFilePath, outputs.index) && StampFile(out_.dataFilePath, outputs.data))
         store_->SetOutputs(outputs);
     // A store that cannot be written costs the next run its time, nothing else.
-    (void)store_->Save(storePath_, lexicon_);
+    (void)store_->Save(lexicon_);
 }
 
 bool Run::PutNewFilesInPlace() {

@@ -13,10 +13,14 @@ namespace trovella {
 
 namespace {
 
-// The header: magic, format, the body's length and its checksum.
+// The header: magic, format, the lengths of the words and of the whole body, and the
+// body's checksum. The body holds the files' words, one file after the other, then
+// the key, the outputs, the word table and the files' records.
 constexpr std::string_view kMagic = "TRVLSTOR";
-constexpr std::uint32_t kFormat = 1;
-constexpr std::size_t kHeaderSize = 8 + 4 + 8 + 8;
+constexpr std::uint32_t kFormat = 2;
+constexpr std::size_t kHeaderSize = 8 + 4 + 8 + 8 + 8;
+// Words are written in pieces of about this size.
+constexpr std::size_t kWordsPiece = std::size_t{1} << 20;
 
 // --- writing ---
 
@@ -135,15 +139,20 @@ constexpr std::uint8_t kHasWords = 2;
 
 } // namespace
 
-RunStore::RunStore(std::string key, std::chrono::nanoseconds settle)
-    : key_(std::move(key)), settle_(settle), start_(std::chrono::system_clock::now()) {}
+RunStore::RunStore(std::string path, std::string key, std::chrono::nanoseconds settle)
+    : path_(std::move(path)), key_(std::move(key)), settle_(settle),
+      start_(std::chrono::system_clock::now()) {}
+
+RunStore::~RunStore() {
+    nextOut_.reset(); // closed before the guard removes the unfinished file
+}
 
 std::string RunStore::PathFor(const std::string& indexFilePath) {
     return GetCacheFilePath(HexOf(Fnv1a64(indexFilePath)) + ".store", "Quillon Systems/runs");
 }
 
-bool RunStore::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+bool RunStore::Load() {
+    std::ifstream in(path_, std::ios::binary);
     if (!in)
         return false;
     std::string bytes(std::istreambuf_iterator<char>(in), {});
@@ -167,15 +176,17 @@ bool RunStore::Parse() {
     Reader header(loaded_);
     if (header.Bytes(kMagic.size()) != kMagic || header.Fixed(4) != kFormat)
         return false;
+    const std::uint64_t wordsLength = header.Fixed(8);
     const std::uint64_t length = header.Fixed(8);
     const std::uint64_t checksum = header.Fixed(8);
-    if (!header.ok() || length != loaded_.size() - kHeaderSize)
+    if (!header.ok() || length != loaded_.size() - kHeaderSize || wordsLength > length)
         return false;
     const std::string_view body = std::string_view(loaded_).substr(kHeaderSize);
     if (Checksum64(body) != checksum)
         return false;
+    const std::string_view words = body.substr(0, static_cast<std::size_t>(wordsLength));
 
-    Reader r(body);
+    Reader r(body.substr(words.size()));
     if (r.Text() != key_)
         return false;
     hasLastOutputs_ = r.Byte() != 0;
@@ -196,7 +207,6 @@ bool RunStore::Parse() {
     if (!r.ok() || records > body.size())
         return false;
     previous_.reserve(static_cast<std::size_t>(records));
-    std::vector<Record*> withWords;
     for (std::uint64_t i = 0; i < records && r.ok(); ++i) {
         const std::string_view path = r.Text();
         Record record;
@@ -217,27 +227,20 @@ bool RunStore::Parse() {
         record.document = static_cast<DocumentOutcome>(outcome);
         record.hasWords = (flags & kHasWords) != 0;
         if (record.hasWords) {
-            record.wordsAt = static_cast<std::size_t>(r.Number());
-            record.wordsLength = static_cast<std::size_t>(r.Number());
+            const std::uint64_t at = r.Number();
+            const std::uint64_t count = r.Number();
+            if (at > words.size() || count > words.size() - at ||
+                !ValidWords(
+                    words.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count)),
+                    wordCount))
+                return false;
+            record.wordsAt = kHeaderSize + static_cast<std::size_t>(at);
+            record.wordsLength = static_cast<std::size_t>(count);
         }
-        auto [it, added] = previous_.emplace(std::string(path), std::move(record));
-        if (!added)
+        if (!previous_.emplace(std::string(path), std::move(record)).second)
             return false;
-        if (it->second.hasWords)
-            withWords.push_back(&it->second);
     }
-    // The words of every file, one after the other, fill the rest.
-    const std::size_t blobAt = r.Position();
-    const std::string_view blob = body.substr(blobAt);
-    if (!r.ok())
-        return false;
-    for (Record* record : withWords) {
-        if (record->wordsAt > blob.size() || record->wordsLength > blob.size() - record->wordsAt ||
-            !ValidWords(blob.substr(record->wordsAt, record->wordsLength), wordCount))
-            return false;
-        record->wordsAt += kHeaderSize + blobAt;
-    }
-    return true;
+    return r.ok() && r.AtEnd();
 }
 
 const RunStore::Record* RunStore::Previous(const std::string& path, const FileStamp& stamp) const {
@@ -319,25 +322,49 @@ bool RunStore::ReplayWords(const std::string& path, Lexicon& lexicon) {
 
 void RunStore::KeepWords(const std::string& path, const Lexicon& lexicon) {
     const auto it = next_.find(path);
-    if (it == next_.end())
+    if (it == next_.end() || !StartNextFile())
         return;
     Record& record = it->second;
     record.hasWords = true;
-    record.wordsAt = words_.size();
+    record.wordsAt = static_cast<std::size_t>(wordsWritten_ + words_.size());
     for (const Lexicon::Id id : lexicon.CurrentFileIds()) {
         PutNumber(words_, id);
         words_ += static_cast<char>(lexicon.CurrentCount(id));
     }
-    record.wordsLength = words_.size() - record.wordsAt;
+    record.wordsLength = static_cast<std::size_t>(wordsWritten_ + words_.size()) - record.wordsAt;
+    if (words_.size() >= kWordsPiece)
+        WriteWords();
 }
 
-Status RunStore::Save(const std::string& path, const Lexicon& lexicon) const {
-    // Header and body up to the words' bytes, which follow as they are.
-    std::string head(kMagic);
-    PutFixed(head, kFormat, 4);
-    const std::size_t bodyAt = head.size() + 16;
-    head.resize(bodyAt);
-    head.reserve(bodyAt + 64 * nextPaths_.size() + 16 * lexicon.DistinctWordCount());
+bool RunStore::StartNextFile() {
+    if (!nextStatus_.ok() || nextOut_)
+        return nextStatus_.ok();
+    FileSystem& fs = RealFileSystem();
+    nextFile_ = std::make_unique<TemporaryFile>(fs, TemporaryPathBeside(path_));
+    nextStatus_ = fs.Create(nextFile_->Path(), nextOut_);
+    if (nextStatus_.ok())
+        nextStatus_ = nextOut_->Write(std::string(kHeaderSize, '\0').data(), kHeaderSize);
+    return nextStatus_.ok();
+}
+
+void RunStore::WriteWords() {
+    if (nextStatus_.ok() && !words_.empty()) {
+        nextStatus_ = nextOut_->Write(words_.data(), words_.size());
+        checksum_.Update(words_);
+        wordsWritten_ += words_.size();
+    }
+    words_.clear();
+}
+
+Status RunStore::Save(const Lexicon& lexicon) {
+    if (!StartNextFile()) // also a store without words has a file
+        return nextStatus_;
+    WriteWords();
+    if (!nextStatus_.ok())
+        return nextStatus_;
+
+    std::string head;
+    head.reserve(64 * nextPaths_.size() + 16 * lexicon.DistinctWordCount());
     PutText(head, key_);
     head += static_cast<char>(hasOutputs_ ? 1 : 0);
     if (hasOutputs_) {
@@ -372,14 +399,24 @@ Status RunStore::Save(const std::string& path, const Lexicon& lexicon) const {
             PutNumber(head, record.wordsLength);
         }
     }
-    const std::string_view body = std::string_view(head).substr(bodyAt);
-    const std::uint64_t checksum = Checksum64({body, words_});
-    std::string sizes;
-    PutFixed(sizes, body.size() + words_.size(), 8);
-    PutFixed(sizes, checksum, 8);
-    head.replace(bodyAt - 16, 16, sizes);
+    checksum_.Update(head);
+    std::string header(kMagic);
+    PutFixed(header, kFormat, 4);
+    PutFixed(header, wordsWritten_, 8);
+    PutFixed(header, wordsWritten_ + head.size(), 8);
+    PutFixed(header, checksum_.Digest(), 8);
     // A cache: losing it to a crash costs one slower run, so no wait for the disk.
-    return ReplaceFileWith(path, {head, words_}, false);
+    Status status = nextOut_->Write(head.data(), head.size());
+    if (status.ok())
+        status = nextOut_->Seek(0);
+    if (status.ok())
+        status = nextOut_->Write(header.data(), header.size());
+    status.Update(nextOut_->Close());
+    nextOut_.reset();
+    if (status.ok())
+        status = nextFile_->MoveTo(path_);
+    nextStatus_ = status.ok() ? Status::IoError("The store was saved already") : status;
+    return status;
 }
 
 } // namespace trovella

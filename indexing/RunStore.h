@@ -15,12 +15,15 @@
 // used: the run reads every file, as the first run did.
 
 #include "base/FileStamp.h"
+#include "base/Hashing.h"
 #include "base/Status.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/Lexicon.h"
+#include "indexing/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,16 +50,18 @@ struct RunOutputs {
 
 class RunStore : public FileCheckMemory {
 public:
-    // key: everything but the files themselves that decides checks and words. Files
-    // whose times lie less than settle before the run are not kept for the next one.
-    RunStore(std::string key, std::chrono::nanoseconds settle);
+    // The store at path (PathFor), for runs under key: everything but the files
+    // themselves that decides checks and words. Files whose times lie less than settle
+    // before the run are not kept for the next one.
+    RunStore(std::string path, std::string key, std::chrono::nanoseconds settle);
+    ~RunStore() override;
 
     // The store's path for an index file; "" when there is no cache folder.
     static std::string PathFor(const std::string& indexFilePath);
 
-    // Takes what the store at path holds, when it was made under the same key and is
-    // whole; false (nothing known) otherwise.
-    bool Load(const std::string& path);
+    // Takes what the store holds, when it was made under the same key and is whole;
+    // false (nothing known) otherwise.
+    bool Load();
     // The same from the store's bytes.
     bool LoadBytes(std::string bytes);
 
@@ -76,7 +81,8 @@ public:
     // false (nothing counted) when there are none.
     bool ReplayWords(const std::string& path, Lexicon& lexicon);
     // Keeps the words counted in the lexicon's current file as the file's (whose
-    // decision was remembered in this run) for the next run.
+    // decision was remembered in this run) for the next run. They go to the next store's
+    // file as the run goes, not into memory.
     void KeepWords(const std::string& path, const Lexicon& lexicon);
 
     // The outputs of the last run; nullptr when it left none.
@@ -86,9 +92,10 @@ public:
         hasOutputs_ = true;
     }
 
-    // Writes what this run remembered (only files whose stamps have settled), with the
-    // lexicon's words, to path, replacing the store that was there.
-    Status Save(const std::string& path, const Lexicon& lexicon) const;
+    // Completes the next store with what this run remembered (only files whose stamps
+    // have settled) and the lexicon's words, and puts it in the place of the last one.
+    // Without a call the last store stays as it was.
+    Status Save(const Lexicon& lexicon);
 
 private:
     struct Record {
@@ -99,13 +106,19 @@ private:
         std::string reason;
         bool hasWords = false;
         // The words as (id, count) pairs, ids as variable-length numbers: in the loaded
-        // store's bytes (ids of its word table) or in words_ (the lexicon's ids).
+        // store's bytes (ids of its word table) or from the start of the next store's
+        // words (the lexicon's ids).
         std::size_t wordsAt = 0, wordsLength = 0;
     };
     const Record* Previous(const std::string& path, const FileStamp& stamp) const;
     Record& Next(const std::string& path, const FileStamp& stamp);
     bool Parse();
+    // Creates the next store's file with room for its header; false when it failed.
+    bool StartNextFile();
+    // Writes the words gathered so far.
+    void WriteWords();
 
+    std::string path_;
     std::string key_;
     std::chrono::nanoseconds settle_;
     std::chrono::system_clock::time_point start_;
@@ -119,7 +132,14 @@ private:
 
     std::vector<std::string> nextPaths_; // in the order first remembered
     std::unordered_map<std::string, Record> next_;
-    std::string words_;
+    // The next store's file, under a temporary name beside path_ until Save: a header
+    // to be filled in, then the words, written in pieces.
+    std::unique_ptr<TemporaryFile> nextFile_;
+    std::unique_ptr<OutputFile> nextOut_;
+    Status nextStatus_;
+    std::string words_; // the words not yet written
+    std::uint64_t wordsWritten_ = 0;
+    Checksum checksum_;
     RunOutputs outputs_;
     bool hasOutputs_ = false;
 };

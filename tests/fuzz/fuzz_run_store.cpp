@@ -6,6 +6,7 @@
 #include "indexing/Lexicon.h"
 #include "indexing/RunStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,14 +22,20 @@ void PutFixed(std::string& out, std::uint64_t n, int bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trovella;
-    // The key "k", then the fuzzer's bytes.
-    const std::string body = "\x01k" + std::string(reinterpret_cast<const char*>(data), size);
+    // The first byte tells how many of the next bytes are the words; after them comes
+    // the key "k", then the rest.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string rest = bytes.empty() ? "" : bytes.substr(1);
+    const std::size_t n = bytes.empty() ? 0 : std::min<std::size_t>(data[0], rest.size());
+    const std::string words = rest.substr(0, n);
+    const std::string body = words + "\x01k" + rest.substr(n);
     std::string file = "TRVLSTOR";
-    PutFixed(file, 1, 4);
+    PutFixed(file, 2, 4);
+    PutFixed(file, words.size(), 8);
     PutFixed(file, body.size(), 8);
     PutFixed(file, Checksum64(body), 8);
     file += body;
-    RunStore store("k", std::chrono::seconds(2));
+    RunStore store("", "k", std::chrono::seconds(2));
     if (store.LoadBytes(file)) {
         Lexicon lexicon;
         lexicon.StartRun();

@@ -225,6 +225,12 @@ TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
         {"one bit flipped in the words",
          [&] {
              std::string b = good;
+             b[40] ^= 0x01;
+             return b;
+         }()},
+        {"one bit flipped in the records",
+         [&] {
+             std::string b = good;
              b[b.size() - 2] ^= 0x01;
              return b;
          }()},
