@@ -104,6 +104,12 @@ std::size_t DocumentsAhead(unsigned jobs) {
     return 64 * workers;
 }
 
+// The rules by which files are checked and words are found, as the store knows them:
+// raised with any change to the text-file check, the encodings, the word extractor or
+// the document readers, so that no store made by a program with other rules is used,
+// whatever its version says.
+constexpr int kStoreRules = 1;
+
 // Everything besides the files themselves that decides what the text-file check says
 // of a file and which words it gives: a store made under another key is not used.
 std::string StoreKey(const std::string& indexFilePath, const SelectionRules& rules,
@@ -111,11 +117,11 @@ std::string StoreKey(const std::string& indexFilePath, const SelectionRules& rul
     std::string words;
     for (const std::string& word : common.Words())
         words += word + '\n';
-    return "index run store\nversion " + std::string(kProgramVersion) + "\nindex " + indexFilePath +
-           "\nspecial letters " + (rules.excludeSpecialLetters ? "1 " : "0 ") +
-           std::to_string(rules.specialLetterLimit) + "\ndocuments " +
-           (rules.includeDocuments ? "1" : "0") + "\ncommon words " + HexOf(Checksum64(words)) +
-           "\n";
+    return "index run store\nversion " + std::string(kProgramVersion) + "\nrules " +
+           std::to_string(kStoreRules) + "\nindex " + indexFilePath + "\nspecial letters " +
+           (rules.excludeSpecialLetters ? "1 " : "0 ") + std::to_string(rules.specialLetterLimit) +
+           "\ndocuments " + (rules.includeDocuments ? "1" : "0") + "\ncommon words " +
+           HexOf(Checksum64(words)) + "\n";
 }
 
 class Run {
@@ -224,6 +230,9 @@ private:
         // A document the store knows: no reader is needed.
         DocumentOutcome known = DocumentOutcome::Unknown;
         std::string reason;
+        // The outcome follows from the document's bytes (not from a failed read or a
+        // missing reader), so it holds while the document is unchanged.
+        bool lasting = true;
     };
     std::unique_ptr<DocumentQueue> documents_;
     std::deque<Pending> pending_;
@@ -415,7 +424,7 @@ void Run::CountingPass() {
 bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
     if (type.document == DocumentKind::None && pending_.empty())
         return Accept(path, stamp, type);
-    Pending file{path, stamp, type, 0, DocumentOutcome::Unknown, {}};
+    Pending file{path, stamp, type, 0, DocumentOutcome::Unknown, {}, true};
     if (type.document != DocumentKind::None &&
         !(store_ && store_->RecallDocument(path, stamp, file.known, file.reason))) {
         if (!documents_) {
@@ -449,8 +458,9 @@ bool Run::Decide(bool wait) {
                              : read.taken      ? DocumentOutcome::Taken
                                                : DocumentOutcome::LeftOut;
                 file.reason = read.status.ok() ? "" : read.status.message();
+                file.lasting = read.status.ok() || read.status.code() == StatusCode::kInvalidInput;
             }
-            if (store_)
+            if (store_ && file.lasting)
                 store_->RememberDocument(file.path, file.stamp, file.known, file.reason);
             if (file.known != DocumentOutcome::Taken) {
                 if (file.known == DocumentOutcome::Unreadable)
@@ -659,6 +669,7 @@ void Run::Finish() {
     std::string compressionError;
     const SqueezeApi* squeeze = nullptr;
     std::future<std::int32_t> compressed;
+    Status dataStatus;
     if (!control_.stop && !WriteHasFailed()) {
         if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
             compressionError = bound.message();
@@ -680,15 +691,17 @@ void Run::Finish() {
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
         dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        if (const Status status = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
-            !status.ok())
-            WriteFailed(status, status.message(), MsgIcon::Critical);
+        dataStatus = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
     }
     std::int32_t r = -1;
     if (compressed.valid()) {
         r = compressed.get();
         squeeze->dalb();
     }
+    // Shown once the compression is done: a message box lets the window live, and
+    // nothing there may reach the squeeze library while it compresses.
+    if (!dataStatus.ok())
+        WriteFailed(dataStatus, dataStatus.message(), MsgIcon::Critical);
     const std::uint64_t textLength = writer_ ? writer_->Length() : 0;
     writer_.reset();
 

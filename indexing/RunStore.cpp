@@ -3,11 +3,13 @@
 #include "base/FileSystemQueries.h"
 #include "base/Hashing.h"
 #include "base/ReplaceFile.h"
+#include "indexing/TextFileCheck.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <new>
 
 namespace trovella {
 
@@ -19,6 +21,8 @@ namespace {
 constexpr std::string_view kMagic = "TRVLSTOR";
 constexpr std::uint32_t kFormat = 2;
 constexpr std::size_t kHeaderSize = 8 + 4 + 8 + 8 + 8;
+// A store larger than this is not read (one for 30,000 files takes some 30 MB).
+constexpr std::streamoff kMaxStoreSize = std::streamoff{1} << 30;
 // Words are written in pieces of about this size.
 constexpr std::size_t kWordsPiece = std::size_t{1} << 20;
 
@@ -134,6 +138,14 @@ bool ValidWords(std::string_view words, std::uint64_t wordCount) {
     return true;
 }
 
+// The header's checksum: of its other fields and of the body's checksum, so that a
+// damaged length is caught as surely as a damaged body.
+std::uint64_t HeaderChecksum(std::string_view fields, std::uint64_t bodyChecksum) {
+    std::string bytes(fields);
+    PutFixed(bytes, bodyChecksum, 8);
+    return Checksum64(bytes);
+}
+
 constexpr std::uint8_t kChecked = 1;
 constexpr std::uint8_t kHasWords = 2;
 
@@ -152,16 +164,39 @@ std::string RunStore::PathFor(const std::string& indexFilePath) {
 }
 
 bool RunStore::Load() {
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in(path_, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    return !in.bad() && LoadBytes(std::move(bytes));
+    // A store's length is in its header: anything else is not read at all.
+    const std::streamoff size = in.tellg();
+    std::string header(kHeaderSize, '\0');
+    if (size < static_cast<std::streamoff>(kHeaderSize) || size > kMaxStoreSize || !in.seekg(0) ||
+        !in.read(header.data(), kHeaderSize))
+        return false;
+    Reader r(header);
+    r.Bytes(kMagic.size() + 4 + 8);
+    if (r.Fixed(8) != static_cast<std::uint64_t>(size) - kHeaderSize)
+        return false;
+    try {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        in.seekg(0);
+        if (!in.read(bytes.data(), size))
+            return false;
+        return LoadBytes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool RunStore::LoadBytes(std::string bytes) {
     loaded_ = std::move(bytes);
-    if (!Parse()) {
+    bool parsed = false;
+    try {
+        parsed = Parse();
+    } catch (const std::bad_alloc&) {
+        parsed = false;
+    }
+    if (!parsed) {
         loaded_.clear();
         previous_.clear();
         previousWords_.clear();
@@ -182,7 +217,8 @@ bool RunStore::Parse() {
     if (!header.ok() || length != loaded_.size() - kHeaderSize || wordsLength > length)
         return false;
     const std::string_view body = std::string_view(loaded_).substr(kHeaderSize);
-    if (Checksum64(body) != checksum)
+    if (HeaderChecksum(std::string_view(loaded_).substr(0, kHeaderSize - 8), Checksum64(body)) !=
+        checksum)
         return false;
     const std::string_view words = body.substr(0, static_cast<std::size_t>(wordsLength));
 
@@ -196,16 +232,19 @@ bool RunStore::Parse() {
         lastOutputs_.fingerprint = r.Fixed(8);
         lastOutputs_.distinctWords = r.Number();
     }
+    // Every word takes 2 bytes at least, every record 12: a count beyond that is damage.
     const std::uint64_t wordCount = r.Number();
-    if (!r.ok() || wordCount > body.size())
+    if (!r.ok() || wordCount > body.size() / 2)
         return false;
     previousWords_.reserve(static_cast<std::size_t>(wordCount) + 1);
     previousWords_.emplace_back();
     for (std::uint64_t i = 0; i < wordCount && r.ok(); ++i)
         previousWords_.push_back(r.Text());
     const std::uint64_t records = r.Number();
-    if (!r.ok() || records > body.size())
+    if (!r.ok() || records > body.size() / 12)
         return false;
+    // The files' words never overlap: together they fit in the words, each checked once.
+    std::uint64_t wordsChecked = 0;
     previous_.reserve(static_cast<std::size_t>(records));
     for (std::uint64_t i = 0; i < records && r.ok(); ++i) {
         const std::string_view path = r.Text();
@@ -229,7 +268,8 @@ bool RunStore::Parse() {
         if (record.hasWords) {
             const std::uint64_t at = r.Number();
             const std::uint64_t count = r.Number();
-            if (at > words.size() || count > words.size() - at ||
+            wordsChecked += count;
+            if (at > words.size() || count > words.size() - at || wordsChecked > words.size() ||
                 !ValidWords(
                     words.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count)),
                     wordCount))
@@ -269,6 +309,12 @@ bool RunStore::Recall(const std::string& path, const FileStamp& stamp, TextFileT
 }
 
 void RunStore::Remember(const std::string& path, const FileStamp& stamp, const TextFileType& type) {
+    // Only what the file's bytes decide: a file that could not be opened or read this
+    // time may well be read next time.
+    const int result = type.lineMode;
+    if (result == kTextFileMissing || result == kTextFileReadError ||
+        (result == kTextFileEmpty && stamp.size != 0))
+        return;
     Record& record = Next(path, stamp);
     record.type = type;
     record.checked = true;
@@ -404,7 +450,7 @@ Status RunStore::Save(const Lexicon& lexicon) {
     PutFixed(header, kFormat, 4);
     PutFixed(header, wordsWritten_, 8);
     PutFixed(header, wordsWritten_ + head.size(), 8);
-    PutFixed(header, checksum_.Digest(), 8);
+    PutFixed(header, HeaderChecksum(header, checksum_.Digest()), 8);
     // A cache: losing it to a crash costs one slower run, so no wait for the disk.
     Status status = nextOut_->Write(head.data(), head.size());
     if (status.ok())

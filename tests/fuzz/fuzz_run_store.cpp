@@ -1,5 +1,5 @@
-// Bytes -> the body of a re-run store, behind a header whose checksum matches (as a
-// damaged disk or another program could leave one). Loading must refuse or accept it
+// Bytes -> the body of a re-run store, behind a header whose checksum matches (as
+// another program, or a damaged disk by chance, could leave one). Loading must refuse or accept it
 // without reading outside it, and an accepted store's words must replay into a lexicon.
 
 #include "base/Hashing.h"
@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PutFixed(file, 2, 4);
     PutFixed(file, words.size(), 8);
     PutFixed(file, body.size(), 8);
-    PutFixed(file, Checksum64(body), 8);
+    // The header's checksum covers its fields and the body's checksum.
+    std::string covered = file;
+    PutFixed(covered, Checksum64(body), 8);
+    PutFixed(file, Checksum64(covered), 8);
     file += body;
     RunStore store("", "k", std::chrono::seconds(2));
     if (store.LoadBytes(file)) {

@@ -2,6 +2,7 @@
 // words) replaces reading it again, and the files written are those of a run from
 // nothing, whatever changed in between and whatever state the kept store is in.
 
+#include "indexing/FileSelection.h"
 #include "indexing/IndexRun.h"
 #include "indexing/RunStore.h"
 #include "tests/indexing/RunProject.h"
@@ -65,7 +66,12 @@ protected:
         host.answers.assign(4, MsgAnswer::Yes);
         RunControl control;
         ASSERT_EQ(StartIndexRun(r, host, control).end, IndexRunEnd::Completed);
-        EXPECT_EQ(test::Decompress(p.IndexPath()), test::Decompress(fresh + "/proj_index.trvl"));
+        // Byte for byte; the texts, when they differ, show where.
+        if (ReadAll(p.IndexPath()) != ReadAll(fresh + "/proj_index.trvl")) {
+            EXPECT_EQ(test::Decompress(p.IndexPath()),
+                      test::Decompress(fresh + "/proj_index.trvl"));
+        }
+        EXPECT_TRUE(ReadAll(p.IndexPath()) == ReadAll(fresh + "/proj_index.trvl"));
         EXPECT_TRUE(ReadAll(p.DataPath()) == ReadAll(fresh + "/proj_data.trvl"));
     }
 
@@ -192,6 +198,7 @@ TEST_F(Rerun, NothingChangedKeepsTheFilesOfTheLastRun) {
     const std::string data = ReadAll(p.DataPath());
     fs::remove(p.DataPath());
     std::ofstream(p.DataPath(), std::ios::binary) << data;
+    SetModified(p.DataPath(), 1000000000); // another stamp, even within one clock tick
     IndexRunOutcome rewritten = Run();
     EXPECT_EQ(rewritten.end, IndexRunEnd::Completed);
     struct stat third {};
@@ -234,10 +241,16 @@ TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
              b[b.size() - 2] ^= 0x01;
              return b;
          }()},
-        {"one bit flipped in the header",
+        {"one bit flipped in the format",
          [&] {
              std::string b = good;
              b[9] ^= 0x40;
+             return b;
+         }()},
+        {"one bit flipped in the length of the words",
+         [&] {
+             std::string b = good;
+             b[12] ^= 0x01;
              return b;
          }()},
         {"cut short", good.substr(0, good.size() / 2)},
@@ -309,7 +322,7 @@ TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
 }
 
 // Documents: whether each could be read and its words are kept too; a document that
-// could not be read is skipped again with its reason, without being read again.
+// could not be read for what it holds is skipped again with its reason.
 TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
     p.settings.includeDocuments = 1;
     test::WriteDocumentFixture(p.Path("report.docx"), {"quarterly figures", "apple"});
@@ -330,6 +343,59 @@ TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
     EXPECT_EQ(again.skippedDocuments[0].reason, first.skippedDocuments[0].reason);
     EXPECT_EQ(again.resultLine, first.resultLine);
     ExpectSameAsFresh("documents");
+}
+
+// What the store keeps of the text-file check: results that follow from a file's bytes,
+// never a failure to open or read it, nor a file changed just before the run.
+TEST(RunStore, KeepsOnlyLastingDecisionsOfSettledFiles) {
+    TempDir dir;
+    const std::string path = dir / "run.store";
+    FileStamp old;
+    old.size = 10;
+    old.modifiedNs = old.changedNs = 1000000000LL * 1000000000LL;
+    FileStamp recent = old;
+    recent.modifiedNs = recent.changedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count();
+    FileStamp empty = old;
+    empty.size = 0;
+    const struct {
+        const char* file;
+        FileStamp stamp;
+        int result;
+        bool kept;
+    } cases[] = {
+        {"/t/text.txt", old, kLineModeLf, true},
+        {"/t/binary.txt", old, kTextFileBinary, true},
+        {"/t/accents.txt", old, kTooManySpecialLetters, true},
+        {"/t/empty.txt", empty, kTextFileEmpty, true},
+        {"/t/unread.txt", old, kTextFileEmpty, false}, // bytes there, none read
+        {"/t/locked.txt", old, kTextFileReadError, false},
+        {"/t/gone.txt", old, kTextFileMissing, false},
+        {"/t/recent.txt", recent, kLineModeCrLf, false},
+    };
+    {
+        RunStore store(path, "key", std::chrono::seconds(2));
+        for (const auto& c : cases) {
+            TextFileType type;
+            type.lineMode = c.result;
+            store.Remember(c.file, c.stamp, type);
+        }
+        Lexicon lexicon;
+        lexicon.StartRun();
+        ASSERT_TRUE(store.Save(lexicon).ok());
+    }
+    RunStore next(path, "key", std::chrono::seconds(2));
+    ASSERT_TRUE(next.Load());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TextFileType type;
+        EXPECT_EQ(next.Recall(c.file, c.stamp, type), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(type.lineMode, c.result);
+        }
+    }
+    EXPECT_FALSE(RunStore(path, "another key", std::chrono::seconds(2)).Load());
 }
 
 } // namespace
