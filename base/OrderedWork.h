@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@ template <class Job, class Result> class OrderedWork {
 public:
     // Does one job on a worker thread; several run at once. cancel is set when the work
     // is going away: a long job may look at it and end early (its result is not taken).
+    // It must not throw: a failure belongs in its result.
     using Work = std::function<Result(const Job& job, const std::atomic<bool>& cancel)>;
 
     // workers: 0 for one per core.
@@ -32,8 +34,15 @@ public:
         if (workers == 0)
             workers = std::max(1u, std::thread::hardware_concurrency());
         workers_.reserve(workers);
-        for (unsigned i = 0; i < workers; ++i)
-            workers_.emplace_back([this] { Run(); });
+        // The system may refuse threads (a limit, a container): the work goes on with the
+        // ones it gave, and fails only without any.
+        try {
+            for (unsigned i = 0; i < workers; ++i)
+                workers_.emplace_back([this] { Run(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty())
+                throw;
+        }
     }
 
     // Cancels the jobs under way, waits for them; the jobs not started are not done.

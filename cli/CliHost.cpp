@@ -58,8 +58,9 @@ void CliHost::Draw(bool force) {
     if (!words_.empty())
         line += "  " + words_;
     line += "  " + currentFile_;
-    if (line.size() > 150)
-        line.resize(150);
+    // One row of the terminal, the cursor's column left free (the "\r" takes none).
+    const int columns = TerminalColumns(stderr);
+    CutToColumns(line, static_cast<std::size_t>(columns > 1 ? columns : 80));
     std::fputs((line + "\x1b[K").c_str(), stderr);
     drawn_ = true;
 }

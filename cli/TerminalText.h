@@ -32,6 +32,14 @@ std::string ShownText(std::string_view text, TextEncoding encoding, bool termina
 // Whether stream is a terminal.
 bool IsTerminal(std::FILE* stream);
 
+// The width of the terminal stream is, in columns; 0 when it is no terminal or does not
+// tell.
+int TerminalColumns(std::FILE* stream);
+
+// Cuts UTF-8 text to at most columns characters, never inside one (a line longer than
+// the terminal would wrap, and a redraw from its start would leave the wrapped rows).
+void CutToColumns(std::string& text, std::size_t columns);
+
 // ShownText for what is written to stream.
 inline std::string Shown1252(std::FILE* stream, std::string_view text) {
     return ShownText(text, TextEncoding::Windows1252, IsTerminal(stream));

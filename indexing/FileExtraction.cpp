@@ -35,7 +35,10 @@ public:
             }
             const std::size_t k = static_cast<std::uint32_t>(slot) - 1;
             if (static_cast<std::uint32_t>(slot >> 32) == hash && file_.Word(k) == word) {
-                ++file_.counts[k];
+                // The lexicon keeps no count above 255: neither is a larger one kept here,
+                // where it could wrap round in a file of billions of words.
+                if (file_.counts[k] < 255)
+                    ++file_.counts[k];
                 return;
             }
         }
@@ -53,7 +56,7 @@ public:
         file_ = ExtractedFile();
         // A table grown by one large file is not kept for all the small ones after it.
         if (slots_.size() > kKeptSlots)
-            slots_.assign(kKeptSlots, 0);
+            slots_ = std::vector<std::uint64_t>(kKeptSlots, 0); // its memory goes too
         else
             std::fill(slots_.begin(), slots_.end(), 0);
     }
@@ -83,21 +86,68 @@ private:
     std::vector<std::uint64_t> slots_;
 };
 
+// The host of an extractor: it shows nothing. At every line it lets the run's window
+// live (a file read on the run's thread) or turns the work's cancel flag into a stop
+// request (a file read by a worker), so that a stop never waits for a long file.
+class ExtractionHost : public NullHost {
+public:
+    Host* window = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    RunControl* control = nullptr;
+
+    void Yield() override {
+        if (window)
+            window->Yield();
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            control->stop = true;
+    }
+};
+
 } // namespace
 
-// What one job needs of its own: an extractor with its sink. It shows nothing and is never
-// asked to stop: a run that stops drops the words of the files under way.
+// What one job needs of its own: an extractor with its sink.
 struct FileExtraction::Worker {
     FileWords sink;
-    NullHost host;
+    ExtractionHost host;
     RunControl control;
     WordExtractor extractor{sink, host, control};
 };
+
+namespace {
+
+// Reads the file's words into file; the extractor's sink is left empty.
+void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& path,
+                 const TextFileType& type, const std::atomic<bool>* cancel, ExtractedFile& file) {
+    try {
+        if (type.document != DocumentKind::None) {
+            DocumentText text;
+            DocumentLimits limits;
+            limits.cancel = cancel;
+            file.document = DocumentCache::User().Get(path, type.document, text, limits);
+            extractor.ExtractWordsFromText(text.text);
+        } else {
+            file.status = extractor.ExtractWordsFromFile(path, type.lineMode, type.encoding);
+        }
+        sink.MoveTo(file);
+        file.stamped = StampFile(path, file.stamp);
+    } catch (const std::bad_alloc&) {
+        file = ExtractedFile();
+        file.status = Status::IoError("not enough memory to read the file");
+        sink.Clear();
+    } catch (const std::exception& e) {
+        file = ExtractedFile();
+        file.status = Status::IoError(e.what());
+        sink.Clear();
+    }
+}
+
+} // namespace
 
 FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers)
     : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters) {
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
+    pool_.reserve(workers);
     // A few files ahead of the one being recorded keep every worker busy; more would only
     // hold words in memory.
     work_ = std::make_unique<OrderedWork<Job, ExtractedFile>>(
@@ -118,46 +168,50 @@ std::optional<ExtractedFile> FileExtraction::Take(std::size_t ticket,
     return work_->Take(ticket, wait);
 }
 
-ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFileType& type) {
-    const std::atomic<bool> never{false};
-    return Extract({path, type}, never);
-}
-
-ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& cancel) {
-    std::unique_ptr<Worker> worker;
-    {
-        std::lock_guard lock(poolMutex_);
-        if (!pool_.empty()) {
-            worker = std::move(pool_.back());
-            pool_.pop_back();
-        }
-    }
-    if (!worker) {
-        worker = std::make_unique<Worker>();
-        worker->extractor.SetCommonWords(common_);
-        worker->extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
-    }
+ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFileType& type,
+                                         Host& window, RunControl& control) {
     ExtractedFile file;
     try {
-        if (job.type.document != DocumentKind::None) {
-            DocumentText text;
-            DocumentLimits limits;
-            limits.cancel = &cancel;
-            file.document = DocumentCache::User().Get(job.path, job.type.document, text, limits);
-            worker->extractor.ExtractWordsFromText(text.text);
-        } else {
-            file.status = worker->extractor.ExtractWordsFromFile(job.path, job.type.lineMode,
-                                                                 job.type.encoding);
-        }
-        worker->sink.MoveTo(file);
-        file.stamped = StampFile(job.path, file.stamp);
+        FileWords sink;
+        ExtractionHost host;
+        host.window = &window;
+        WordExtractor extractor(sink, host, control);
+        extractor.SetCommonWords(common_);
+        extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
+        ExtractInto(extractor, sink, path, type, nullptr, file);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
         file.status = Status::IoError("not enough memory to read the file");
-        worker->sink.Clear();
     }
+    return file;
+}
+
+ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& cancel) {
+    ExtractedFile file;
+    std::unique_ptr<Worker> worker;
+    try {
+        {
+            std::lock_guard lock(poolMutex_);
+            if (!pool_.empty()) {
+                worker = std::move(pool_.back());
+                pool_.pop_back();
+            }
+        }
+        if (!worker) {
+            worker = std::make_unique<Worker>();
+            worker->extractor.SetCommonWords(common_);
+            worker->extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
+        }
+    } catch (const std::bad_alloc&) {
+        file.status = Status::IoError("not enough memory to read the file");
+        return file;
+    }
+    worker->host.cancel = &cancel;
+    worker->host.control = &worker->control;
+    worker->control.stop = false;
+    ExtractInto(worker->extractor, worker->sink, job.path, job.type, &cancel, file);
     std::lock_guard lock(poolMutex_);
-    pool_.push_back(std::move(worker));
+    pool_.push_back(std::move(worker)); // room was made for every worker
     return file;
 }
 

@@ -7,6 +7,7 @@
 // reads one file after the other.
 
 #include "base/FileStamp.h"
+#include "base/Host.h"
 #include "base/OrderedWork.h"
 #include "base/Status.h"
 #include "indexing/TextFileCheck.h"
@@ -60,8 +61,10 @@ public:
     // The words of ticket's file; tickets before it that were not taken are dropped (their
     // files went away). nullopt when wait, called between short waits, returned false.
     std::optional<ExtractedFile> Take(std::size_t ticket, const std::function<bool()>& wait);
-    // The words of a file that was not queued, read on the caller's thread.
-    ExtractedFile ExtractNow(const std::string& path, const TextFileType& type);
+    // The words of a file that was not queued, read on the caller's thread: window
+    // yields at every line, and control's stop request ends the reading.
+    ExtractedFile ExtractNow(const std::string& path, const TextFileType& type, Host& window,
+                             RunControl& control);
 
 private:
     struct Job {

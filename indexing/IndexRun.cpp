@@ -154,9 +154,11 @@ private:
         p.files = out_.fileCount;
         p.bytesDone = bytesDone_;
         p.bytes = out_.totalSize;
+        // The pace of the pass while it ran: the time the user held it is left out.
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - indexingStart_)
-                .count();
+                .count() -
+            heldSeconds_;
         // Too early, the pace says little.
         if (seconds >= 1 && bytesDone_ > 0 && p.bytes >= bytesDone_)
             p.secondsLeft = seconds * (p.bytes - bytesDone_) / bytesDone_;
@@ -171,9 +173,19 @@ private:
     // has come and, with wait, all of them. False when the walk is to end.
     bool Decide(bool wait);
     void SkipDocument(const std::string& path, const std::string& why);
+    // Lets the window live. A yield that lasts is the user's pause: the time estimate
+    // does not count it as time the files took.
+    void YieldToWindow() {
+        const auto before = std::chrono::steady_clock::now();
+        host_.Yield();
+        const double held =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        if (held > 0.25)
+            heldSeconds_ += held;
+    }
     // Waits for the workers, letting the window live; false on a stop request.
     bool WaitForWorkers() {
-        host_.Yield();
+        YieldToWindow();
         return !control_.StopRequested();
     }
     void NoFilesMessage();
@@ -256,6 +268,7 @@ private:
     std::uint32_t fileNumber_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point indexingStart_;
+    double heldSeconds_ = 0; // of the indexing pass, in pauses
     double bytesDone_ = 0;
 };
 
@@ -612,8 +625,11 @@ bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
         keep = true;
     } else {
         std::optional<ExtractedFile> read =
-            file.fromStore ? std::optional<ExtractedFile>(extraction_->ExtractNow(path, file.type))
+            file.fromStore ? std::optional<ExtractedFile>(
+                                 extraction_->ExtractNow(path, file.type, host_, control_))
                            : extraction_->Take(tickets_[path], [this] { return WaitForWorkers(); });
+        if (!read) // stopped while waiting, or (never expected) a ticket lost: no index
+            control_.stop = true;
         if (!read || control_.StopRequested())
             return false;
         if (!read->status.ok()) {
@@ -638,7 +654,7 @@ bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
         Label(Field::DifferentWordsFound,
               "Different words found so far: " + GroupDigits(static_cast<long long>(wordsShown_)));
     }
-    host_.Yield();
+    YieldToWindow();
     if (control_.abort || control_.stop)
         return false;
     if (lexicon_.MaxCount() > 0 && !lexicon_.FinishFile(fileNumber_)) {

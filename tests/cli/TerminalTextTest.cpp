@@ -187,5 +187,26 @@ TEST(TerminalText, MessagesOnATerminalAreEscaped) {
     EXPECT_EQ(usage.rfind("trvl: unknown option --\\x1b[2J\n", 0), 0u) << usage;
 }
 
+// The progress line is cut to the terminal's width in characters, never inside one.
+TEST(TerminalText, LinesAreCutToColumnsBetweenCharacters) {
+    const struct {
+        std::string text;
+        std::size_t columns;
+        std::string cut;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"abc", 4, "abc"},
+        {"caf\xc3\xa9s", 4, "caf\xc3\xa9"},              // é is one character of two bytes
+        {"\xe2\x82\xac\xe2\x82\xac", 1, "\xe2\x82\xac"}, // € of three
+        {"", 0, ""},
+        {"a", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        CutToColumns(text, c.columns);
+        EXPECT_EQ(text, c.cut) << c.text << " to " << c.columns;
+    }
+}
+
 } // namespace
 } // namespace trovella::cli
