@@ -21,6 +21,11 @@
 
 namespace trovella {
 
+// The number of workers asked for: 0 means one per core.
+inline unsigned WorkerCount(unsigned workers) {
+    return workers > 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+}
+
 template <class Job, class Result> class OrderedWork {
 public:
     // Does one job on a worker thread; several run at once. cancel is set when the work
@@ -31,8 +36,7 @@ public:
     // workers: 0 for one per core.
     OrderedWork(Work work, unsigned workers, std::size_t maxAhead)
         : work_(std::move(work)), maxAhead_(std::max<std::size_t>(maxAhead, 1)) {
-        if (workers == 0)
-            workers = std::max(1u, std::thread::hardware_concurrency());
+        workers = WorkerCount(workers);
         workers_.reserve(workers);
         // The system may refuse threads (a limit, a container): the work goes on with the
         // ones it gave, and fails only without any.

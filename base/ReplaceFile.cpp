@@ -48,11 +48,6 @@ std::string TemporaryPathBeside(const std::string& target) {
 }
 
 Status ReplaceFileWith(const std::string& path, std::string_view bytes, bool synced) {
-    return ReplaceFileWith(path, {bytes}, synced);
-}
-
-Status ReplaceFileWith(const std::string& path, std::initializer_list<std::string_view> parts,
-                       bool synced) {
     if (path.empty() || path.find('\0') != std::string::npos)
         return Status::IoError(std::strerror(ENOENT));
     std::string tempPath;
@@ -62,10 +57,7 @@ Status ReplaceFileWith(const std::string& path, std::initializer_list<std::strin
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    bool ok = true;
-    for (const std::string_view part : parts)
-        ok = ok && WriteAll(fd, part);
-    ok = ok && (!synced || ::fsync(fd) == 0);
+    bool ok = WriteAll(fd, bytes) && (!synced || ::fsync(fd) == 0);
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -4,7 +4,6 @@
 
 #include "base/Status.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,5 @@ std::string TemporaryPathBeside(const std::string& target);
 // synced: the bytes reach the disk before the file takes path's place; a cache that can
 // be made again does without the wait.
 Status ReplaceFileWith(const std::string& path, std::string_view bytes, bool synced = true);
-// The same with the bytes given in parts, one after the other (no copy of them is made).
-Status ReplaceFileWith(const std::string& path, std::initializer_list<std::string_view> parts,
-                       bool synced = true);
 
 } // namespace trovella

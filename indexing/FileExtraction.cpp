@@ -9,7 +9,6 @@
 #include <exception>
 #include <functional>
 #include <new>
-#include <thread>
 
 namespace trovella {
 
@@ -145,8 +144,7 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
 
 FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers)
     : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters) {
-    if (workers == 0)
-        workers = std::max(1u, std::thread::hardware_concurrency());
+    workers = WorkerCount(workers);
     pool_.reserve(workers);
     // A few files ahead of the one being recorded keep every worker busy; more would only
     // hold words in memory.

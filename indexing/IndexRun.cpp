@@ -6,6 +6,7 @@
 #include "base/Hashing.h"
 #include "base/Lists.h"
 #include "base/NumberFormat.h"
+#include "base/OrderedWork.h"
 #include "base/OutputLock.h"
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
@@ -25,6 +26,7 @@
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
 #include "text/CommonWords.h"
+#include "text/WordExtractor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +35,6 @@
 #include <filesystem>
 #include <future>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 namespace trovella {
@@ -100,8 +101,7 @@ namespace {
 // How many documents the counting pass's workers read ahead of the file being decided:
 // only whether each can be read is kept, so they may run far ahead.
 std::size_t DocumentsAhead(unsigned jobs) {
-    const std::size_t workers = jobs > 0 ? jobs : std::max(1u, std::thread::hardware_concurrency());
-    return 64 * workers;
+    return 64 * static_cast<std::size_t>(WorkerCount(jobs));
 }
 
 // The rules by which files are checked and words are found, as the store knows them:
@@ -257,7 +257,6 @@ private:
     CommonWords common_;
     // What the last run of this index kept, and what this run keeps for the next.
     std::unique_ptr<RunStore> store_;
-    std::string storePath_;
 
     Lexicon lexicon_;
     // The new files are written under temporary names beside their places and take them
@@ -584,9 +583,7 @@ void Run::IndexingPass() {
     if (control_.abort || control_.stop)
         return;
 
-    Label(Field::DifferentWordsFound,
-          "Different words found so far: " +
-              GroupDigits(static_cast<long long>(lexicon_.DistinctWordCount())));
+    Label(Field::DifferentWordsFound, WordsFoundSoFarText(lexicon_.DistinctWordCount()));
     writer_->WriteEndOfFileList();
     Label(Field::NowProcessingFile,
           GetText(TextId::NumberOfDifferentWords) + ": " +
@@ -651,8 +648,7 @@ bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
     ReportProgress(static_cast<double>(stamp.size));
     if (lexicon_.DistinctWordCount() > wordsShown_ + 90) {
         wordsShown_ = lexicon_.DistinctWordCount();
-        Label(Field::DifferentWordsFound,
-              "Different words found so far: " + GroupDigits(static_cast<long long>(wordsShown_)));
+        Label(Field::DifferentWordsFound, WordsFoundSoFarText(wordsShown_));
     }
     YieldToWindow();
     if (control_.abort || control_.stop)
@@ -790,10 +786,10 @@ void Run::OpenStore() {
     std::string index = std::filesystem::weakly_canonical(out_.indexFilePath, ec).string();
     if (ec)
         index = out_.indexFilePath;
-    storePath_ = RunStore::PathFor(index);
-    if (storePath_.empty())
+    const std::string storePath = RunStore::PathFor(index);
+    if (storePath.empty())
         return;
-    store_ = std::make_unique<RunStore>(storePath_, StoreKey(index, rules_, common_),
+    store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
     store_->Load();
 }

@@ -5,10 +5,7 @@
 #include "base/ReplaceFile.h"
 #include "indexing/TextFileCheck.h"
 
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <limits>
 #include <new>
 
 namespace trovella {

@@ -226,12 +226,15 @@ void WordExtractor::ScanLine() {
     pos_ = p;
 }
 
+std::string WordsFoundSoFarText(std::size_t count) {
+    return "Different words found so far: " + GroupDigits(static_cast<long long>(count));
+}
+
 void WordExtractor::ShowWordsFoundSoFar() {
     std::size_t count = sink_.DistinctWordCount();
     if (count <= wordsShown_ + 90)
         return;
-    host_.SetLabel(Field::DifferentWordsFound,
-                   "Different words found so far: " + GroupDigits(static_cast<long long>(count)));
+    host_.SetLabel(Field::DifferentWordsFound, WordsFoundSoFarText(count));
     wordsShown_ = count;
 }
 

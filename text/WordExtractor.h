@@ -22,6 +22,9 @@
 
 namespace trovella {
 
+// The progress label's text for count distinct words found so far.
+std::string WordsFoundSoFarText(std::size_t count);
+
 class WordExtractor {
 public:
     static constexpr std::size_t kDefaultMaxWordLength = 60;

@@ -225,34 +225,19 @@ TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
     ASSERT_GT(good.size(), 40u);
 
     auto write = [&](const std::string& bytes) { std::ofstream(store, std::ios::binary) << bytes; };
+    auto flipped = [&](std::size_t at, char bit) {
+        std::string bytes = good;
+        bytes[at] ^= bit;
+        return bytes;
+    };
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"one bit flipped in the words",
-         [&] {
-             std::string b = good;
-             b[40] ^= 0x01;
-             return b;
-         }()},
-        {"one bit flipped in the records",
-         [&] {
-             std::string b = good;
-             b[b.size() - 2] ^= 0x01;
-             return b;
-         }()},
-        {"one bit flipped in the format",
-         [&] {
-             std::string b = good;
-             b[9] ^= 0x40;
-             return b;
-         }()},
-        {"one bit flipped in the length of the words",
-         [&] {
-             std::string b = good;
-             b[12] ^= 0x01;
-             return b;
-         }()},
+        {"one bit flipped in the words", flipped(40, 0x01)},
+        {"one bit flipped in the records", flipped(good.size() - 2, 0x01)},
+        {"one bit flipped in the format", flipped(9, 0x40)},
+        {"one bit flipped in the length of the words", flipped(12, 0x01)},
         {"cut short", good.substr(0, good.size() / 2)},
         {"empty", ""},
         {"not a store", "Hello, world\n"},
