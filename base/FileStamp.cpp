@@ -17,7 +17,7 @@ bool FileStamp::SettledBefore(std::chrono::system_clock::time_point now,
     return modifiedNs < limit && changedNs < limit;
 }
 
-bool StampFile(const std::string& path, FileStamp& stamp) {
+bool StampFile(const std::string& path, FileStamp& stamp, bool* regular) {
 #if defined(_WIN32)
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -27,6 +27,8 @@ bool StampFile(const std::string& path, FileStamp& stamp) {
     if (ec)
         return false;
     stamp = FileStamp();
+    if (regular)
+        *regular = std::filesystem::is_regular_file(path, ec);
     stamp.size = static_cast<std::int64_t>(size);
     stamp.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::file_clock::to_sys(time).time_since_epoch())
@@ -37,6 +39,8 @@ bool StampFile(const std::string& path, FileStamp& stamp) {
     if (stat(path.c_str(), &st) != 0)
         return false;
     constexpr std::int64_t kBillion = 1000000000;
+    if (regular)
+        *regular = S_ISREG(st.st_mode);
     stamp.size = static_cast<std::int64_t>(st.st_size);
 #if defined(__APPLE__)
     stamp.modifiedNs = st.st_mtimespec.tv_sec * kBillion + st.st_mtimespec.tv_nsec;

@@ -30,6 +30,7 @@ struct FileStamp {
 };
 
 // The stamp of the file at path (links followed); false when there is none to be had.
-bool StampFile(const std::string& path, FileStamp& stamp);
+// regular, when given, tells whether it is a regular file.
+bool StampFile(const std::string& path, FileStamp& stamp, bool* regular = nullptr);
 
 } // namespace trovella

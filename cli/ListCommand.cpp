@@ -32,6 +32,8 @@ int List(const Args& args) {
     CliHost host(MsgAnswer::Yes, false);
     IndexLoadRequest request;
     request.indexFile = paths[0];
+    // The process ends with the listing: the companion is read in place.
+    request.copyCompanion = false;
     LoadedIndex index;
     if (!LoadIndex(request, host, index)) {
         ShowCannotListIndexedFiles(host);

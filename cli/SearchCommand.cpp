@@ -160,6 +160,7 @@ int Search(const Args& args) {
     CliHost host(MsgAnswer::Yes, false);
     RunControl control;
     SearchSession session;
+    session.copyCompanion = false; // one search, then the process ends
     Searcher searcher(session, host, control);
     const SearchOutcome outcome = searcher.ClickSearch(request);
     if (outcome.end != SearchEnd::Finished)

@@ -1,5 +1,7 @@
 #include "indexing/DataFile.h"
 
+#include "indexing/Companion.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -71,21 +73,30 @@ std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength) {
 }
 
 Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
-                     std::uint32_t rowWidth) {
+                     std::uint32_t rowWidth, std::vector<std::uint64_t>* rowChecks) {
     std::unique_ptr<OutputFile> file;
     if (Status status = fs.Create(path, file); !status.ok())
         return status;
     const std::uint64_t words = lexicon.DistinctWordCount();
     SparseFileWriter writer(*file, words * rowWidth);
     bool inside = true;
+    RowChecksum check;
+    if (rowChecks)
+        rowChecks->clear();
     for (std::uint64_t id = 1; id <= words && inside && writer.status().ok(); ++id) {
         const std::uint64_t row = (id - 1) * rowWidth;
+        check.Clear();
         lexicon.ForEachPosting(static_cast<Lexicon::Id>(id), [&](PostingStore::Posting p) {
-            if (p.file > rowWidth)
+            if (p.file > rowWidth) {
                 inside = false;
-            else if (inside)
+            } else if (inside) {
                 writer.Put(row + p.file - 1, p.value);
+                if (rowChecks)
+                    check.Add(p.file - 1, p.value);
+            }
         });
+        if (rowChecks)
+            rowChecks->push_back(check.Digest());
     }
     Status status = inside ? writer.Finish()
                            : Status::InvalidInput("An occurrence lies beyond the " +

@@ -60,9 +60,10 @@ std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength);
 
 // Creates the data file at path and writes the matrix of the lexicon's postings with
 // rowWidth columns (exactly N x rowWidth bytes; no stamp). Returns ok or the first
-// error; the caller deletes the file after a failure.
+// error; the caller deletes the file after a failure. rowChecks, when given, receives the
+// RowChecksum of every row (Companion.h), in id order.
 Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
-                     std::uint32_t rowWidth);
+                     std::uint32_t rowWidth, std::vector<std::uint64_t>* rowChecks = nullptr);
 
 // Appends the stamp for an index text of textLength bytes to the data file at path.
 // Returns ok or the error; a length above 2^31 - 1 cannot be stamped (InvalidInput).

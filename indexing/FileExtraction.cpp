@@ -2,6 +2,7 @@
 
 #include "base/Host.h"
 #include "documents/DocumentCache.h"
+#include "documents/FoundFileHead.h"
 #include "text/WordExtractor.h"
 #include "text/WordSink.h"
 
@@ -124,11 +125,19 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
             limits.cancel = cancel;
             file.document = DocumentCache::User().Get(path, type.document, text, limits);
             extractor.ExtractWordsFromText(text.text);
+            if (file.document.ok())
+                file.head.head = FoundHeadOf(text);
         } else {
             file.status = extractor.ExtractWordsFromFile(path, type.lineMode, type.encoding);
+            if (file.status.ok())
+                file.head.head = ReadFoundHead(path);
         }
         sink.MoveTo(file);
         file.stamped = StampFile(path, file.stamp);
+        if (file.stamped && file.status.ok() && file.document.ok()) {
+            file.head.size = file.stamp.size;
+            file.head.modifiedNs = file.stamp.modifiedNs;
+        }
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
         file.status = Status::IoError("not enough memory to read the file");

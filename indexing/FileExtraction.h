@@ -10,6 +10,7 @@
 #include "base/Host.h"
 #include "base/OrderedWork.h"
 #include "base/Status.h"
+#include "indexing/Companion.h"
 #include "indexing/TextFileCheck.h"
 #include "text/CommonWords.h"
 
@@ -41,6 +42,9 @@ struct ExtractedFile {
     // words read from a file that changed meanwhile are not worth keeping.
     FileStamp stamp;
     bool stamped = false;
+    // What the lists of found files show of it (its size is -1 when it could not be read),
+    // read with the words.
+    StoredHead head;
 
     std::size_t WordCount() const { return ends.size(); }
     std::string_view Word(std::size_t k) const {

@@ -15,6 +15,7 @@
 #include "base/SqueezeBinding.h"
 #include "base/Strings.h"
 #include "documents/DocumentQueue.h"
+#include "indexing/Companion.h"
 #include "indexing/DataFile.h"
 #include "indexing/FileExtraction.h"
 #include "indexing/FileSelection.h"
@@ -22,6 +23,7 @@
 #include "indexing/IndexText.h"
 #include "indexing/Lexicon.h"
 #include "indexing/ProjectName.h"
+#include "indexing/RunHeads.h"
 #include "indexing/RunStore.h"
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
@@ -209,7 +211,11 @@ private:
         writer_.reset();
         textFile_.reset();
         dataFile_.reset();
+        companionFile_.reset();
     }
+    // Writes the companion of the new index file (whose text was textLength bytes) under
+    // a temporary name; without one the search builds it.
+    void WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64_t>& rowChecks);
     bool PutNewFilesInPlace();
 
     const IndexRunRequest& request_;
@@ -262,7 +268,9 @@ private:
     // The new files are written under temporary names beside their places and take them
     // only once both are complete, so a failed or stopped run leaves the files that were
     // there (and no file that looks like a result).
-    std::unique_ptr<TemporaryFile> textFile_, dataFile_;
+    std::unique_ptr<TemporaryFile> textFile_, dataFile_, companionFile_;
+    // What the lists of found files show of each file, for the companion.
+    RunHeads heads_{std::chrono::system_clock::now(), request_.storeSettle};
     std::unique_ptr<IndexTextWriter> writer_;
     std::uint32_t fileNumber_ = 0;
     std::chrono::steady_clock::time_point start_;
@@ -618,6 +626,7 @@ bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
             return false;
         lexicon_.StartFileCounts();
         store_->ReplayWords(path, lexicon_);
+        heads_.AddUnchanged(path, relative, stamp);
         ++out_.unchangedFiles;
         keep = true;
     } else {
@@ -638,6 +647,7 @@ bool Run::ProcessIndexedFile(const std::string& path, const FileStamp& stamp) {
         // file list is already counted) without its words.
         if (!read->document.ok())
             out_.emptiedDocuments.push_back({relative, Utf8To1252(read->document.message())});
+        heads_.AddRead(read->head, file.stamp);
         lexicon_.StartFileCounts();
         for (std::size_t k = 0; k < read->WordCount(); ++k)
             lexicon_.RecordOccurrences(read->Word(k), read->counts[k]);
@@ -682,6 +692,7 @@ void Run::Finish() {
     const SqueezeApi* squeeze = nullptr;
     std::future<std::int32_t> compressed;
     Status dataStatus;
+    std::vector<std::uint64_t> rowChecks;
     if (!control_.stop && !WriteHasFailed()) {
         if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
             compressionError = bound.message();
@@ -703,7 +714,7 @@ void Run::Finish() {
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
         dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        dataStatus = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth);
+        dataStatus = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth, &rowChecks);
     }
     std::int32_t r = -1;
     if (compressed.valid()) {
@@ -736,6 +747,7 @@ void Run::Finish() {
                 dataFile_.reset();
             }
         }
+        WriteCompanion(textLength, rowChecks);
         if (PutNewFilesInPlace()) {
             result = "Data extraction completed.";
             out_.end = IndexRunEnd::Completed;
@@ -791,7 +803,8 @@ void Run::OpenStore() {
         return;
     store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
-    store_->Load();
+    if (store_->Load())
+        heads_.LoadLast(CompanionPathFor(out_.dataFilePath));
 }
 
 std::uint64_t Run::Fingerprint() const {
@@ -817,7 +830,8 @@ bool Run::KeepUnchangedOutputs() {
             return false;
     FileStamp index, data;
     if (Fingerprint() != last.fingerprint || !StampFile(out_.indexFilePath, index) ||
-        index != last.index || !StampFile(out_.dataFilePath, data) || data != last.data)
+        index != last.index || !StampFile(out_.dataFilePath, data) || data != last.data ||
+        !CompanionBelongsTo(CompanionPathFor(out_.dataFilePath), out_.indexFilePath))
         return false;
     // Every file as the last run read it, and its outputs untouched since: a new run
     // would write them byte for byte again.
@@ -839,6 +853,36 @@ bool Run::KeepUnchangedOutputs() {
     return true;
 }
 
+void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64_t>& rowChecks) {
+    CompanionParts parts;
+    if (!MarkIndexFile(textFile_->Path(), parts.index, true))
+        return;
+    parts.textLength = textLength;
+    parts.title = out_.settings.title;
+    parts.files.assign(out_.files.begin(), out_.files.end());
+    const std::vector<Lexicon::Id> sorted = lexicon_.SortedIds();
+    parts.lexicon.reserve(sorted.size());
+    for (const Lexicon::Id id : sorted)
+        parts.lexicon.emplace_back(lexicon_.Word(id), id);
+    if (rowChecks.size() == sorted.size())
+        parts.rowChecks = rowChecks;
+    if (heads_.Heads().size() == parts.files.size())
+        parts.heads = std::move(heads_.Heads());
+    const std::string bytes = BuildCompanion(parts);
+    if (bytes.empty())
+        return;
+    auto file = std::make_unique<TemporaryFile>(
+        fs_, TemporaryPathBeside(CompanionPathFor(out_.dataFilePath)));
+    std::unique_ptr<OutputFile> out;
+    Status status = fs_.Create(file->Path(), out);
+    if (status.ok())
+        status = out->Write(bytes.data(), bytes.size());
+    if (out)
+        status.Update(out->Close());
+    if (status.ok())
+        companionFile_ = std::move(file);
+}
+
 void Run::SaveStore() {
     if (!store_)
         return;
@@ -854,7 +898,11 @@ void Run::SaveStore() {
 bool Run::PutNewFilesInPlace() {
     // An old data file never stays beside a new index: its stamp could match by chance.
     // Without one the search module builds it from the index.
+    // Nor an old companion: it would not match, and a search would refuse the index.
+    const std::string companionPath = CompanionPathFor(out_.dataFilePath);
     Status status = fs_.Remove(out_.dataFilePath);
+    if (status.ok())
+        status = fs_.Remove(companionPath);
     if (status.ok())
         status = textFile_->MoveTo(out_.indexFilePath);
     if (!status.ok()) {
@@ -868,6 +916,9 @@ bool Run::PutNewFilesInPlace() {
             Message(moved.message() + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation,
                     GetText(TextId::WriteError));
     }
+    // A companion that cannot take its place is made again by the next search.
+    if (companionFile_)
+        (void)companionFile_->MoveTo(companionPath);
     DiscardNewFiles();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "indexing/RunStore.h"
 
+#include "base/ByteCoding.h"
 #include "base/FileSystemQueries.h"
 #include "base/Hashing.h"
 #include "base/ReplaceFile.h"
@@ -23,30 +24,6 @@ constexpr std::streamoff kMaxStoreSize = std::streamoff{1} << 30;
 // Words are written in pieces of about this size.
 constexpr std::size_t kWordsPiece = std::size_t{1} << 20;
 
-// --- writing ---
-
-void PutNumber(std::string& out, std::uint64_t n) {
-    while (n >= 0x80) {
-        out += static_cast<char>((n & 0x7F) | 0x80);
-        n >>= 7;
-    }
-    out += static_cast<char>(n);
-}
-
-void PutSigned(std::string& out, std::int64_t n) {
-    PutNumber(out, (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
-}
-
-void PutText(std::string& out, std::string_view text) {
-    PutNumber(out, text.size());
-    out.append(text);
-}
-
-void PutFixed(std::string& out, std::uint64_t n, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>(n >> (8 * i));
-}
-
 void PutStamp(std::string& out, const FileStamp& s) {
     PutSigned(out, s.size);
     PutSigned(out, s.modifiedNs);
@@ -55,77 +32,19 @@ void PutStamp(std::string& out, const FileStamp& s) {
     PutNumber(out, s.device);
 }
 
-// --- reading: every value is checked against what is left ---
-
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    bool ok() const { return ok_; }
-    std::size_t Position() const { return at_; }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-    std::uint64_t Number() {
-        std::uint64_t n = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (at_ >= bytes_.size())
-                return Fail();
-            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-            n |= std::uint64_t{byte & 0x7Fu} << shift;
-            if ((byte & 0x80) == 0)
-                return n;
-        }
-        return Fail();
-    }
-    std::int64_t Signed() {
-        const std::uint64_t n = Number();
-        return static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1);
-    }
-    std::uint8_t Byte() {
-        if (at_ >= bytes_.size())
-            return static_cast<std::uint8_t>(Fail());
-        return static_cast<std::uint8_t>(bytes_[at_++]);
-    }
-    std::uint64_t Fixed(int bytes) {
-        std::uint64_t n = 0;
-        for (int i = 0; i < bytes; ++i)
-            n |= std::uint64_t{Byte()} << (8 * i);
-        return n;
-    }
-    std::string_view Bytes(std::uint64_t length) {
-        if (length > bytes_.size() - at_) {
-            Fail();
-            return {};
-        }
-        const std::string_view part = bytes_.substr(at_, static_cast<std::size_t>(length));
-        at_ += static_cast<std::size_t>(length);
-        return part;
-    }
-    std::string_view Text() { return Bytes(Number()); }
-    FileStamp Stamp() {
-        FileStamp s;
-        s.size = Signed();
-        s.modifiedNs = Signed();
-        s.changedNs = Signed();
-        s.inode = Number();
-        s.device = Number();
-        return s;
-    }
-
-private:
-    std::uint64_t Fail() {
-        ok_ = false;
-        at_ = bytes_.size();
-        return 0;
-    }
-
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
-};
+FileStamp ReadStamp(ByteReader& r) {
+    FileStamp s;
+    s.size = r.Signed();
+    s.modifiedNs = r.Signed();
+    s.changedNs = r.Signed();
+    s.inode = r.Number();
+    s.device = r.Number();
+    return s;
+}
 
 // Whether words holds whole (id, count) pairs with ids 1..wordCount and counts 1..255.
 bool ValidWords(std::string_view words, std::uint64_t wordCount) {
-    Reader r(words);
+    ByteReader r(words);
     while (!r.AtEnd()) {
         const std::uint64_t id = r.Number();
         const std::uint8_t count = r.Byte();
@@ -170,7 +89,7 @@ bool RunStore::Load() {
     if (size < static_cast<std::streamoff>(kHeaderSize) || size > kMaxStoreSize || !in.seekg(0) ||
         !in.read(header.data(), kHeaderSize))
         return false;
-    Reader r(header);
+    ByteReader r(header);
     r.Bytes(kMagic.size() + 4 + 8);
     if (r.Fixed(8) != static_cast<std::uint64_t>(size) - kHeaderSize)
         return false;
@@ -205,7 +124,7 @@ bool RunStore::LoadBytes(std::string bytes) {
 }
 
 bool RunStore::Parse() {
-    Reader header(loaded_);
+    ByteReader header(loaded_);
     if (header.Bytes(kMagic.size()) != kMagic || header.Fixed(4) != kFormat)
         return false;
     const std::uint64_t wordsLength = header.Fixed(8);
@@ -219,13 +138,13 @@ bool RunStore::Parse() {
         return false;
     const std::string_view words = body.substr(0, static_cast<std::size_t>(wordsLength));
 
-    Reader r(body.substr(words.size()));
+    ByteReader r(body.substr(words.size()));
     if (r.Text() != key_)
         return false;
     hasLastOutputs_ = r.Byte() != 0;
     if (hasLastOutputs_) {
-        lastOutputs_.index = r.Stamp();
-        lastOutputs_.data = r.Stamp();
+        lastOutputs_.index = ReadStamp(r);
+        lastOutputs_.data = ReadStamp(r);
         lastOutputs_.fingerprint = r.Fixed(8);
         lastOutputs_.distinctWords = r.Number();
     }
@@ -246,7 +165,7 @@ bool RunStore::Parse() {
     for (std::uint64_t i = 0; i < records && r.ok(); ++i) {
         const std::string_view path = r.Text();
         Record record;
-        record.stamp = r.Stamp();
+        record.stamp = ReadStamp(r);
         const std::uint8_t flags = r.Byte();
         record.checked = (flags & kChecked) != 0;
         record.type.lineMode = static_cast<std::int8_t>(r.Byte());

@@ -17,10 +17,10 @@ std::string_view FolderOf(std::string_view path) {
 
 FileListing ListIndexedFiles(const LoadedIndex& index, ListOrder order) {
     FileListing listing;
-    const std::size_t n = index.files.size();
+    const std::size_t n = index.NumFiles();
     if (n == 1) {
-        listing.message =
-            std::string("Only one file was indexed:") + kCrLf + Utf8To1252(index.files.front());
+        listing.message = std::string("Only one file was indexed:") + kCrLf +
+                          Utf8To1252(std::string(index.File(0)));
         return listing;
     }
     listing.caption =
@@ -30,7 +30,7 @@ FileListing ListIndexedFiles(const LoadedIndex& index, ListOrder order) {
                      "at the time the index file was created.  "
                      "Be sure to set the top folder to the one currently "
                      "containing the files to be searched.";
-    listing.files = index.files;
+    listing.files = index.Files();
     if (order == ListOrder::Alphabetically)
         SortAscending(listing.files, 0, static_cast<std::int64_t>(n) - 1, 0, true);
     listing.separateFolders = order == ListOrder::ByFolder;

@@ -10,6 +10,7 @@
 #include "base/ReplaceFile.h"
 #include "base/SqueezeBinding.h"
 #include "base/Strings.h"
+#include "indexing/Companion.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
 #include "search/IndexTextPrefix.h"
@@ -78,8 +79,8 @@ std::string DataFileFolder(const std::string& dataFile) {
 
 // The labels of a loaded index.
 void ShowLoaded(const LoadedIndex& index, Host& host) {
-    host.SetLabel(Field::SearchableWords, SearchableWordsLabel(index.numWords, index.files.size()));
-    host.SetLabel(Field::IndexTitle, index.title);
+    host.SetLabel(Field::SearchableWords, SearchableWordsLabel(index.NumWords(), index.NumFiles()));
+    host.SetLabel(Field::IndexTitle, index.Title());
 }
 
 // Builds the data file from the occurrence rows at rows (the results box shows the
@@ -95,8 +96,8 @@ Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& 
             "again when it has finished.");
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
-    const Status status =
-        RebuildDataFile(fs, index.dataFile, rows, index.numWords, index.rowWidth, index.textLength);
+    const Status status = RebuildDataFile(fs, index.dataFile, rows, index.NumWords(),
+                                          index.RowWidth(), index.TextLength());
     host.SetLabel(Field::SearchResults, status.message());
     return status;
 }
@@ -165,61 +166,128 @@ bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t&
 namespace {
 
 // The file list and lexicon of text (the whole index text or its beginning) into index,
-// with textLength as the whole text's length; ok or the error that the load shows.
-Status TakeHeader(std::string_view text, std::uint64_t textLength, LoadedIndex& index,
-                  IndexContents& contents) {
+// with textLength as the whole text's length and mark as the index file's; ok or the
+// error that the load shows.
+Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFileMark& mark,
+                  LoadedIndex& index, IndexContents& contents) {
     if (Status read = ReadIndexHeader(text, contents, UnsafePaths::Keep); !read.ok())
         return read;
     // Rows are 32-bit in the search; the reader already refused counts that the text
     // cannot back, so only a text of many gigabytes could exceed these.
     if (contents.files.size() > UINT32_MAX || contents.lexicon.words.size() > INT32_MAX)
         return Status::InvalidInput("Overflow");
-
-    index.files = std::move(contents.files);
-    index.safe.resize(index.files.size());
-    for (std::size_t i = 0; i < index.files.size(); ++i)
-        index.safe[i] = IsSafeRelativePath(index.files[i]);
-    index.title = std::move(contents.lexicon.title);
-    index.lexicon = std::move(contents.lexicon.words);
-    index.rowWidth = static_cast<std::uint32_t>(index.files.size());
-    index.numWords = static_cast<std::uint32_t>(index.lexicon.size());
-    index.textLength = textLength;
+    CompanionParts parts;
+    parts.index = mark;
+    parts.textLength = textLength;
+    parts.title = contents.lexicon.title;
+    parts.files.assign(contents.files.begin(), contents.files.end());
+    parts.lexicon.reserve(contents.lexicon.words.size());
+    for (const LexiconLine& line : contents.lexicon.words)
+        parts.lexicon.emplace_back(line.word, line.id);
+    std::string dataFile = std::move(index.dataFile);
+    index = LoadedIndex::FromParts(parts);
+    index.dataFile = std::move(dataFile);
+    if (!index.Image())
+        return Status::InvalidInput("Overflow");
     return Status::Ok();
+}
+
+// Whether the data file of index is there and belongs to it.
+bool DataFileMatches(const LoadedIndex& index) {
+    std::uint64_t need = 0;
+    return DataFileNeed(index.RowWidth(), index.NumWords(), need) &&
+           CheckDataFile(index.dataFile, need - 4, index.TextLength()) == DataFileState::Matches;
+}
+
+// A companion larger than this is not read (one for 30,000 files takes some 10 MB).
+constexpr std::uint64_t kMaxCompanionSize = std::uint64_t{1} << 30;
+
+enum class CompanionFound {
+    None,     // none, or one that is damaged or of another format: the index is read
+    Usable,   // it belongs to the index file as it is now
+    Mismatch, // the index file was changed or damaged since its companion was written
+};
+
+// The companion beside dataFile, read for indexFile. One whose index file's size or time
+// differs is still usable when the index file's bytes are those it was written for (a
+// copied or restored index); it is then stamped anew, so that the next search does not
+// read the whole index file again.
+CompanionFound FindCompanion(const std::string& indexFile, const std::string& dataFile, bool copy,
+                             std::shared_ptr<const CompanionImage>& found) {
+    auto image = std::make_shared<CompanionImage>();
+    const std::string path = CompanionPathFor(dataFile);
+    if (path.empty() || !image->file.Open(path, kMaxCompanionSize, copy).ok() ||
+        !image->companion.Parse(image->file.Bytes()))
+        return CompanionFound::None;
+    IndexFileMark now;
+    if (!MarkIndexFile(indexFile, now, false))
+        return CompanionFound::None;
+    const IndexFileMark& was = image->companion.Index();
+    if (now.size != was.size || now.modifiedNs != was.modifiedNs) {
+        if (now.size != was.size || !MarkIndexFile(indexFile, now, true) ||
+            now.checksum != was.checksum)
+            return CompanionFound::Mismatch;
+        OutputLock lock;
+        if (lock.TryLock(indexFile) != OutputLock::Result::Busy)
+            (void)ReplaceFileWith(path, RestampCompanion(image->file.Bytes(), now), false);
+    }
+    found = std::move(image);
+    return CompanionFound::Usable;
+}
+
+// Keeps the companion that index was built into beside its data file, for the next
+// search; not when an index run holds the files, or the index file changed meanwhile.
+void SaveCompanion(const std::string& indexFile, const LoadedIndex& index,
+                   const IndexFileMark& mark) {
+    const std::shared_ptr<const CompanionImage>& image = index.Image();
+    if (!image || image->built.empty())
+        return;
+    OutputLock lock;
+    IndexFileMark now;
+    if (lock.TryLock(indexFile) == OutputLock::Result::Busy ||
+        !MarkIndexFile(indexFile, now, false) || now.size != mark.size ||
+        now.modifiedNs != mark.modifiedNs)
+        return;
+    // A companion that cannot be written costs the next search its time, nothing else.
+    (void)ReplaceFileWith(CompanionPathFor(index.dataFile), image->built, false);
 }
 
 // The load when the data file matches: only the blocks up to the end of the lexicon and
 // the last block are decoded, and no text copy is written. False when the prefix cannot
 // be read, does not parse, or the data file does not match; index may then be partly
 // filled, and the caller loads the whole text into a fresh one.
-bool LoadWithoutRows(const std::string& indexFile, LoadedIndex& index) {
+bool LoadWithoutRows(const std::string& indexFile, const IndexFileMark& mark, LoadedIndex& index) {
     IndexTextPrefix prefix;
     if (!ReadIndexTextPrefix(indexFile, prefix))
         return false;
     IndexContents contents;
-    if (!TakeHeader(prefix.text, prefix.textLength, index, contents).ok())
-        return false;
-    std::uint64_t need = 0;
-    return DataFileNeed(index.rowWidth, index.numWords, need) &&
-           CheckDataFile(index.dataFile, need - 4, index.textLength) == DataFileState::Matches;
+    return TakeHeader(prefix.text, prefix.textLength, mark, index, contents).ok() &&
+           DataFileMatches(index);
 }
 
 } // namespace
 
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
-                     LoadedIndex& index) {
+                     LoadedIndex& index, const IndexFileMark& mark) {
     std::string text;
     if (Status read = ReadWholeFile(textCopy, text); !read.ok())
         return read;
     IndexContents contents;
-    if (Status taken = TakeHeader(text, text.size(), index, contents); !taken.ok())
+    // An index read from its companion keeps it: only its data file is made here.
+    std::shared_ptr<const CompanionImage> companion = index.Image();
+    if (Status taken = TakeHeader(text, text.size(), mark, index, contents); !taken.ok())
         return taken;
+    if (companion && companion->companion.NumFiles() == index.NumFiles() &&
+        companion->companion.NumWords() == index.NumWords() &&
+        companion->companion.TextLength() == index.TextLength())
+        index.SetImage(companion);
 
     std::uint64_t need = 0;
-    if (!DataFileNeed(index.rowWidth, index.numWords, need))
+    if (!DataFileNeed(index.RowWidth(), index.NumWords(), need))
         return Status::InvalidInput("Overflow");
     std::string lockedFile = request.indexFile;
     for (int place = 0; place < 2; ++place) {
-        switch (CheckDataFile(index.dataFile, need - 4, index.textLength)) {
+        switch (CheckDataFile(index.dataFile, need - 4, index.TextLength())) {
         case DataFileState::Matches:
             return Status::Ok(); // reused: the rows of the text are never looked at
         case DataFileState::Empty:
@@ -267,27 +335,58 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
                      request.searchButtonCaption, MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
+
+    // The companion, beside the data file where the index run or an earlier search left it.
+    LoadedIndex loaded;
+    loaded.dataFile = DataFilePathFor(indexFile);
+    std::shared_ptr<const CompanionImage> image;
+    CompanionFound found = FindCompanion(indexFile, loaded.dataFile, request.copyCompanion, image);
+    if (found == CompanionFound::None && !FolderTakesNewFiles(indexFile)) {
+        const std::string cached = CachedDataFilePathFor(indexFile);
+        found = FindCompanion(indexFile, cached, request.copyCompanion, image);
+        if (found != CompanionFound::None)
+            loaded.dataFile = cached;
+    }
+    if (found == CompanionFound::Mismatch) {
+        host.Message(CompanionMismatchText(indexFile), "Error", MsgIcon::Critical, MsgButtons::Ok);
+        host.SetLabel(Field::SearchableWords, "The index file does not match its companion file.");
+        return false;
+    }
+    if (found == CompanionFound::Usable) {
+        loaded.SetImage(image);
+        loaded.companionFile = CompanionPathFor(loaded.dataFile);
+        if (DataFileMatches(loaded)) {
+            ShowLoaded(loaded, host);
+            index = std::move(loaded);
+            return true;
+        }
+    }
+
+    IndexFileMark mark;
+    if (!MarkIndexFile(indexFile, mark, true))
+        mark = IndexFileMark{};
+    if (found == CompanionFound::None) {
+        bool fast = LoadWithoutRows(indexFile, mark, loaded);
+        if (!fast && !FolderTakesNewFiles(indexFile)) {
+            loaded = LoadedIndex{};
+            loaded.dataFile = CachedDataFilePathFor(indexFile);
+            fast = LoadWithoutRows(indexFile, mark, loaded);
+        }
+        if (fast) {
+            SaveCompanion(indexFile, loaded, mark);
+            ShowLoaded(loaded, host);
+            index = std::move(loaded);
+            return true;
+        }
+        loaded = LoadedIndex{};
+        loaded.dataFile = DataFilePathFor(indexFile);
+    }
+
     const SqueezeApi* squeeze = nullptr;
     if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
         host.Message(bound.message(), "Error", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
-    LoadedIndex loaded;
-    loaded.dataFile = DataFilePathFor(indexFile);
-    bool fast = LoadWithoutRows(indexFile, loaded);
-    if (!fast && !FolderTakesNewFiles(indexFile)) {
-        loaded = LoadedIndex{};
-        loaded.dataFile = CachedDataFilePathFor(indexFile);
-        fast = LoadWithoutRows(indexFile, loaded);
-    }
-    if (fast) {
-        ShowLoaded(loaded, host);
-        index = std::move(loaded);
-        return true;
-    }
-    loaded = LoadedIndex{};
-    loaded.dataFile = DataFilePathFor(indexFile);
-
     if (squeeze->alb() == 0) {
         host.Message("Allocation error when reading the index file.", "Error", MsgIcon::Critical,
                      MsgButtons::Ok);
@@ -305,9 +404,11 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
         return false;
     }
 
-    const Status read = ReadIndexFile(textCopy, request, host, loaded);
-    if (read.ok())
+    const Status read = ReadIndexFile(textCopy, request, host, loaded, mark);
+    if (read.ok()) {
+        SaveCompanion(indexFile, loaded, mark);
         ShowLoaded(loaded, host);
+    }
     DeleteFileForce(textCopy, true, true, true);
     if (!read.ok()) {
         host.Message(read.message(), "Error", MsgIcon::Exclamation, MsgButtons::Ok);
@@ -316,6 +417,13 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     }
     index = std::move(loaded);
     return true;
+}
+
+std::string CompanionMismatchText(const std::string& indexFile) {
+    return "The index file " + Utf8To1252(indexFile) +
+           " does not match its companion file: it was changed or damaged after it was "
+           "written." +
+           kCrLf + "Try using the index module to recreate the index file.";
 }
 
 } // namespace trovella

@@ -56,12 +56,20 @@ struct IndexLoadRequest {
     FileSystem* fileSystem = nullptr;
     // nullptr means GetFreeSpace (shell/DiskProc.h).
     FreeSpaceQuery freeSpace = nullptr;
+    // Read the companion into memory rather than map it: a window keeps its index for
+    // as long as it is open, and must not depend on the file staying as it is.
+    bool copyCompanion = true;
 };
 
 // The whole load. True when the index is usable (file list and lexicon read, data file
 // valid); index then holds it. False after a message: index is left as it was, and only
 // the texts of the failure are set (Field::SearchableWords for errors of the index text,
 // Field::SearchResults for a failed data file).
+//
+// An index whose companion (Companion.h) belongs to it is read from the companion, and
+// its index file is not read at all while the data file matches. Otherwise the index
+// file is read, and the companion built from it is kept beside the data file for the
+// next load (not while an index run holds the files).
 //
 // When the data file matches, the index file is read without a text copy: only the
 // blocks up to the end of the lexicon and the last block are decoded (IndexTextPrefix.h).
@@ -73,7 +81,9 @@ struct IndexLoadRequest {
 // file does not exist." CR LF "Perhaps it has not yet been created by the index
 // module.", exclamation, the search button's caption as title); buffers that cannot be
 // allocated; a decompression error with its code; an unreadable file list or lexicon;
-// too little disk space for the data file; a data file that cannot be written.
+// too little disk space for the data file; a data file that cannot be written; an index
+// file that was changed or damaged after its companion was written (CompanionMismatchText,
+// title "Error", critical).
 // On success Field::SearchableWords reads "There are N searchable words in M files." ("in
 // one file." for one file) and Field::IndexTitle holds the index's title.
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
@@ -82,8 +92,12 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 // index (whose dataFile must be set), then reuses or rebuilds the data file. Returns ok,
 // or the failure whose message LoadIndex shows. Shows the disk-space message itself.
 // Never parses an occurrence row unless the data file is rebuilt.
+// mark is the index file's (Companion.h). An index that holds a companion keeps it.
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
-                     LoadedIndex& index);
+                     LoadedIndex& index, const IndexFileMark& mark);
+
+// The message of an index file that does not match its companion.
+std::string CompanionMismatchText(const std::string& indexFile);
 
 // The space a data file of rowWidth x numWords bytes and its stamp needs; false when
 // the product cannot be represented (the load then fails with "Overflow").

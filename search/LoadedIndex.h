@@ -1,42 +1,85 @@
 #pragma once
 // The index that the search module has loaded: the file list and the lexicon of an
-// index text, and where its data file lies. Loading (IndexLoading.h) fills it; query
+// index, and where its data file lies. Loading (IndexLoading.h) fills it; query
 // parsing, the search, the reports and the listings read it and never change it.
+//
+// They are read in place from the index's companion (Companion.h): mapped from its file,
+// or built in memory from the index text when the index has none.
 
-#include "indexing/IndexTextReader.h"
+#include "base/MappedFile.h"
+#include "indexing/Companion.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trovella {
 
-// One lexicon word (lower case, letters only, Windows-1252) and its 1-based row in the
-// data file (id): the reader's own line, so a load moves the lexicon instead of copying it.
-using SearchLexiconEntry = LexiconLine;
+// The bytes of a companion and the companion read from them.
+struct CompanionImage {
+    MappedFile file;   // the companion's file, when it was read from one
+    std::string built; // or the companion built in memory
+    Companion companion;
+};
 
-struct LoadedIndex {
+class LoadedIndex {
+public:
+    // An index of the given files, lexicon (word, row; in ascending byte order of word)
+    // and title, built in memory: what loading does with an index text.
+    static LoadedIndex FromParts(const CompanionParts& parts);
+
+    std::string dataFile;      // full path of the data file, beside the index file
+    std::string companionFile; // the companion read, or "" when it was built in memory
+
     // The indexed files in index order, relative to the top folder, "/" between their
     // parts, no leading separator; in the file system's encoding. File number f (1-based,
-    // as in the data file) is files[f - 1], and its byte in a data-file row is byte f - 1.
-    std::vector<std::string> files;
-    // safe[i]: files[i] may be opened under the top folder (IsSafeRelativePath). A path
-    // that is absolute, empty or holds a ".." part keeps its place in files, but the
-    // search treats it as a file that does not exist.
-    std::vector<bool> safe;
-    // In file order, which is strictly ascending byte order of word (no case folding):
-    // a word is found by bisection.
-    std::vector<SearchLexiconEntry> lexicon;
-    std::string title;            // the project title stored in the index (Windows-1252)
-    std::string dataFile;         // full path of the data file, beside the index file
-    std::uint32_t rowWidth = 0;   // bytes per data-file row: the number of indexed files
-    std::uint32_t numWords = 0;   // number of lexicon words (rows of the data file)
-    std::uint64_t textLength = 0; // length of the decompressed index text (the stamp)
+    // as in the data file) is File(f - 1), and its byte in a data-file row is byte f - 1.
+    std::size_t NumFiles() const { return image_ ? image_->companion.NumFiles() : 0; }
+    std::string_view File(std::size_t i) const { return image_->companion.File(i); }
+    // Whether file i (0-based) may be opened under the top folder (IsSafeRelativePath). A
+    // path that is absolute, empty or holds a ".." part keeps its place in the list, but
+    // the search treats it as a file that does not exist; false for an index outside
+    // the list.
+    bool MayOpen(std::size_t i) const;
+    // The file list as texts.
+    std::vector<std::string> Files() const;
 
-    std::size_t NumFiles() const { return files.size(); }
-    // Whether file i (0-based) may be opened; false for an index outside the list.
-    bool MayOpen(std::size_t i) const { return i < safe.size() && safe[i]; }
+    // The lexicon: words (lower case, letters only, Windows-1252) in strictly ascending
+    // byte order, each with its 1-based row in the data file.
+    std::size_t LexiconSize() const { return image_ ? image_->companion.NumWords() : 0; }
+    std::string_view Word(std::size_t k) const { return image_->companion.Word(k); }
+    std::uint32_t WordRow(std::size_t k) const { return image_->companion.WordRow(k); }
+    // The first k whose word is not below word.
+    std::size_t LowerBound(std::string_view word) const {
+        return image_ ? image_->companion.LowerBound(word) : 0;
+    }
+    // The row of word (exact, byte order), or -1 when it is not in the lexicon.
+    std::int32_t RowOf(std::string_view word) const;
+
+    std::string Title() const { return image_ ? std::string(image_->companion.Title()) : ""; }
+    // Bytes per data-file row: the number of indexed files.
+    std::uint32_t RowWidth() const { return static_cast<std::uint32_t>(NumFiles()); }
+    // The number of lexicon words (rows of the data file).
+    std::uint32_t NumWords() const { return static_cast<std::uint32_t>(LexiconSize()); }
+    // The length of the decompressed index text (the data file's stamp).
+    std::uint64_t TextLength() const { return image_ ? image_->companion.TextLength() : 0; }
+
+    // Whether the checksum of data-file row `row` is known, and whether the row's bytes
+    // match it.
+    bool HasRowChecks() const { return image_ && image_->companion.HasRowChecks(); }
+    bool RowMatches(std::uint32_t row, const std::uint8_t* bytes) const;
+    // What the index run read of file i's head, with the size and time the file then
+    // had; false when it was not read.
+    bool StoredHeadOf(std::size_t i, StoredHead& head) const;
+
+    const std::shared_ptr<const CompanionImage>& Image() const { return image_; }
+    void SetImage(std::shared_ptr<const CompanionImage> image) { image_ = std::move(image); }
+
+private:
+    std::shared_ptr<const CompanionImage> image_;
 };
 
 } // namespace trovella

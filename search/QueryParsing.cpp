@@ -74,8 +74,7 @@ bool HasMisplacedAsterisk(std::string_view text) {
     return false;
 }
 
-void ExpandStems(std::vector<std::string>& words, std::size_t count,
-                 const std::vector<SearchLexiconEntry>& lexicon) {
+void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon) {
     count = std::min(count, words.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (words[i].empty() || words[i].back() != '*')
@@ -84,15 +83,13 @@ void ExpandStems(std::vector<std::string>& words, std::size_t count,
         // The words that begin with the stem follow each other in byte order, from the
         // first one not below the stem: the same words, in the same order, as a scan of
         // the whole lexicon finds.
-        auto it = std::lower_bound(
-            lexicon.begin(), lexicon.end(), stem,
-            [](const SearchLexiconEntry& e, const std::string& key) { return e.word < key; });
         bool first = true;
-        for (; it != lexicon.end() && it->word.compare(0, stem.size(), stem) == 0; ++it) {
+        for (std::size_t k = lexicon.LowerBound(stem);
+             k < lexicon.LexiconSize() && lexicon.Word(k).substr(0, stem.size()) == stem; ++k) {
             if (first)
-                words[i] = it->word;
+                words[i] = lexicon.Word(k);
             else
-                words.push_back(it->word);
+                words.emplace_back(lexicon.Word(k));
             first = false;
         }
         if (first)
@@ -115,8 +112,7 @@ std::string ConvertQuoteUmlauts(std::string_view text) {
     return s;
 }
 
-ParsedQuery ParseSearchWords(std::string_view text, SearchType type,
-                             const std::vector<SearchLexiconEntry>& lexicon,
+ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
                              const std::string& windowCaption, Host& host) {
     ParsedQuery q;
     q.type = type;

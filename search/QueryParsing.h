@@ -43,9 +43,8 @@ bool HasMisplacedAsterisk(std::string_view text);
 // Replaces every stem among words[0..count-1] (a word ending in "*") by the lexicon
 // words that begin with it (case-sensitive): the first at the stem's place, the others
 // appended to words in lexicon order, stem after stem. A stem that matches nothing
-// leaves an empty entry. lexicon must be in ascending byte order of word.
-void ExpandStems(std::vector<std::string>& words, std::size_t count,
-                 const std::vector<SearchLexiconEntry>& lexicon);
+// leaves an empty entry.
+void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon);
 
 // Each of a", o", u", A", O", U" (a letter followed by a straight double quote) turned
 // into ä, ö, ü, Ä, Ö, Ü, replaced in that order. What the search-words box does with
@@ -69,8 +68,7 @@ struct ParsedQuery {
 // Every refusal shows its message through host first: the stem and hyphen rules and a
 // misplaced asterisk with the search window's caption as title (information icon); "No
 // words given." and a stem of one letter with the title "Invalid input" (exclamation).
-ParsedQuery ParseSearchWords(std::string_view text, SearchType type,
-                             const std::vector<SearchLexiconEntry>& lexicon,
+ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
                              const std::string& windowCaption, Host& host);
 
 } // namespace trovella

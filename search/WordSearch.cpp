@@ -7,8 +7,8 @@
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
 #include "base/TextArrays.h"
+#include "documents/FoundFileHead.h"
 #include "search/ExtractScanner.h"
-#include "search/FoundFileHead.h"
 #include "search/IndexLoading.h"
 #include "search/MaxExtracts.h"
 #include "text/DisplayEntities.h"
@@ -26,8 +26,6 @@
 namespace trovella {
 namespace {
 
-constexpr std::size_t kOpeningTextLength = 80;
-constexpr std::size_t kDescriptionLimit = 6144;
 constexpr std::size_t kSnipLength = 1024;
 
 bool IsRegularFile(const std::string& path) {
@@ -56,8 +54,8 @@ SearchType EffectiveType(std::size_t numWords, SearchType selected) {
 // last 9 as zero-padded digits, which rank above every shorter total and among 9-digit
 // totals by their value. As the key covers the whole path, entries that compare equal
 // are the same text, so no tie order can show.
-bool SortsBefore(std::uint32_t totalA, const std::string& pathA, std::uint32_t totalB,
-                 const std::string& pathB) {
+bool SortsBefore(std::uint32_t totalA, std::string_view pathA, std::uint32_t totalB,
+                 std::string_view pathB) {
     constexpr std::uint32_t kNineDigits = 100'000'000;
     constexpr std::uint32_t kTenDigits = 1'000'000'000;
     auto rank = [](std::uint32_t total) {
@@ -68,7 +66,7 @@ bool SortsBefore(std::uint32_t totalA, const std::string& pathA, std::uint32_t t
     return a != b ? a > b : pathA > pathB;
 }
 
-bool EndsWithIndexHtml(const std::string& path) {
+bool EndsWithIndexHtml(std::string_view path) {
     constexpr std::string_view kName = "index.html";
     return path.size() >= kName.size() &&
            LowerCase(path.substr(path.size() - kName.size())) == kName;
@@ -91,11 +89,19 @@ void Searcher::SetCaption(const char* caption) {
     host_.SetLabel(Field::SearchButton, caption);
 }
 
-std::string Searcher::ExistingFile(const std::string& topFolder, std::size_t i) const {
+std::string Searcher::ExistingFile(const std::string& topFolder, std::size_t i,
+                                   FileStamp* stamp) const {
     if (!session_.index.MayOpen(i))
         return "";
-    std::string path = topFolder + session_.index.files[i];
-    return IsRegularFile(path) ? path : std::string();
+    std::string path = topFolder;
+    path += session_.index.File(i);
+    FileStamp found;
+    bool regular = false;
+    if (!StampFile(path, found, &regular) || !regular)
+        return "";
+    if (stamp)
+        *stamp = found;
+    return path;
 }
 
 void Searcher::ShowNotSpecified(const std::string& what) {
@@ -110,7 +116,7 @@ void Searcher::ShowNotSpecified(const std::string& what) {
 bool Searcher::CheckTopFolder(const SearchRequest& request) {
     const LoadedIndex& index = session_.index;
     for (std::size_t i = 0; i < index.NumFiles(); ++i) {
-        if (EndsWithIndexHtml(index.files[i]))
+        if (EndsWithIndexHtml(index.File(i)))
             continue;
         if (!ExistingFile(request.topFolder, i).empty()) {
             session_.topFolderVerified = true;
@@ -122,8 +128,11 @@ bool Searcher::CheckTopFolder(const SearchRequest& request) {
 
 bool Searcher::CheckSingleFileIndexed(const SearchRequest& request, const std::string& title) {
     const LoadedIndex& index = session_.index;
-    if (IndexOfIgnoreCase(RelativeSingleFile(request), index.files, 0,
-                          static_cast<std::int64_t>(index.NumFiles())) < 0) {
+    const std::string wanted = LowerCase(RelativeSingleFile(request));
+    bool found = false;
+    for (std::size_t i = 0; i < index.NumFiles() && !found; ++i)
+        found = index.File(i).size() == wanted.size() && LowerCase(index.File(i)) == wanted;
+    if (!found) {
         host_.Message(GetText(TextId::FileNotIndexed), title, MsgIcon::Information, MsgButtons::Ok);
         return false;
     }
@@ -131,12 +140,7 @@ bool Searcher::CheckSingleFileIndexed(const SearchRequest& request, const std::s
 }
 
 std::int32_t Searcher::LexiconRow(std::string_view word) const {
-    const auto& lexicon = session_.index.lexicon;
-    std::int64_t pos = 0;
-    if (!BinarySearchBy(word, lexicon, static_cast<std::int64_t>(lexicon.size()), pos,
-                        [](const SearchLexiconEntry& e) -> const std::string& { return e.word; }))
-        return -1;
-    return static_cast<std::int32_t>(lexicon[static_cast<std::size_t>(pos)].id);
+    return session_.index.RowOf(word);
 }
 
 void Searcher::DisplayNoFilesFound(const SearchRequest& request) {
@@ -151,15 +155,23 @@ void Searcher::DisplayNoFilesFound(const SearchRequest& request) {
     SetResults(std::string(request.searchSingleFile ? kSingleFile[t] : kAllFiles[t]) + kCrLf);
 }
 
-bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
+bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k, std::size_t file,
+                             const FileStamp& stamp) {
     SearchResults& r = session_.results;
     try {
         const std::string path = request.topFolder + r.filesFound[k];
         r.titles.resize(k + 1);
         r.firstTexts.resize(k + 1);
         r.descriptions.resize(k + 1);
+        // What the index run read of the file, while the file is as it was then.
+        StoredHead stored;
+        const bool known = session_.index.StoredHeadOf(file, stored) && stored.size == stamp.size &&
+                           stored.modifiedNs == stamp.modifiedNs;
         std::string firstText;
-        r.titles[k] = FoundFileTitle(path, firstText, kOpeningTextLength);
+        r.titles[k] = known ? std::move(stored.head.title)
+                            : FoundFileTitle(path, firstText, kOpeningTextLength);
+        if (known)
+            firstText = std::move(stored.head.firstText);
         std::string shown;
         if (r.titles[k] == "Not HTML file") {
             r.firstTexts[k] = firstText;
@@ -173,7 +185,8 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k) {
         // encoding.
         AppendResults(shown + kCrLf + Utf8To1252(path) + kCrLf + kCrLf);
         if (request.displayDescriptions)
-            r.descriptions[k] = FoundFileDescription(path, kDescriptionLimit);
+            r.descriptions[k] = known ? std::move(stored.head.description)
+                                      : FoundFileDescription(path, kDescriptionLimit);
         return true;
     } catch (const std::bad_alloc&) {
         host_.Message("Error 7: Out of memory", "Error", MsgIcon::Exclamation, MsgButtons::Ok);
@@ -229,6 +242,7 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     if (!session_.indexLoaded) {
         IndexLoadRequest load;
         load.indexFile = request.indexFile;
+        load.copyCompanion = session_.copyCompanion;
         load.searchButtonCaption = request.searchButtonCaption;
         session_.indexLoaded = LoadIndex(load, host_, session_.index);
     }
@@ -240,9 +254,8 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     if (request.searchSingleFile &&
         !CheckSingleFileIndexed(request, GetText(TextId::SearchSingleFile)))
         return outcome;
-    const ParsedQuery query =
-        ParseSearchWords(request.searchWordsText, request.type, session_.index.lexicon,
-                         request.windowCaption, host_);
+    const ParsedQuery query = ParseSearchWords(request.searchWordsText, request.type,
+                                               session_.index, request.windowCaption, host_);
     outcome.searchType = query.type;
     if (!query.ok) {
         if (query.nothingToMatch) {
@@ -264,8 +277,9 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
         return outcome;
     }
     session_.sortSwitchedOnAfterListing = false;
+    failed_ = false;
     const bool completed = RunSearch(request, query.words);
-    outcome.end = completed ? SearchEnd::Finished : SearchEnd::Quit;
+    outcome.end = failed_ ? SearchEnd::Failed : completed ? SearchEnd::Finished : SearchEnd::Quit;
     outcome.reportDue = completed && request.generateReport && session_.numFilesFound > 0;
     outcome.closeWindow = control_.abort;
     return outcome;
@@ -282,8 +296,11 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     Scope scope;
     scope.singleFile = request.searchSingleFile;
     if (request.searchSingleFile) {
-        const std::int64_t i = IndexOfExact(session_.index.files, RelativeSingleFile(request));
-        scope.single = i < 0 ? -1 : i + 1;
+        const std::string wanted = RelativeSingleFile(request);
+        scope.single = -1;
+        for (std::size_t i = 0; i < numFiles && scope.single < 0; ++i)
+            if (session_.index.File(i) == wanted)
+                scope.single = static_cast<std::int64_t>(i) + 1;
     }
 
     // Totals in 32 bits: 255 per word, so any realistic number of words fits.
@@ -292,6 +309,11 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     switch (ReadWordRows(words, request.type, scope, totals, occurrences)) {
     case RowsRead::Aborted:
         return false;
+    case RowsRead::Failed:
+        failed_ = true;
+        SetResults(std::string(kCrLf) + "The search could not be completed.");
+        SetCaption("Search");
+        return true;
     case RowsRead::NothingFound:
         FinishWithNothingFound(request, words);
         return true;
@@ -371,7 +393,7 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
     if (!data) {
         host_.Message("Error when reading the data file: " + std::string(std::strerror(errno)),
                       "Error", MsgIcon::Critical, MsgButtons::Ok);
-        return RowsRead::NothingFound;
+        return RowsRead::Failed;
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (rows[i] <= 0)
@@ -379,12 +401,18 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
         row.assign(numFiles, 0);
         // A row beyond the matrix (a lexicon that does not fit its data file) reads
         // as zeros; a short read keeps zeros for the bytes it did not get.
-        if (static_cast<std::uint32_t>(rows[i]) <= index.numWords && numFiles > 0) {
+        if (static_cast<std::uint32_t>(rows[i]) <= index.NumWords() && numFiles > 0) {
             const auto offset = static_cast<std::uint64_t>(rows[i] - 1) * numFiles;
             data.clear();
             if (data.seekg(static_cast<std::streamoff>(offset)))
                 data.read(reinterpret_cast<char*>(row.data()),
                           static_cast<std::streamsize>(numFiles));
+            // A row that is not what the index run wrote must not give an answer.
+            if (!index.RowMatches(static_cast<std::uint32_t>(rows[i]), row.data())) {
+                host_.Message(DamagedDataFileText(index.dataFile), "Error", MsgIcon::Critical,
+                              MsgButtons::Ok);
+                return RowsRead::Failed;
+            }
         }
         if (effective == SearchType::AnyWord) {
             for (std::size_t k = 0; k < numFiles; ++k)
@@ -473,11 +501,12 @@ std::size_t Searcher::ListInIndexOrder(const SearchRequest& request,
     for (std::size_t k = 0; k < totals.size() && count < kMaxFilesFound; ++k) {
         if (totals[k] < 1)
             continue;
-        if (ExistingFile(request.topFolder, k).empty()) {
+        FileStamp stamp;
+        if (ExistingFile(request.topFolder, k, &stamp).empty()) {
             ++unreadable;
         } else {
-            r.filesFound.push_back(index.files[k]);
-            if (!ListFoundFile(request, count))
+            r.filesFound.emplace_back(index.File(k));
+            if (!ListFoundFile(request, count, k, stamp))
                 break;
             if (++count == kMaxFilesFound)
                 break;
@@ -502,23 +531,24 @@ std::size_t Searcher::ListByTotal(const SearchRequest& request,
                                   std::uint32_t& unreadable) {
     const LoadedIndex& index = session_.index;
     std::vector<std::size_t> found;
+    std::vector<FileStamp> stamps(totals.size());
     for (std::size_t k = 0; k < totals.size() && found.size() < kMaxFilesFound; ++k) {
         if (totals[k] < 1)
             continue;
-        if (ExistingFile(request.topFolder, k).empty())
+        if (ExistingFile(request.topFolder, k, &stamps[k]).empty())
             ++unreadable;
         else
             found.push_back(k);
     }
     std::sort(found.begin(), found.end(), [&](std::size_t a, std::size_t b) {
-        return SortsBefore(totals[a], index.files[a], totals[b], index.files[b]);
+        return SortsBefore(totals[a], index.File(a), totals[b], index.File(b));
     });
     SearchResults& r = session_.results;
     for (const std::size_t k : found)
-        r.filesFound.push_back(index.files[k]);
+        r.filesFound.emplace_back(index.File(k));
     std::size_t count = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!ListFoundFile(request, i))
+        if (!ListFoundFile(request, i, found[i], stamps[found[i]]))
             break;
         count = i + 1;
         host_.Yield();
@@ -557,6 +587,13 @@ void Searcher::Finish(const SearchRequest& request, const std::vector<std::strin
     // A search of a stale or damaged index must not look complete.
     if (const std::uint32_t n = session_.results.unreadableFiles; n > 0)
         AppendResults(std::string(kCrLf) + UnreadableFilesText(n) + kCrLf);
+}
+
+std::string DamagedDataFileText(const std::string& dataFile) {
+    return "The data file " + Utf8To1252(dataFile) +
+           " does not match its index: it was changed or damaged after it was written." + kCrLf +
+           "Delete it to have it created again from the index file, or use the index module to "
+           "recreate the index file.";
 }
 
 std::string UnreadableFilesText(std::uint32_t count) {

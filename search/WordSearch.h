@@ -14,6 +14,7 @@
 // The run control carries the window's flags: stop is the Stop button, abort
 // the program quitting (quitRequested). Texts are Windows-1252.
 
+#include "base/FileStamp.h"
 #include "base/Host.h"
 #include "search/LoadedIndex.h"
 #include "search/SearchRequest.h"
@@ -30,6 +31,9 @@ inline constexpr int kMaxFilesFound = 500;
 // The search window's state between searches.
 struct SearchSession {
     LoadedIndex index;
+    // How the index's companion is read when the search loads the index
+    // (IndexLoadRequest::copyCompanion): a session that lasts only one search maps it.
+    bool copyCompanion = true;
     // Cleared by the window when another index file is chosen: the next search loads it.
     bool indexLoaded = false;
     // Cleared by the window whenever the index file, the top folder or the single file
@@ -54,6 +58,8 @@ enum class SearchEnd {
     NotLoaded, // the index could not be loaded
     Quit,      // the abort request ended the search: nothing listed, results unchanged
     Finished,  // the search ran to its end (possibly stopped, possibly nothing found)
+    Failed,    // the data file could not be read or is damaged (a message was shown): the
+               // results of the last search stay
 };
 
 struct SearchOutcome {
@@ -127,6 +133,7 @@ private:
         Read,         // the rows are in: go on to the totals
         NothingFound, // no file can match (or the data file cannot be opened)
         Aborted,      // the abort request ended the reading
+        Failed,       // the data file cannot be read, or a row is damaged (a message was shown)
     };
 
     RowsRead ReadWordRows(const std::vector<std::string>& words, SearchType selected,
@@ -144,20 +151,27 @@ private:
                             std::uint32_t& unreadable);
     void FinishWithNothingFound(const SearchRequest& request,
                                 const std::vector<std::string>& words);
-    bool ListFoundFile(const SearchRequest& request, std::size_t k);
+    // Lists found file k, which is indexed file `file` and has stamp.
+    bool ListFoundFile(const SearchRequest& request, std::size_t k, std::size_t file,
+                       const FileStamp& stamp);
     void SetResults(std::string text);
     void AppendResults(const std::string& text);
     void SetCaption(const char* caption);
     // Full path of indexed file i (0-based), or "" when it may not be opened or does not
-    // exist as a regular file.
-    std::string ExistingFile(const std::string& topFolder, std::size_t i) const;
+    // exist as a regular file; stamp, when given, receives its stamp.
+    std::string ExistingFile(const std::string& topFolder, std::size_t i,
+                             FileStamp* stamp = nullptr) const;
     void Finish(const SearchRequest& request, const std::vector<std::string>& words);
 
     SearchSession& session_;
     bool stopped_ = false; // the user's Stop ended the search or its listing early
+    bool failed_ = false;  // the data file failed the search
     Host& host_;
     RunControl& control_;
 };
+
+// The message of a data file whose row does not match the checksum of its companion.
+std::string DamagedDataFileText(const std::string& dataFile);
 
 // The line under the results that says how many matching files could not be read.
 std::string UnreadableFilesText(std::uint32_t count);

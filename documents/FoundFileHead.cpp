@@ -1,4 +1,4 @@
-#include "search/FoundFileHead.h"
+#include "documents/FoundFileHead.h"
 
 #include "base/Strings.h"
 #include "documents/DocumentCache.h"
@@ -34,15 +34,12 @@ std::string CutWhole(std::string text, std::size_t n) {
 
 } // namespace
 
-std::string FoundFileTitle(const std::string& path, std::string& firstText, std::size_t n) {
-    DocumentText document;
-    std::string why;
-    const HeadSource source = ReadDocumentHead(path, document, why);
-    if (source == HeadSource::File)
-        return GetHtmlTitle(path, firstText, n);
+namespace {
+
+// The title of a document read, or "Not HTML file" with firstText the first line of its
+// text that holds any.
+std::string DocumentTitle(const DocumentText& document, std::string& firstText, std::size_t n) {
     firstText.clear();
-    if (source == HeadSource::Unreadable)
-        return "Error: " + why; // as a file that cannot be read
     if (!document.title.empty())
         return document.title;
     // The first line with text; the text shows "&", "<" and ">" as they are written.
@@ -59,6 +56,20 @@ std::string FoundFileTitle(const std::string& path, std::string& firstText, std:
     return "Not HTML file";
 }
 
+} // namespace
+
+std::string FoundFileTitle(const std::string& path, std::string& firstText, std::size_t n) {
+    DocumentText document;
+    std::string why;
+    const HeadSource source = ReadDocumentHead(path, document, why);
+    if (source == HeadSource::File)
+        return GetHtmlTitle(path, firstText, n);
+    firstText.clear();
+    if (source == HeadSource::Unreadable)
+        return "Error: " + why; // as a file that cannot be read
+    return DocumentTitle(document, firstText, n);
+}
+
 std::string FoundFileDescription(const std::string& path, std::size_t limit) {
     DocumentText document;
     std::string why;
@@ -68,6 +79,20 @@ std::string FoundFileDescription(const std::string& path, std::size_t limit) {
     if (source == HeadSource::Unreadable)
         return "";
     return CutWhole(std::move(document.description), limit);
+}
+
+FoundHead FoundHeadOf(const DocumentText& document) {
+    FoundHead head;
+    head.title = DocumentTitle(document, head.firstText, kOpeningTextLength);
+    head.description = CutWhole(document.description, kDescriptionLimit);
+    return head;
+}
+
+FoundHead ReadFoundHead(const std::string& path) {
+    FoundHead head;
+    head.title = FoundFileTitle(path, head.firstText, kOpeningTextLength);
+    head.description = FoundFileDescription(path, kDescriptionLimit);
+    return head;
 }
 
 } // namespace trovella

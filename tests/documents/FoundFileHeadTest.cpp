@@ -1,6 +1,6 @@
 // What the lists of found files show of a document, and of every other file as before.
 
-#include "search/FoundFileHead.h"
+#include "documents/FoundFileHead.h"
 
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"

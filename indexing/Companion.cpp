@@ -1,0 +1,278 @@
+#include "indexing/Companion.h"
+
+#include "base/ByteCoding.h"
+#include "base/FileStamp.h"
+#include "base/Hashing.h"
+#include "base/MappedFile.h"
+
+#include <algorithm>
+
+namespace trovella {
+
+namespace {
+
+constexpr std::string_view kMagic = "TRVLCOMP";
+constexpr std::uint32_t kFormat = 1;
+constexpr std::size_t kHeaderFields = 72;
+constexpr std::size_t kHeaderSize = kHeaderFields + 8;
+constexpr int kSections = 9;
+constexpr std::size_t kTableSize = kSections * 16;
+constexpr std::size_t kHeadRecord = 32;
+constexpr std::string_view kDataMark = "_data.trvl";
+
+enum Section {
+    kTitle,
+    kFileEnds,
+    kFilePaths,
+    kWordEnds,
+    kWords,
+    kWordIds,
+    kRowChecks,
+    kHeads,
+    kHeadTexts,
+};
+
+// Appends the ends of texts (4 bytes each) to ends and the texts to joined; false when
+// they reach 4 GiB.
+template <class Texts, class Get>
+bool PutTexts(const Texts& texts, Get get, std::string& ends, std::string& joined) {
+    for (const auto& t : texts) {
+        joined.append(get(t));
+        if (joined.size() > UINT32_MAX)
+            return false;
+        PutFixed(ends, joined.size(), 4);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CompanionPathFor(const std::string& dataFile) {
+    if (dataFile.size() < kDataMark.size() ||
+        dataFile.compare(dataFile.size() - kDataMark.size(), kDataMark.size(), kDataMark) != 0)
+        return "";
+    return dataFile.substr(0, dataFile.size() - kDataMark.size()) + "_companion.trvl";
+}
+
+bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecksum) {
+    FileStamp stamp;
+    if (!StampFile(path, stamp))
+        return false;
+    mark.size = static_cast<std::uint64_t>(stamp.size);
+    mark.modifiedNs = stamp.modifiedNs;
+    mark.checksum = 0;
+    if (!withChecksum)
+        return true;
+    MappedFile file;
+    if (!file.Open(path, UINT64_MAX, false).ok() || file.Bytes().size() != mark.size)
+        return false;
+    mark.checksum = Checksum64(file.Bytes());
+    return true;
+}
+
+void RowChecksum::Add(std::uint32_t column, std::uint8_t value) {
+    PutFixed(bytes_, column, 4);
+    bytes_ += static_cast<char>(value);
+}
+
+std::uint64_t RowChecksum::Digest() const {
+    return Checksum64(bytes_);
+}
+
+std::uint64_t RowChecksumOf(const std::uint8_t* row, std::size_t width) {
+    RowChecksum check;
+    for (std::size_t k = 0; k < width; ++k)
+        if (row[k] != 0)
+            check.Add(static_cast<std::uint32_t>(k), row[k]);
+    return check.Digest();
+}
+
+std::string BuildCompanion(const CompanionParts& parts) {
+    if (parts.files.size() > UINT32_MAX || parts.lexicon.size() > UINT32_MAX ||
+        (!parts.heads.empty() && parts.heads.size() != parts.files.size()) ||
+        (!parts.rowChecks.empty() && parts.rowChecks.size() != parts.lexicon.size()))
+        return "";
+    std::string sections[kSections];
+    sections[kTitle] = parts.title;
+    const auto same = [](std::string_view s) { return s; };
+    if (!PutTexts(parts.files, same, sections[kFileEnds], sections[kFilePaths]) ||
+        !PutTexts(
+            parts.lexicon, [](const auto& w) { return w.first; }, sections[kWordEnds],
+            sections[kWords]))
+        return "";
+    for (const auto& w : parts.lexicon)
+        PutFixed(sections[kWordIds], w.second, 4);
+    for (const std::uint64_t check : parts.rowChecks)
+        PutFixed(sections[kRowChecks], check, 8);
+    std::string& texts = sections[kHeadTexts];
+    for (const StoredHead& h : parts.heads) {
+        PutFixed(sections[kHeads], static_cast<std::uint64_t>(h.size), 8);
+        PutFixed(sections[kHeads], static_cast<std::uint64_t>(h.modifiedNs), 8);
+        for (const std::string* t : {&h.head.title, &h.head.firstText, &h.head.description}) {
+            texts += *t;
+            if (texts.size() > UINT32_MAX)
+                return "";
+            PutFixed(sections[kHeads], texts.size(), 4);
+        }
+        PutFixed(sections[kHeads], 0, 4);
+    }
+
+    std::string body;
+    std::uint64_t offset = kTableSize;
+    for (const std::string& s : sections) {
+        PutFixed(body, offset, 8);
+        PutFixed(body, s.size(), 8);
+        offset += s.size();
+    }
+    for (const std::string& s : sections)
+        body += s;
+
+    std::string out(kMagic);
+    PutFixed(out, kFormat, 4);
+    PutFixed(out, 0, 4);
+    PutFixed(out, parts.index.size, 8);
+    PutFixed(out, static_cast<std::uint64_t>(parts.index.modifiedNs), 8);
+    PutFixed(out, parts.index.checksum, 8);
+    PutFixed(out, parts.textLength, 8);
+    PutFixed(out, parts.files.size(), 4);
+    PutFixed(out, parts.lexicon.size(), 4);
+    PutFixed(out, body.size(), 8);
+    PutFixed(out, Checksum64(body), 8);
+    PutFixed(out, Checksum64(out), 8);
+    out += body;
+    return out;
+}
+
+bool CompanionBelongsTo(const std::string& companionPath, const std::string& indexFile) {
+    MappedFile file;
+    Companion companion;
+    IndexFileMark now;
+    return file.Open(companionPath, std::uint64_t{1} << 30, false).ok() &&
+           companion.Parse(file.Bytes()) && MarkIndexFile(indexFile, now, false) &&
+           now.size == companion.Index().size && now.modifiedNs == companion.Index().modifiedNs;
+}
+
+std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {
+    std::string out(companion.substr(0, kMagic.size() + 8));
+    PutFixed(out, index.size, 8);
+    PutFixed(out, static_cast<std::uint64_t>(index.modifiedNs), 8);
+    PutFixed(out, index.checksum, 8);
+    out += companion.substr(out.size(), kHeaderFields - out.size());
+    PutFixed(out, Checksum64(out), 8);
+    out += companion.substr(kHeaderSize);
+    return out;
+}
+
+bool Companion::Parse(std::string_view bytes) {
+    *this = Companion();
+    if (bytes.size() < kHeaderSize + kTableSize || bytes.substr(0, kMagic.size()) != kMagic)
+        return false;
+    ByteReader r(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+    if (r.Fixed(4) != kFormat || r.Fixed(4) != 0)
+        return false;
+    IndexFileMark index;
+    index.size = r.Fixed(8);
+    index.modifiedNs = static_cast<std::int64_t>(r.Fixed(8));
+    index.checksum = r.Fixed(8);
+    const std::uint64_t textLength = r.Fixed(8);
+    const auto numFiles = static_cast<std::uint32_t>(r.Fixed(4));
+    const auto numWords = static_cast<std::uint32_t>(r.Fixed(4));
+    const std::uint64_t bodyLength = r.Fixed(8);
+    const std::uint64_t bodyChecksum = r.Fixed(8);
+    const std::uint64_t headerChecksum = r.Fixed(8);
+    if (!r.ok() || headerChecksum != Checksum64(bytes.substr(0, kHeaderFields)) ||
+        bodyLength != bytes.size() - kHeaderSize)
+        return false;
+    const std::string_view body = bytes.substr(kHeaderSize);
+    if (Checksum64(body) != bodyChecksum)
+        return false;
+
+    std::string_view section[kSections];
+    for (int s = 0; s < kSections; ++s) {
+        const std::uint64_t at = LoadFixed(body, static_cast<std::size_t>(s) * 16, 8);
+        const std::uint64_t length = LoadFixed(body, static_cast<std::size_t>(s) * 16 + 8, 8);
+        if (at < kTableSize || at > body.size() || length > body.size() - at)
+            return false;
+        section[s] = body.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+    }
+    const auto sized = [&](Section s, std::uint64_t count, std::uint64_t each, bool mayBeEmpty) {
+        return section[s].size() == count * each || (mayBeEmpty && section[s].empty());
+    };
+    if (!sized(kFileEnds, numFiles, 4, false) || !sized(kWordEnds, numWords, 4, false) ||
+        !sized(kWordIds, numWords, 4, false) || !sized(kRowChecks, numWords, 8, true) ||
+        !sized(kHeads, numFiles, kHeadRecord, true))
+        return false;
+
+    index_ = index;
+    textLength_ = textLength;
+    numFiles_ = numFiles;
+    numWords_ = numWords;
+    std::copy(std::begin(section), std::end(section), section_);
+    return true;
+}
+
+std::string_view Companion::Piece(int ends, int texts, std::size_t i) const {
+    const std::string_view e = section_[ends];
+    const std::uint64_t begin = i == 0 ? 0 : LoadFixed(e, 4 * (i - 1), 4);
+    const std::uint64_t end = LoadFixed(e, 4 * i, 4);
+    const std::string_view t = section_[texts];
+    if (begin > end || end > t.size())
+        return {}; // a damaged end: checksums make this a crafted file, never a bad disk
+    return t.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+std::string_view Companion::File(std::size_t i) const {
+    return i < numFiles_ ? Piece(kFileEnds, kFilePaths, i) : std::string_view();
+}
+
+std::string_view Companion::Word(std::size_t k) const {
+    return k < numWords_ ? Piece(kWordEnds, kWords, k) : std::string_view();
+}
+
+std::uint32_t Companion::WordRow(std::size_t k) const {
+    return k < numWords_ ? static_cast<std::uint32_t>(LoadFixed(section_[kWordIds], 4 * k, 4)) : 0;
+}
+
+std::size_t Companion::LowerBound(std::string_view word) const {
+    std::size_t low = 0, high = numWords_;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (Word(mid) < word)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+std::uint64_t Companion::RowCheck(std::uint32_t row) const {
+    if (!HasRowChecks() || row == 0 || row > numWords_)
+        return 0;
+    return LoadFixed(section_[kRowChecks], 8 * (static_cast<std::size_t>(row) - 1), 8);
+}
+
+bool Companion::Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs,
+                     FoundHead& head) const {
+    const std::string_view heads = section_[kHeads];
+    if (heads.empty() || i >= numFiles_)
+        return false;
+    const std::size_t at = i * kHeadRecord;
+    size = static_cast<std::int64_t>(LoadFixed(heads, at, 8));
+    modifiedNs = static_cast<std::int64_t>(LoadFixed(heads, at + 8, 8));
+    if (size < 0)
+        return false;
+    const std::string_view texts = section_[kHeadTexts];
+    std::uint64_t begin = i == 0 ? 0 : LoadFixed(heads, at - kHeadRecord + 24, 4);
+    std::string* parts[] = {&head.title, &head.firstText, &head.description};
+    for (int p = 0; p < 3; ++p) {
+        const std::uint64_t end = LoadFixed(heads, at + 16 + 4 * static_cast<std::size_t>(p), 4);
+        if (begin > end || end > texts.size())
+            return false;
+        parts[p]->assign(
+            texts.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+        begin = end;
+    }
+    return true;
+}
+
+} // namespace trovella

@@ -1,0 +1,145 @@
+#pragma once
+// The companion of an index: what a search needs of the index file in a form that is
+// read in place instead of decompressed and parsed (the file list, the sorted lexicon),
+// what the lists of found files show of each file as the index run read it, and
+// checksums that tie it to its index file and to every row of its data file. It lies
+// beside the data file as NAME_companion.trvl.
+//
+// The index and data files never depend on it: an index without one is searched as
+// before, and one that does not belong to its index is never used.
+//
+// Layout, little-endian:
+//   header (80 bytes): "TRVLCOMP"; format (4); 4 bytes kept 0; the index file's size (8),
+//     modification time in ns (8) and checksum (8); the index text's length (8); the
+//     numbers of files (4) and words (4); the body's length (8) and checksum (8); and
+//     the checksum of the 72 bytes before it (8).
+//   body: a table of kCompanionSections (offset, length) pairs, 8 bytes each, offsets
+//     from the body's start, then the sections in this order:
+//       title      the index's title (Windows-1252)
+//       file ends  per file the end of its path in file paths (4 bytes each)
+//       file paths the relative paths, "/" between their parts, one after the other
+//       word ends  per lexicon word the end of its letters in words (4 bytes each)
+//       words      the lexicon words in ascending byte order, one after the other
+//       word ids   per lexicon word its row in the data file (4 bytes each)
+//       row checks per data-file row (by id) RowChecksum of its values (8 bytes each);
+//                  empty when not known
+//       heads      per file its size (8) and modification time in ns (8) when its head
+//                  was read, size -1 when not, and the ends of its title, first text and
+//                  description in head texts (4 each), then 4 bytes kept 0; empty when
+//                  no head was read
+//       head texts the heads' texts, one after the other
+//
+// Reading never trusts the bytes: the checksums must match, every section must lie in the
+// body with the length its counts give, and every end read is checked before it is used.
+
+#include "base/Status.h"
+#include "documents/FoundFileHead.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace trovella {
+
+// The companion of the index whose data file is dataFile: beside it, "_data.trvl"
+// replaced by "_companion.trvl"; "" when dataFile does not end in "_data.trvl".
+std::string CompanionPathFor(const std::string& dataFile);
+
+// Which index file a companion belongs to.
+struct IndexFileMark {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t checksum = 0; // Checksum64 of the whole file
+};
+
+// The mark of the index file at path (its size and time, and its checksum when
+// withChecksum); false when it cannot be read.
+bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecksum);
+
+// What the lists of found files show of one file, with the size and time the file had
+// when it was read.
+struct StoredHead {
+    std::int64_t size = -1; // -1: not read
+    std::int64_t modifiedNs = 0;
+    FoundHead head;
+};
+
+// The checksum of one data-file row, from its nonzero values in column order.
+class RowChecksum {
+public:
+    void Add(std::uint32_t column, std::uint8_t value);
+    std::uint64_t Digest() const;
+    void Clear() { bytes_.clear(); }
+
+private:
+    std::string bytes_;
+};
+
+// RowChecksum of a whole row of bytes.
+std::uint64_t RowChecksumOf(const std::uint8_t* row, std::size_t width);
+
+struct CompanionParts {
+    IndexFileMark index;
+    std::uint64_t textLength = 0;
+    std::string_view title;
+    std::vector<std::string_view> files;
+    // (word, row) in ascending byte order of word.
+    std::vector<std::pair<std::string_view, std::uint32_t>> lexicon;
+    std::vector<std::uint64_t> rowChecks; // by row - 1, or empty
+    std::vector<StoredHead> heads;        // one per file, or empty
+};
+
+// The bytes of a companion; "" when the parts do not fit the layout (a section of 4 GiB
+// or more).
+std::string BuildCompanion(const CompanionParts& parts);
+
+// Whether the file at companionPath is a whole, undamaged companion written for the
+// index file at indexFile as it is now (its size and time).
+bool CompanionBelongsTo(const std::string& companionPath, const std::string& indexFile);
+
+// The bytes of companion (a whole, undamaged one) with the index file's mark replaced:
+// for an index file copied or restored with other times.
+std::string RestampCompanion(std::string_view companion, const IndexFileMark& index);
+
+// A companion read in place: its bytes must outlive it.
+class Companion {
+public:
+    // Reads bytes; false (and an empty companion) when they are not a whole, undamaged
+    // companion of this format.
+    bool Parse(std::string_view bytes);
+
+    const IndexFileMark& Index() const { return index_; }
+    std::uint64_t TextLength() const { return textLength_; }
+    std::uint32_t NumFiles() const { return numFiles_; }
+    std::uint32_t NumWords() const { return numWords_; }
+    std::string_view Title() const { return section_[0]; }
+
+    // The relative path of file i (0-based, below NumFiles()).
+    std::string_view File(std::size_t i) const;
+    // Lexicon word k (0-based, below NumWords()) and its row.
+    std::string_view Word(std::size_t k) const;
+    std::uint32_t WordRow(std::size_t k) const;
+    // The first k whose word is not below word (NumWords() when none).
+    std::size_t LowerBound(std::string_view word) const;
+
+    bool HasRowChecks() const { return !section_[6].empty(); }
+    // The checksum of data-file row `row` (1-based, at most NumWords()).
+    std::uint64_t RowCheck(std::uint32_t row) const;
+
+    // The head of file i as it was read; false when it was not.
+    bool Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs, FoundHead& head) const;
+
+private:
+    std::string_view Piece(int ends, int texts, std::size_t i) const;
+
+    IndexFileMark index_;
+    std::uint64_t textLength_ = 0;
+    std::uint32_t numFiles_ = 0;
+    std::uint32_t numWords_ = 0;
+    std::string_view section_[9];
+};
+
+} // namespace trovella
