@@ -1,5 +1,6 @@
 // Opening an index and searching it, in process, on an index of the benchmark corpus:
-//   LoadIndex/prefix      the load with a matching data file (no text copy, rows undecoded)
+//   LoadIndex/companion   the load from the companion, mapped as trvl maps it (neither the
+//                         index text nor its rows are read)
 //   LoadIndex/wholeText   the same load through the whole decompression (dcf into a text
 //                         copy, then ReadIndexFile): what every load cost before
 //   Search/...            the Search button on a loaded index (the window's case), listing
@@ -77,15 +78,16 @@ std::string BuildIndex(const std::string& corpus, const std::string& outFolder) 
     return "";
 }
 
-void LoadPrefix(benchmark::State& state) {
+void LoadFromCompanion(benchmark::State& state) {
     NullHost host;
     IndexLoadRequest request;
     request.indexFile = gIndexFile;
+    request.copyCompanion = false;
     for (auto _ : state) {
         LoadedIndex index;
         if (!LoadIndex(request, host, index))
             state.SkipWithError("LoadIndex failed");
-        benchmark::DoNotOptimize(index.numWords);
+        benchmark::DoNotOptimize(index.NumWords());
     }
 }
 
@@ -101,12 +103,12 @@ void LoadWholeText(benchmark::State& state) {
         index.dataFile = DataFilePathFor(gIndexFile);
         if (!squeeze || squeeze->alb() == 0 ||
             squeeze->dcf(gIndexFile.c_str(), copy.c_str(), 0) < 0 ||
-            !ReadIndexFile(copy, request, host, index).ok())
+            !ReadIndexFile(copy, request, host, index, IndexFileMark{}).ok())
             state.SkipWithError("the whole-text load failed");
         if (squeeze)
             squeeze->dalb();
         std::remove(copy.c_str());
-        benchmark::DoNotOptimize(index.numWords);
+        benchmark::DoNotOptimize(index.NumWords());
     }
 }
 
@@ -141,7 +143,7 @@ void SearchCore(benchmark::State& state, const Query& q) {
     std::vector<std::uint8_t> row(numFiles);
     std::size_t found = 0, words = 0;
     for (auto _ : state) {
-        const ParsedQuery query = ParseSearchWords(q.words, q.type, gIndex.lexicon, "Search", host);
+        const ParsedQuery query = ParseSearchWords(q.words, q.type, gIndex, "Search", host);
         const int fd = ::open(gIndex.dataFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (!query.ok || fd < 0) {
             state.SkipWithError("the query or the data file failed");
@@ -219,10 +221,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "index %s: %zu files, %u words, text %llu bytes\n", gIndexFile.c_str(),
-                 gIndex.NumFiles(), gIndex.numWords,
-                 static_cast<unsigned long long>(gIndex.textLength));
+                 gIndex.NumFiles(), gIndex.NumWords(),
+                 static_cast<unsigned long long>(gIndex.TextLength()));
 
-    benchmark::RegisterBenchmark("LoadIndex/prefix", LoadPrefix)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadIndex/companion", LoadFromCompanion)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadIndex/wholeText", LoadWholeText)
         ->Unit(benchmark::kMillisecond);
     for (const Query& q : kQueries)

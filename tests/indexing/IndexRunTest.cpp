@@ -7,6 +7,7 @@
 #include "base/ProgramFolder.h"
 #include "base/ProgramTexts.h"
 #include "base/SqueezeBinding.h"
+#include "indexing/Companion.h"
 #include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 #include "text/WordExtractor.h"
@@ -170,7 +171,8 @@ TEST(IndexRun, GoldenIndexAndDataFiles) {
         EXPECT_EQ(LastLabel(host, Field::NowProcessingFile),
                   GetText(47) + ": " + wordCountLine.substr(0, wordCountLine.find(',')));
         EXPECT_EQ(LastLabel(host, Field::IndexRunButton), GetText(50));
-        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_companion.trvl",
+                                                             "proj_data.trvl", "proj_index.trvl"}));
 
         const std::string text = Decompress(p.IndexPath());
         EXPECT_EQ(text, Lines(c.text));
@@ -744,6 +746,7 @@ TEST(IndexRun, PauseAndStopDuringAParallelRun) {
 
     fs::remove(p.IndexPath());
     fs::remove(p.DataPath());
+    fs::remove(CompanionPathFor(p.DataPath()));
     const IndexRunOutcome stopped = run(8, "Now processing file #60.", true);
     EXPECT_EQ(stopped.end, IndexRunEnd::Stopped);
     EXPECT_TRUE(p.OutputNames().empty());
@@ -898,7 +901,14 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
     p.Write("c.txt", "cherry\r\n");
     ScriptedHost first;
     ASSERT_EQ(p.Start(first).end, IndexRunEnd::Completed);
-    const std::string oldIndex = ReadAll(p.IndexPath()), oldData = ReadAll(p.DataPath());
+    const std::string companionPath = CompanionPathFor(p.DataPath());
+    const std::string oldIndex = ReadAll(p.IndexPath()), oldData = ReadAll(p.DataPath()),
+                      oldCompanion = ReadAll(companionPath);
+    const auto restore = [&] {
+        std::ofstream(p.IndexPath(), std::ios::binary) << oldIndex;
+        std::ofstream(p.DataPath(), std::ios::binary) << oldData;
+        std::ofstream(companionPath, std::ios::binary) << oldCompanion;
+    };
     fs::remove(p.top + "/c.txt");
     std::set<std::string> failedFiles;
     for (int n = 1;; ++n) {
@@ -918,6 +928,17 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
             break;
         }
         ASSERT_FALSE(files.created.empty());
+        if (!files.failedAppend && files.created.size() == 3 &&
+            files.failedPath == files.created[2]) {
+            // The companion: the first search makes it again, so the run completes.
+            failedFiles.insert("companion");
+            EXPECT_EQ(out.end, IndexRunEnd::Completed);
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(p.OutputNames(),
+                      (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+            restore();
+            continue;
+        }
         failedFiles.insert(std::string(files.failedPath == files.created[0] ? "text" : "data") +
                            (files.failedAppend ? " (stamp)" : ""));
         ASSERT_EQ(host.messages.size(), 1u);
@@ -925,9 +946,9 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
         if (files.failedAppend) {
             // The stamp: the index is good; the search module builds the data file.
             EXPECT_EQ(out.end, IndexRunEnd::Completed);
-            EXPECT_EQ(p.OutputNames(), std::vector<std::string>{"proj_index.trvl"});
-            std::ofstream(p.IndexPath(), std::ios::binary) << oldIndex;
-            std::ofstream(p.DataPath(), std::ios::binary) << oldData;
+            EXPECT_EQ(p.OutputNames(),
+                      (std::vector<std::string>{"proj_companion.trvl", "proj_index.trvl"}));
+            restore();
             continue;
         }
         EXPECT_EQ(out.end, IndexRunEnd::WriteFailed);
@@ -935,15 +956,18 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
         EXPECT_EQ(out.writeStatus.code(), StatusCode::kIoError);
         EXPECT_FALSE(control.stop);
         EXPECT_EQ(out.resultLine, kStopped);
-        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+        EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_companion.trvl",
+                                                             "proj_data.trvl", "proj_index.trvl"}));
         EXPECT_EQ(ReadAll(p.IndexPath()), oldIndex);
         EXPECT_EQ(ReadAll(p.DataPath()), oldData);
+        EXPECT_EQ(ReadAll(companionPath), oldCompanion);
     }
-    EXPECT_EQ(failedFiles, (std::set<std::string>{"data", "data (stamp)", "text"}));
+    EXPECT_EQ(failedFiles, (std::set<std::string>{"companion", "data", "data (stamp)", "text"}));
 
     // The index file cannot be created, or cannot take its place once it is written.
     fs::remove(p.IndexPath());
     fs::remove(p.DataPath());
+    fs::remove(companionPath);
     for (const bool create : {true, false}) {
         SCOPED_TRACE(create ? "create refused" : "rename refused");
         FailingFileSystem refusing;
@@ -981,7 +1005,8 @@ TEST(IndexRun, LinksAreReplacedAndConcurrentRunsRefused) {
     EXPECT_FALSE(fs::exists(p.dir / "nowhere"));
     EXPECT_FALSE(fs::is_symlink(p.IndexPath()));
     EXPECT_FALSE(fs::is_symlink(p.DataPath()));
-    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_companion.trvl", "proj_data.trvl",
+                                                         "proj_index.trvl"}));
 
     OutputLock other; // as another process's run would hold it
     ASSERT_EQ(other.TryLock(p.IndexPath()), OutputLock::Result::Locked);
@@ -996,7 +1021,8 @@ TEST(IndexRun, LinksAreReplacedAndConcurrentRunsRefused) {
     ScriptedHost again;
     again.answers.push_back(MsgAnswer::Yes);
     EXPECT_EQ(p.Start(again).end, IndexRunEnd::Completed);
-    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_data.trvl", "proj_index.trvl"}));
+    EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_companion.trvl", "proj_data.trvl",
+                                                         "proj_index.trvl"}));
 }
 
 // A small tmpfs as the output folder: the disk runs full while the lexicon, the rows,

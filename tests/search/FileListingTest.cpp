@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "tests/search/SearchIndexFixture.h"
+#include "tests/support/IndexOfParts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,8 @@ const std::string kNotice = "The file(path)s given below are relative to the top
                             "time the index file was created.  Be sure to set the top folder to "
                             "the one currently containing the files to be searched.";
 
-LoadedIndex IndexOf(std::vector<std::string> files) {
-    LoadedIndex index;
-    index.files = std::move(files);
-    index.safe.assign(index.files.size(), true);
-    index.rowWidth = static_cast<std::uint32_t>(index.files.size());
-    return index;
+LoadedIndex IndexOf(const std::vector<std::string>& files) {
+    return test::IndexOfParts(files);
 }
 
 // Three files in two folders, in index order; byte order would put "Misc" first.
@@ -45,7 +42,7 @@ TEST(FileListing, ByFolderAndAlphabetically) {
         EXPECT_EQ(listing.caption, c.caption);
         EXPECT_EQ(ListingText(listing), c.text);
     }
-    EXPECT_EQ(index.files, kThreeFiles); // the listing sorts its own copy
+    EXPECT_EQ(index.Files(), kThreeFiles); // the listing sorts its own copy
 }
 
 TEST(FileListing, FoldersAreWholePathPrefixes) {

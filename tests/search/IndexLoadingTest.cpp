@@ -5,6 +5,7 @@
 #include "indexing/IndexTextReader.h"
 #include "tests/indexing/IndexFixture.h"
 #include "tests/search/SearchIndexFixture.h"
+#include "tests/support/IndexOfParts.h"
 
 #include <squeeze/squeeze.h>
 
@@ -132,20 +133,16 @@ TEST(IndexLoading, LoadsFilesLexiconAndBuildsTheDataFile) {
     ASSERT_TRUE(LoadIndex(request, host, index));
     EXPECT_TRUE(host.messages.empty());
 
-    EXPECT_EQ(index.files, (std::vector<std::string>{"a/x.txt", "a/y.txt", "b/z.txt"}));
-    EXPECT_EQ(index.safe, (std::vector<bool>{true, true, true}));
-    ASSERT_EQ(index.lexicon.size(), 3u);
+    EXPECT_EQ(index.Files(), (std::vector<std::string>{"a/x.txt", "a/y.txt", "b/z.txt"}));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(index.MayOpen(i));
     // File order is byte order; rows are the ids handed out in order of first meeting.
-    EXPECT_EQ(index.lexicon[0].word, "alpha");
-    EXPECT_EQ(index.lexicon[0].id, 2u);
-    EXPECT_EQ(index.lexicon[1].word, "beta");
-    EXPECT_EQ(index.lexicon[1].id, 1u);
-    EXPECT_EQ(index.lexicon[2].word, "gamma");
-    EXPECT_EQ(index.lexicon[2].id, 3u);
-    EXPECT_EQ(index.title, "My, title");
-    EXPECT_EQ(index.rowWidth, 3u);
-    EXPECT_EQ(index.numWords, 3u);
-    EXPECT_EQ(index.textLength, built.text.size());
+    EXPECT_EQ(test::LexiconOf(index), (std::vector<std::pair<std::string, std::uint32_t>>{
+                                          {"alpha", 2}, {"beta", 1}, {"gamma", 3}}));
+    EXPECT_EQ(index.Title(), "My, title");
+    EXPECT_EQ(index.RowWidth(), 3u);
+    EXPECT_EQ(index.NumWords(), 3u);
+    EXPECT_EQ(index.TextLength(), built.text.size());
     EXPECT_EQ(index.dataFile, folder.Path("proj_data.trvl"));
     EXPECT_EQ(ReadAll(index.dataFile), built.data);
 
@@ -296,10 +293,9 @@ TEST(IndexLoading, FailuresShowTheirMessages) {
         request.indexFile = c.raw ? folder.dir.Write("out/p_index.trvl", *c.raw)
                                   : folder.WriteIndex("p_index.trvl", c.text);
         ScriptedHost host;
-        LoadedIndex index;
-        index.title = "before";
+        LoadedIndex index = test::IndexOfParts({"before.txt"});
         EXPECT_FALSE(LoadIndex(request, host, index));
-        EXPECT_EQ(index.title, "before");
+        EXPECT_EQ(index.Files(), std::vector<std::string>{"before.txt"});
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text.substr(0, c.message.size()), c.message);
         EXPECT_EQ(host.messages[0].title, c.title);
@@ -366,9 +362,12 @@ TEST(IndexLoading, UnsafePathsKeptButMarked) {
     ScriptedHost host;
     LoadedIndex index;
     ASSERT_TRUE(LoadIndex(request, host, index));
-    EXPECT_EQ(index.files, (std::vector<std::string>{"ok/a.txt", "../../etc/passwd", "/etc/shadow",
-                                                     "a/../b.txt", "", "x..y/..z.txt"}));
-    EXPECT_EQ(index.safe, (std::vector<bool>{true, false, false, false, false, true}));
+    EXPECT_EQ(index.Files(),
+              (std::vector<std::string>{"ok/a.txt", "../../etc/passwd", "/etc/shadow", "a/../b.txt",
+                                        "", "x..y/..z.txt"}));
+    const bool mayOpen[] = {true, false, false, false, false, true};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(index.MayOpen(i), mayOpen[i]) << i;
     EXPECT_FALSE(index.MayOpen(6));
     EXPECT_EQ(ReadAll(index.dataFile), Bytes({0, 0, 0, 0, 0, 9}) + Stamp(text.size()));
 }

@@ -7,6 +7,7 @@
 #include "squeeze/BlockCodec.h"
 #include "tests/indexing/IndexFixture.h"
 #include "tests/search/SearchIndexFixture.h"
+#include "tests/support/IndexOfParts.h"
 
 #include <gtest/gtest.h>
 
@@ -87,18 +88,11 @@ BlockBytes Pack(const std::string& source, bool stored) {
 }
 
 void ExpectSameIndex(const LoadedIndex& a, const LoadedIndex& b) {
-    EXPECT_EQ(a.files, b.files);
-    EXPECT_EQ(a.safe, b.safe);
-    ASSERT_EQ(a.lexicon.size(), b.lexicon.size());
-    for (std::size_t i = 0; i < a.lexicon.size(); ++i) {
-        EXPECT_EQ(a.lexicon[i].word, b.lexicon[i].word);
-        EXPECT_EQ(a.lexicon[i].id, b.lexicon[i].id);
-    }
-    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.Files(), b.Files());
+    EXPECT_EQ(test::LexiconOf(a), test::LexiconOf(b));
+    EXPECT_EQ(a.Title(), b.Title());
     EXPECT_EQ(a.dataFile, b.dataFile);
-    EXPECT_EQ(a.rowWidth, b.rowWidth);
-    EXPECT_EQ(a.numWords, b.numWords);
-    EXPECT_EQ(a.textLength, b.textLength);
+    EXPECT_EQ(a.TextLength(), b.TextLength());
 }
 
 class PrefixFolder : public SearchIndexFolder {
@@ -149,8 +143,10 @@ TEST(IndexTextPrefix, SameIndexAsTheWholeTextWithoutACopy) {
         LoadedIndex whole;
         ASSERT_TRUE(LoadIndex(request, first, whole));
         EXPECT_TRUE(folder.CopyFolderMade());
-        EXPECT_EQ(whole.textLength, text.size());
+        EXPECT_EQ(whole.TextLength(), text.size());
         folder.ForgetCopyFolder();
+        // Without the companion that load left, the index file is read again.
+        ASSERT_TRUE(std::filesystem::remove(CompanionPathFor(whole.dataFile)));
 
         ScriptedHost second;
         LoadedIndex fast;
@@ -224,6 +220,7 @@ TEST(IndexTextPrefix, DoubtfulBlocksLoadAsBefore) {
         LoadedIndex whole;
         ASSERT_TRUE(LoadIndex(request, first, whole)); // makes the data file
         folder.ForgetCopyFolder();
+        ASSERT_TRUE(std::filesystem::remove(CompanionPathFor(whole.dataFile)));
 
         if (c.change) {
             std::vector<BlockBytes> blocks = Blocks(ReadAll(request.indexFile));

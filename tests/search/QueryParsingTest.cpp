@@ -1,5 +1,6 @@
 #include "search/QueryParsing.h"
 
+#include "tests/support/IndexOfParts.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,13 @@ namespace {
 using test::ScriptedHost;
 using Words = std::vector<std::string>;
 
-std::vector<SearchLexiconEntry> Lexicon(Words words) {
+LoadedIndex Lexicon(Words words) {
     std::sort(words.begin(), words.end());
-    std::vector<SearchLexiconEntry> lexicon;
+    std::vector<std::pair<std::string, std::uint32_t>> lexicon;
     std::uint32_t row = 0;
     for (std::string& w : words)
-        lexicon.push_back({std::move(w), ++row});
-    return lexicon;
+        lexicon.emplace_back(std::move(w), ++row);
+    return test::IndexOfParts({}, std::move(lexicon));
 }
 
 TEST(SplitIntoWords, LettersSuffixPrefixAndFolding) {

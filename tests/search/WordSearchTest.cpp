@@ -8,6 +8,7 @@
 #include "indexing/IndexRun.h"
 #include "search/ExtractScanner.h"
 #include "search/IndexLoading.h"
+#include "tests/support/IndexOfParts.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -437,14 +438,8 @@ struct HandIndex : Fixture {
         std::ofstream(indexFile) << "x";
         const std::string data = out + "/proj_data.trvl";
         std::ofstream(data, std::ios::binary) << row;
-        LoadedIndex& index = session.index;
-        index.files = files;
-        for (const std::string& file : files)
-            index.safe.push_back(file.find("..") == std::string::npos && file[0] != '/');
-        index.lexicon = {{"alpha", 1}};
-        index.dataFile = data;
-        index.rowWidth = static_cast<std::uint32_t>(files.size());
-        index.numWords = 1;
+        session.index = test::IndexOfParts(files, {{"alpha", 1}});
+        session.index.dataFile = data;
         session.indexLoaded = true;
     }
 };
@@ -492,8 +487,9 @@ TEST(WordSearch, ADataFileShorterThanItsRowsReadsAsZeros) {
     HandIndex f({"a.txt", "b.txt"}, std::string("\x03", 1));
     f.Write("a.txt", "alpha\r\n");
     f.Write("b.txt", "alpha\r\n");
-    f.session.index.lexicon = {{"alpha", 1}, {"beta", 7}};
-    f.session.index.numWords = 7;
+    const std::string data = f.session.index.dataFile;
+    f.session.index = test::IndexOfParts({"a.txt", "b.txt"}, {{"alpha", 1}, {"beta", 7}});
+    f.session.index.dataFile = data;
     f.Search(f.Request("alpha beta"));
     EXPECT_EQ(f.session.results.filesFound, std::vector<std::string>{"a.txt"});
 }
@@ -548,10 +544,10 @@ TEST(WordSearch, FilesInEveryEncodingGiveTheSameWordsCountsAndExtracts) {
     IndexLoadRequest load;
     load.indexFile = f.indexFile;
     ASSERT_TRUE(LoadIndex(load, host, index));
-    ASSERT_EQ(index.files.size(), 7u);
+    ASSERT_EQ(index.NumFiles(), 7u);
     std::vector<std::string> words;
-    for (const auto& entry : index.lexicon)
-        words.push_back(entry.word);
+    for (std::size_t k = 0; k < index.LexiconSize(); ++k)
+        words.emplace_back(index.Word(k));
     // The ISO-8859-1 page's "caf\xC3\xA9" is its own word "caf\xE3" (the \xA9 is no letter).
     EXPECT_EQ(words, (std::vector<std::string>{"bon", "caf\xE3", "caf\xE9", "cr\xE8me", "est", "le",
                                                "na\xEFve", "ok",
@@ -560,11 +556,11 @@ TEST(WordSearch, FilesInEveryEncodingGiveTheSameWordsCountsAndExtracts) {
                                                "t"}));
     // Each word occurs in the five files the same number of times (a byte per file).
     const std::string data = test::ReadAll(index.dataFile);
-    const std::size_t width = index.files.size();
-    for (const auto& entry : index.lexicon) {
-        const std::string row = data.substr((entry.id - 1) * width, width);
+    const std::size_t width = index.NumFiles();
+    for (std::size_t w = 0; w < index.LexiconSize(); ++w) {
+        const std::string row = data.substr((index.WordRow(w) - 1) * width, width);
         for (std::size_t k = 1; k < 5; ++k)
-            EXPECT_EQ(row[k], row[0]) << entry.word << " in " << index.files[k];
+            EXPECT_EQ(row[k], row[0]) << index.Word(w) << " in " << index.File(k);
     }
 
     // The search finds them all alike, and the extracts read the same.
