@@ -17,5 +17,6 @@ int Index(const Args& args);
 int ListFiles(const Args& args);
 int List(const Args& args);
 int Search(const Args& args);
+int Verify(const Args& args);
 
 } // namespace trovella::cli

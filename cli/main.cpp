@@ -25,6 +25,8 @@ const Command kCommands[] = {
      trovella::cli::List},
     {"search", "search INDEX --top DIR WORDS...     search an index (trvl search --help)",
      trovella::cli::Search},
+    {"verify", "verify INDEX                        check an index, its data file and companion",
+     trovella::cli::Verify},
     {"squeeze", "squeeze SRC DST [--replace]         compress a file into the squeeze format",
      trovella::cli::Squeeze},
     {"unsqueeze", "unsqueeze SRC DST                   restore a file compressed by squeeze",

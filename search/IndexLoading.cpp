@@ -108,9 +108,8 @@ bool FolderTakesNewFiles(const std::string& path) {
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// Where the data file of an index in a read-only folder (a CD, a shared folder) is kept:
-// in the user's cache folder, under a name that tells indexes of the same name in
-// different folders apart.
+} // namespace
+
 std::string CachedDataFilePathFor(const std::string& indexFile) {
     std::error_code ec;
     std::string folder = std::filesystem::absolute(FolderPart(indexFile), ec).string();
@@ -118,8 +117,6 @@ std::string CachedDataFilePathFor(const std::string& indexFile) {
     return GetCacheFilePath(HexOf(Fnv1a64(folder)) + "-" + data.substr(FileNameStart(data)),
                             kTextCopyFolder);
 }
-
-} // namespace
 
 bool IsIndexFileName(std::string_view path) {
     return path.find(kIndexFileMark, FileNameStart(path)) != std::string_view::npos;
@@ -324,6 +321,21 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
         .WithPrefix("Error when creating data file: ");
 }
 
+Status DecompressIndexFile(const std::string& indexFile, const std::string& textCopy,
+                           std::int32_t& code) {
+    code = 0;
+    const SqueezeApi* squeeze = nullptr;
+    if (Status bound = BindSqueeze(squeeze); !bound.ok())
+        return bound;
+    if (squeeze->alb() == 0)
+        return Status::Unavailable("Allocation error when reading the index file.");
+    code = squeeze->dcf(indexFile.c_str(), textCopy.c_str(), 0);
+    squeeze->dalb();
+    if (code >= 0)
+        return Status::Ok();
+    return Status::InvalidInput("Error when reading the index file:" + std::to_string(code));
+}
+
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
     const std::string& indexFile = request.indexFile;
     // The index-file button refuses such names; a caller that did not ask gets the same.
@@ -382,19 +394,13 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
         loaded.dataFile = DataFilePathFor(indexFile);
     }
 
-    const SqueezeApi* squeeze = nullptr;
-    if (const Status bound = BindSqueeze(squeeze); !bound.ok()) {
-        host.Message(bound.message(), "Error", MsgIcon::Critical, MsgButtons::Ok);
-        return false;
-    }
-    if (squeeze->alb() == 0) {
-        host.Message("Allocation error when reading the index file.", "Error", MsgIcon::Critical,
-                     MsgButtons::Ok);
-        return false;
-    }
     const std::string textCopy = TextCopyPathFor(indexFile);
-    const std::int32_t code = squeeze->dcf(indexFile.c_str(), textCopy.c_str(), 0);
-    squeeze->dalb();
+    std::int32_t code = 0;
+    if (const Status decompressed = DecompressIndexFile(indexFile, textCopy, code);
+        !decompressed.ok() && code == 0) {
+        host.Message(decompressed.message(), "Error", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
     if (code < 0) {
         DeleteFileForce(textCopy, true, true, true);
         host.Message("Error when reading the index file:" + std::to_string(code) + kCrLf +

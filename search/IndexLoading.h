@@ -45,6 +45,17 @@ std::string DataFilePathFor(const std::string& indexFile);
 // system's temporary folder when the user has no data folder).
 std::string TextCopyPathFor(const std::string& indexFile);
 
+// Where the data file of an index in a folder that takes no new files (a CD, a shared
+// folder) is kept: in the user's cache folder, under a name that tells indexes of the
+// same name in different folders apart.
+std::string CachedDataFilePathFor(const std::string& indexFile);
+
+// Decompresses the index file into textCopy (the caller deletes it). ok; or, with code 0,
+// the squeeze library cannot be loaded or cannot allocate its buffers; or, with code
+// below 0, the decompression's error (the file is incomplete or corrupted).
+Status DecompressIndexFile(const std::string& indexFile, const std::string& textCopy,
+                           std::int32_t& code);
+
 // The free-space query used before a data file is built: returns 0 and sets freeBytes
 // (bytes available to the user on the file system of path), or -1 when it cannot tell.
 using FreeSpaceQuery = int (*)(const std::string& path, double& freeBytes, double& totalBytes);

@@ -1,0 +1,27 @@
+#pragma once
+// The whole check of an index (trvl verify): the index file is decompressed and read to
+// its last row, then every row of its data file and everything in its companion is held
+// against it. A search checks only what it reads; this reads everything.
+
+#include <string>
+#include <vector>
+
+namespace trovella {
+
+struct IndexFinding {
+    bool fault = false; // a fault, as against what was found to be in order
+    std::string text;   // one line, UTF-8 (paths as the file system has them)
+};
+
+struct IndexVerification {
+    // True when the index can be searched and nothing found is a fault.
+    bool sound = false;
+    // What was found, part by part: the index file, the data file, the companion.
+    std::vector<IndexFinding> findings;
+};
+
+// Checks the index file at indexFile with its data file and companion (beside it, or in
+// the user's cache folder for an index in a folder that takes no new files).
+IndexVerification VerifyIndex(const std::string& indexFile);
+
+} // namespace trovella
