@@ -2,6 +2,7 @@
 // words) replaces reading it again, and the files written are those of a run from
 // nothing, whatever changed in between and whatever state the kept store is in.
 
+#include "indexing/Companion.h"
 #include "indexing/FileSelection.h"
 #include "indexing/IndexRun.h"
 #include "indexing/RunStore.h"
@@ -62,6 +63,7 @@ protected:
         IndexRunRequest r = p.Request();
         r.settings.outputFolder = fresh + "/";
         r.useStore = false;
+        r.storeSettle = std::chrono::nanoseconds(0);
         ScriptedHost host;
         host.answers.assign(4, MsgAnswer::Yes);
         RunControl control;
@@ -73,6 +75,12 @@ protected:
         }
         EXPECT_TRUE(ReadAll(p.IndexPath()) == ReadAll(fresh + "/proj_index.trvl"));
         EXPECT_TRUE(ReadAll(p.DataPath()) == ReadAll(fresh + "/proj_data.trvl"));
+        // The companions differ only in the index file's time: the heads of unchanged files
+        // come from the last companion, the others are read.
+        const std::string companion = ReadAll(CompanionPathFor(p.DataPath()));
+        const std::string freshCompanion = ReadAll(CompanionPathFor(fresh + "/proj_data.trvl"));
+        ASSERT_GT(companion.size(), 80u);
+        EXPECT_TRUE(companion.substr(80) == freshCompanion.substr(80));
     }
 
     std::string StorePath() const {

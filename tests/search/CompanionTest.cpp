@@ -1,0 +1,287 @@
+// The index's companion: a search answers the same with it, without it and with one a
+// search made; what the lists show of an unchanged file comes from it; and a damaged or
+// changed index, data file or companion is told, never answered from.
+
+#include "indexing/Companion.h"
+
+#include "indexing/IndexRun.h"
+#include "reports/TextReport.h"
+#include "search/FileListing.h"
+#include "search/IndexLoading.h"
+#include "search/IndexVerification.h"
+#include "search/WordSearch.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace trovella {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::ScriptedHost;
+using test::TempDir;
+
+void SetModified(const std::string& path, std::int64_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+void FlipByte(const std::string& path, std::uint64_t at) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(at));
+    const char c = static_cast<char>(f.get());
+    f.seekp(static_cast<std::streamoff>(at));
+    f.put(static_cast<char>(c ^ 0x10));
+}
+
+class StringDisplay : public ReportDisplay {
+public:
+    std::string text;
+    void Start(const std::string&, const std::string&) override { text.clear(); }
+    void Output(const std::string& t, int numCrLfs, bool) override {
+        text += t;
+        for (int i = 0; i < numCrLfs; ++i)
+            text += "\r\n";
+    }
+    bool IsVisible() const override { return true; }
+    bool BufferFull() const override { return false; }
+    void ShowEnd() override {}
+    void ShowBeginning() override {}
+    void Repaint() override {}
+    std::size_t TextLength() const override { return text.size(); }
+    void CutTo(std::size_t length) override { text.resize(std::min(length, text.size())); }
+};
+
+struct Project {
+    TempDir dir;
+    std::string top = dir / "top";
+    std::string out = dir / "out";
+    std::string indexFile = out + "/proj_index.trvl";
+    std::string dataFile = out + "/proj_data.trvl";
+    std::string companion = out + "/proj_companion.trvl";
+
+    Project() {
+        fs::create_directories(top);
+        fs::create_directories(out);
+    }
+    std::string Write(const std::string& relative, const std::string& bytes) const {
+        return dir.Write("top/" + relative, bytes);
+    }
+    void Index() const {
+        IndexRunRequest request;
+        request.settings.projectName = "proj";
+        request.settings.title = "Test title";
+        request.settings.topFolder = top + "/";
+        request.settings.outputFolder = out + "/";
+        request.settings.minimumFilesize = "0";
+        request.settings.excludeSpecialLetters = 0;
+        request.storeSettle = std::chrono::nanoseconds(0); // the tests set the times apart
+        ScriptedHost host;
+        host.answers.assign(2, MsgAnswer::Yes);
+        RunControl control;
+        ASSERT_EQ(StartIndexRun(request, host, control).end, IndexRunEnd::Completed);
+    }
+    SearchRequest Request(const std::string& words, SearchType type, bool sort = false) const {
+        SearchRequest r;
+        r.indexFile = indexFile;
+        r.topFolder = top + "/";
+        r.searchWordsText = words;
+        r.type = type;
+        r.sortMatches = sort;
+        r.windowCaption = "Search";
+        return r;
+    }
+};
+
+// What a user sees of a search: the results box, the count, the text report.
+struct Seen {
+    SearchEnd end = SearchEnd::Refused;
+    std::string results, count, report;
+    std::vector<test::ScriptedHost::Shown> messages;
+};
+
+Seen SearchOnce(const SearchRequest& request) {
+    ScriptedHost host;
+    RunControl control;
+    SearchSession session;
+    session.copyCompanion = false;
+    Searcher searcher(session, host, control);
+    Seen seen;
+    seen.end = searcher.ClickSearch(request).end;
+    seen.results = session.resultsText;
+    seen.count = session.numFilesFoundText;
+    seen.messages = host.messages;
+    if (session.numFilesFound > 0) {
+        StringDisplay display;
+        ShowTextReport(request, session.results, -1, display, host);
+        seen.report = display.text;
+    }
+    return seen;
+}
+
+// Random trees of web pages and text files: every search, listing and report is the
+// same from the index run's companion, from none (the index file read) and from the
+// companion that search made.
+TEST(Companion, SearchesListingsAndReportsAreTheSameWithOrWithoutIt) {
+    std::mt19937 rng(11);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    const std::vector<std::string> vocabulary = {"apple", "pear",  "plum",  "caf\xe9", "fig",
+                                                 "kiwi",  "lemon", "apply", "date",    "applet"};
+    auto words = [&](std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i)
+            t += vocabulary[pick(vocabulary.size())] + (pick(5) == 0 ? "\r\n" : " ");
+        return t;
+    };
+    const std::vector<std::pair<std::string, SearchType>> queries = {
+        {"apple", SearchType::AnyWord},          {"pear plum", SearchType::AllWords},
+        {"apple pear", SearchType::ExactPhrase}, {"app*", SearchType::AnyWord},
+        {"kiwi lemon", SearchType::AnyWord},     {"nothing", SearchType::AnyWord}};
+    for (int tree = 0; tree < 3; ++tree) {
+        SCOPED_TRACE("tree " + std::to_string(tree));
+        Project p;
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = (i % 2 ? "sub/" : "") + std::string("f") + std::to_string(i);
+            if (pick(2))
+                p.Write(name + ".html", "<html><head><title>" + words(2) +
+                                            "</title><meta name=\"description\" content=\"" +
+                                            words(3) + "\"></head><body>" + words(20) +
+                                            "</body></html>\r\n");
+            else
+                p.Write(name + ".txt", words(1 + pick(30)));
+            SetModified(p.top + "/" + name +
+                            (fs::exists(p.top + "/" + name + ".txt") ? ".txt" : ".html"),
+                        1000000000 + i);
+        }
+        p.Index();
+        ASSERT_TRUE(fs::exists(p.companion));
+        std::vector<std::vector<Seen>> seen(3);
+        std::vector<std::vector<std::string>> listings(3);
+        for (int way = 0; way < 3; ++way) {
+            if (way == 1) {
+                ASSERT_TRUE(fs::remove(p.companion)); // the search reads the index file
+            }
+            for (const auto& [text, type] : queries)
+                for (const bool sort : {false, true})
+                    seen[way].push_back(SearchOnce(p.Request(text, type, sort)));
+            ScriptedHost host;
+            LoadedIndex index;
+            IndexLoadRequest load;
+            load.indexFile = p.indexFile;
+            ASSERT_TRUE(LoadIndex(load, host, index));
+            for (const ListOrder order : {ListOrder::ByFolder, ListOrder::Alphabetically})
+                for (const std::string& line : ListingLines(ListIndexedFiles(index, order)))
+                    listings[way].push_back(line);
+            ASSERT_TRUE(fs::exists(p.companion)); // the search made it
+        }
+        for (std::size_t q = 0; q < seen[0].size(); ++q) {
+            SCOPED_TRACE("query " + std::to_string(q));
+            for (int way = 1; way < 3; ++way) {
+                EXPECT_EQ(seen[way][q].end, SearchEnd::Finished);
+                EXPECT_EQ(seen[way][q].results, seen[0][q].results);
+                EXPECT_EQ(seen[way][q].count, seen[0][q].count);
+                EXPECT_EQ(seen[way][q].report, seen[0][q].report);
+            }
+        }
+        EXPECT_EQ(listings[1], listings[0]);
+        EXPECT_EQ(listings[2], listings[0]);
+        EXPECT_TRUE(VerifyIndex(p.indexFile).sound);
+    }
+}
+
+// The title of a file that is as the index run read it comes from the companion; once its
+// size or time changes, from the file.
+TEST(Companion, TitlesOfUnchangedFilesComeFromIt) {
+    Project p;
+    const std::string page = p.Write("a.html", "<html><head><title>First</title></head>"
+                                               "<body>apple</body></html>\r\n");
+    SetModified(page, 1000000000);
+    p.Index();
+    // The same size and time, another title: only a companion can still show the first.
+    p.Write("a.html", "<html><head><title>Other</title></head><body>apple</body></html>\r\n");
+    SetModified(page, 1000000000);
+    EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "First");
+    SetModified(page, 1000000001);
+    EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "Other");
+}
+
+// Each kind of damage or change, as a search and trvl verify meet it.
+TEST(Companion, DamageIsToldNeverAnswered) {
+    struct Case {
+        const char* name;
+        std::function<void(const Project&)> change;
+        SearchEnd end;
+        std::string message;  // the start of the one message; "" for none
+        std::string verified; // a piece of verify's fault; "" when it finds the index sound
+    };
+    const std::string mismatch = "The index file ";
+    const std::vector<Case> cases = {
+        {"index file cut short",
+         [](const Project& p) { fs::resize_file(p.indexFile, fs::file_size(p.indexFile) - 7); },
+         SearchEnd::NotLoaded, "The index file ", "cannot be decompressed"},
+        {"index file bit flipped", [](const Project& p) { FlipByte(p.indexFile, 60); },
+         SearchEnd::NotLoaded, "The index file ", "index file"},
+        {"data file bit flipped",
+         [](const Project& p) {
+             // The row of "apple", the only word of every file.
+             FlipByte(p.dataFile, 1);
+         },
+         SearchEnd::Failed, "The data file ", "is damaged"},
+        {"companion bit flipped",
+         [](const Project& p) { FlipByte(p.companion, fs::file_size(p.companion) - 3); },
+         SearchEnd::Finished, "", "companion file"},
+        {"companion cut short",
+         [](const Project& p) { fs::resize_file(p.companion, fs::file_size(p.companion) / 2); },
+         SearchEnd::Finished, "", "companion file"},
+        {"index copied with new times",
+         [](const Project& p) { SetModified(p.indexFile, 1500000000); }, SearchEnd::Finished, "",
+         ""},
+        {"indexed again", [](const Project& p) { p.Index(); }, SearchEnd::Finished, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        p.Write("a.txt", "apple\r\n");
+        p.Write("b.txt", "apple apple\r\n");
+        p.Index();
+        const Seen before = SearchOnce(p.Request("apple", SearchType::AnyWord));
+        ASSERT_EQ(before.count, "Number of files found with matches: 2");
+        c.change(p);
+
+        const IndexVerification verified = VerifyIndex(p.indexFile);
+        EXPECT_EQ(verified.sound, c.verified.empty());
+        std::string faults;
+        for (const IndexFinding& f : verified.findings)
+            if (f.fault)
+                faults += f.text + "\n";
+        if (!c.verified.empty()) {
+            EXPECT_NE(faults.find(c.verified), std::string::npos) << faults;
+        }
+
+        const Seen after = SearchOnce(p.Request("apple", SearchType::AnyWord));
+        EXPECT_EQ(after.end, c.end);
+        if (c.message.empty()) {
+            EXPECT_TRUE(after.messages.empty());
+            EXPECT_EQ(after.results, before.results);
+            // What the search found damaged or stale, it made again.
+            EXPECT_TRUE(VerifyIndex(p.indexFile).sound);
+        } else {
+            ASSERT_EQ(after.messages.size(), 1u);
+            EXPECT_EQ(after.messages[0].text.substr(0, c.message.size()), c.message);
+            EXPECT_EQ(after.messages[0].icon, MsgIcon::Critical);
+        }
+    }
+}
+
+} // namespace
+} // namespace trovella
