@@ -18,9 +18,12 @@ namespace trovella::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: trvl search INDEX --top DIR [--type any|all|phrase] [--file PATH] [--sort]\n"
-    "                   [--extracts N] [--extract-size 1-9] [--descriptions|--no-descriptions]\n"
-    "                   [--filepaths] [--report html[=FILE]|text] [--] WORDS...\n";
+    "usage: trvl search INDEX --top DIR [--type any|all|phrase] [--ignore-accents] [--file PATH]\n"
+    "                   [--sort] [--extracts N] [--extract-size 1-9]\n"
+    "                   [--descriptions|--no-descriptions] [--filepaths]\n"
+    "                   [--report html[=FILE]|text] [--] WORDS...\n"
+    "--ignore-accents: a word also finds the indexed words that differ from it only by\n"
+    "accents (cafe finds caf\xc3\xa9 and CAF\xc3\x89), in every search type and stem.\n";
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "trvl: %s\n%s", ShownName(stderr, problem).c_str(), kUsage);
@@ -87,6 +90,8 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
             request.searchSingleFile = true;
         } else if (a == "--sort") {
             request.sortMatches = true;
+        } else if (a == "--ignore-accents") {
+            request.ignoreAccents = true;
         } else if (a == "--extracts") {
             if (!value(request.maxNumExtractsText))
                 return "--extracts needs a number";

@@ -103,8 +103,8 @@ void WriteSummary(PageWriter& page, const SearchRequest& request, const SearchRe
     page.Line("<td colspan=\"3\" align=\"left\"><b>" + EscapeHtmlText(request.searchWordsText) +
               "</b></td></tr>");
 
-    if (request.searchWordsText.find('*') != std::string::npos) {
-        if (numWords > kMaxExpandedWords) {
+    if (const std::vector<std::string>* expanded = ExpandedWords(request, results)) {
+        if (expanded->size() > kMaxExpandedWords) {
             page.Line("<tr><td align=\"right\">There are</td>");
             page.Line("<td colspan=\"3\" align=\"left\">");
             page.Line("more than" + Str(kMaxExpandedWords) + " actual search words.");
@@ -112,7 +112,7 @@ void WriteSummary(PageWriter& page, const SearchRequest& request, const SearchRe
         } else {
             page.Line("<tr><td align=\"right\" valign=\"top\">Expanded:</td>");
             page.Piece("<td colspan=\"3\" align=\"left\">");
-            page.Piece(EscapeHtmlText(ExpandedWordsText(results.searchWords)));
+            page.Piece(EscapeHtmlText(ExpandedWordsText(*expanded)));
             page.Line("</td></tr>");
         }
     }

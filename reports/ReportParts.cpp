@@ -4,6 +4,8 @@
 #include "base/QuickSort.h"
 #include "base/Strings.h"
 
+#include <algorithm>
+
 namespace trovella {
 
 std::string SearchTypeName(SearchType type) {
@@ -27,6 +29,19 @@ std::string ExpandedWordsText(std::vector<std::string> words) {
         text += TrimSpaces(words[i]);
     }
     return text;
+}
+
+const std::vector<std::string>* ExpandedWords(const SearchRequest& request,
+                                              const SearchResults& results) {
+    if (request.ignoreAccents && !results.matchedWords.empty()) {
+        std::vector<std::string> typed = results.searchWords;
+        std::sort(typed.begin(), typed.end());
+        if (typed != results.matchedWords)
+            return &results.matchedWords;
+    }
+    if (request.searchWordsText.find('*') != std::string::npos)
+        return &results.searchWords;
+    return nullptr;
 }
 
 ExtractShare ShareExtracts(int numExtracts, int maxNumExtracts) {
@@ -59,6 +74,7 @@ ExtractScanner ReportScanner(const SearchRequest& request, const SearchResults& 
     ExtractScanner scanner;
     scanner.settings.searchWords = results.searchWords;
     scanner.settings.searchType = request.type;
+    scanner.settings.ignoreAccents = request.ignoreAccents;
     scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
     scanner.settings.maxNumExtracts = maxNumExtracts;
     return scanner;

@@ -27,6 +27,12 @@ std::string SearchTypeName(SearchType type);
 // joined by ", ". The caller's list is left as it is.
 std::string ExpandedWordsText(std::vector<std::string> words);
 
+// The words a report shows as the expansion of the search words: with accents ignored, the
+// indexed words they matched when those are not just the search words; else, for stems,
+// the actual search words; nullptr when there is no expansion to show.
+const std::vector<std::string>* ExpandedWords(const SearchRequest& request,
+                                              const SearchResults& results);
+
 // How the extracts of one scanned file are shown under a limit of maxNumExtracts per
 // file (0 or less: no limit).
 struct ExtractShare {

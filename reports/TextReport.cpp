@@ -83,12 +83,12 @@ TextReportEnd ShowTextReport(const SearchRequest& request, const SearchResults& 
     display.Output(std::string("Search word") + (numWords > 1 ? "s" : "") + ": " +
                        request.searchWordsText,
                    1, false);
-    if (request.searchWordsText.find('*') != std::string::npos) {
-        if (numWords > kMaxExpandedWords)
+    if (const std::vector<std::string>* expanded = ExpandedWords(request, results)) {
+        if (expanded->size() > kMaxExpandedWords)
             display.Output("There are more than" + Str(kMaxExpandedWords) + " actual search words.",
                            2, false);
         else
-            display.Output("Expanded: " + ExpandedWordsText(results.searchWords), 2, false);
+            display.Output("Expanded: " + ExpandedWordsText(*expanded), 2, false);
     }
     if (numWords > 1)
         display.Output("Search type: " + SearchTypeName(request.type), 1, false);

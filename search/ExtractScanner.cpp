@@ -27,15 +27,19 @@ unsigned char U(char c) {
 // For every code: its lower-case letter when it is in the letter set (the upper- and
 // lower-case tables), else a space. On a text of letters only, LowerCase maps each
 // letter the same way whatever else the text holds.
-const std::array<char, 256>& MatchChars() {
-    static const std::array<char, 256> table = [] {
+// ignoreAccents: every letter also without its accent.
+const std::array<char, 256>& MatchChars(bool ignoreAccents = false) {
+    static const auto make = [](bool plain) {
         std::array<char, 256> t;
         t.fill(' ');
-        for (char c : kAllLetters)
-            t[U(c)] = LowerCase(std::string_view(&c, 1))[0];
+        for (char c : kAllLetters) {
+            const std::string lower = LowerCase(std::string_view(&c, 1));
+            t[U(c)] = (plain ? RemoveAccents(lower) : lower)[0];
+        }
         return t;
-    }();
-    return table;
+    };
+    static const std::array<char, 256> tables[2] = {make(false), make(true)};
+    return tables[ignoreAccents ? 1 : 0];
 }
 
 // The integer nearest to num / den (den > 0, num >= 0), halves to the even one.
@@ -286,7 +290,14 @@ void ExtractScanner::ScanFile(const std::string& path) {
     highestTenth_ = 0;
     phraseFound_ = false;
 
-    const auto& words = settings.searchWords;
+    // Without accents, the words and the text are both matched as if they had none: a
+    // letter stands for one letter either way, so every position stays as it was.
+    words_ = settings.searchWords;
+    if (settings.ignoreAccents)
+        for (std::string& w : words_)
+            w = RemoveAccents(w);
+    matchChars_ = &MatchChars(settings.ignoreAccents);
+    const auto& words = words_;
     phrase_.clear();
     for (const std::string& w : words) {
         if (w.empty()) {
@@ -472,7 +483,7 @@ void ExtractScanner::ReadChunk() {
                 text_.resize(text_.size() - h);
                 match_.resize(match_.size() - h);
                 text_ += entity[0];
-                match_ += MatchChars()[U(entity[0])];
+                match_ += (*matchChars_)[U(entity[0])];
                 dropped = semi + 1;
                 sectionText_.erase(0, dropped);
             }
@@ -492,7 +503,7 @@ void ExtractScanner::ReadChunk() {
     char* m = match_.data() + begin;
     const std::size_t len = sectionText_.size();
     BlankShortReferences(m, len);
-    const auto& matchChars = MatchChars();
+    const auto& matchChars = *matchChars_;
     for (std::size_t i = 0; i < len; ++i)
         m[i] = matchChars[U(m[i])];
 
@@ -556,7 +567,7 @@ bool ExtractScanner::LimitExceeded() const {
 }
 
 bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileLength) {
-    const auto& words = settings.searchWords;
+    const auto& words = words_;
     const std::int64_t chunkStart = SectionOf(c).chunkStart;
     const double bytesPerChar = SectionOf(c).bytesPerChar;
     Window w = WindowFor(c);
@@ -705,7 +716,7 @@ bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const s
     auto pos1 = [](std::size_t p) {
         return p == npos ? std::int64_t{0} : static_cast<std::int64_t>(p) + 1;
     };
-    const std::int64_t wp = pos1(LowerCase(x).find(LowerCase(word)));
+    const std::int64_t wp = pos1(Comparable(x).find(LowerCase(word)));
     const std::int64_t f = pos1(x.find(' '));
     if (f > 0 && f < wp && 4 * f < static_cast<std::int64_t>(x.size()))
         x.erase(0, static_cast<std::size_t>(f));
@@ -714,8 +725,8 @@ bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const s
     if (r > 0 && r > wp && 4 * (len - r) < len)
         x.resize(static_cast<std::size_t>(r - 1));
 
-    std::string lower = LowerCase(x);
-    const auto& words = settings.searchWords;
+    std::string lower = Comparable(x);
+    const auto& words = words_;
     boldStarts_.clear();
     for (std::size_t j = 0; j < words.size(); ++j) {
         const std::string& wj = words[j];
@@ -746,6 +757,10 @@ bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const s
     }
     extract = "... " + x + " ...";
     return true;
+}
+
+std::string ExtractScanner::Comparable(std::string_view text) const {
+    return settings.ignoreAccents ? RemoveAccents(LowerCase(text)) : LowerCase(text);
 }
 
 int ExtractScanner::UpdateTenth(std::int64_t chunkStart, std::size_t position,

@@ -54,6 +54,8 @@ struct ScanSettings {
     // a report can tell that more exist.
     int maxNumExtracts = -1;
     int extractsFactor = 4;
+    // Match the words whatever their accents ("cafe" finds "café" and "CAFÉ").
+    bool ignoreAccents = false;
 };
 
 class ExtractScanner {
@@ -80,6 +82,8 @@ public:
     int UpdateTenth(std::int64_t chunkStart, std::size_t position, std::int64_t fileLength);
 
 private:
+    // text in lower case, and without accents when they are ignored.
+    std::string Comparable(std::string_view text) const;
     struct Window;
     // Where a chunk's text begins in the joined text, and the character its position
     // 0 stands for in the tenth markers.
@@ -160,8 +164,12 @@ private:
     std::int64_t scanPos_ = 0; // text position; no occurrence before it is left
     std::vector<WordState> wordStates_;
     std::vector<std::size_t> boldStarts_; // where highlighted words begin in an extract
-    std::string phrase_;                  // the search words joined by single spaces
-    std::size_t lastWordOffset_ = 0;      // where the last word begins in phrase_
+    // The search words as they are matched (without accents when they are ignored), and
+    // the text's characters as they are matched.
+    std::vector<std::string> words_;
+    const std::array<char, 256>* matchChars_ = nullptr;
+    std::string phrase_;             // the search words joined by single spaces
+    std::size_t lastWordOffset_ = 0; // where the last word begins in phrase_
 };
 
 // Finds the first whole-word occurrence of word in text at or after start: one with

@@ -58,6 +58,9 @@ public:
     }
     // The row of word (exact, byte order), or -1 when it is not in the lexicon.
     std::int32_t RowOf(std::string_view word) const;
+    // The lexicon words (their k) that are word once accents are taken off both, or, with
+    // prefix, that begin with it so; in lexicon order.
+    std::vector<std::size_t> WordsWithoutAccents(std::string_view word, bool prefix) const;
 
     std::string Title() const { return image_ ? std::string(image_->companion.Title()) : ""; }
     // Bytes per data-file row: the number of indexed files.

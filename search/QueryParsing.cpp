@@ -74,7 +74,8 @@ bool HasMisplacedAsterisk(std::string_view text) {
     return false;
 }
 
-void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon) {
+void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon,
+                 bool ignoreAccents) {
     count = std::min(count, words.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (words[i].empty() || words[i].back() != '*')
@@ -83,9 +84,15 @@ void ExpandStems(std::vector<std::string>& words, std::size_t count, const Loade
         // The words that begin with the stem follow each other in byte order, from the
         // first one not below the stem: the same words, in the same order, as a scan of
         // the whole lexicon finds.
+        std::vector<std::size_t> found;
+        if (ignoreAccents)
+            found = lexicon.WordsWithoutAccents(stem, true);
+        else
+            for (std::size_t k = lexicon.LowerBound(stem);
+                 k < lexicon.LexiconSize() && lexicon.Word(k).substr(0, stem.size()) == stem; ++k)
+                found.push_back(k);
         bool first = true;
-        for (std::size_t k = lexicon.LowerBound(stem);
-             k < lexicon.LexiconSize() && lexicon.Word(k).substr(0, stem.size()) == stem; ++k) {
+        for (const std::size_t k : found) {
             if (first)
                 words[i] = lexicon.Word(k);
             else
@@ -113,7 +120,7 @@ std::string ConvertQuoteUmlauts(std::string_view text) {
 }
 
 ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
-                             const std::string& windowCaption, Host& host) {
+                             const std::string& windowCaption, Host& host, bool ignoreAccents) {
     ParsedQuery q;
     q.type = type;
     const bool hasStem = text.find('*') != std::string_view::npos;
@@ -167,7 +174,7 @@ ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const Loade
         }
     }
     if (hasStem) {
-        ExpandStems(words, static_cast<std::size_t>(count), lexicon);
+        ExpandStems(words, static_cast<std::size_t>(count), lexicon, ignoreAccents);
         words.resize(static_cast<std::size_t>(CompactArray(words) + 1));
         if (words.empty()) {
             q.nothingToMatch = true;

@@ -44,7 +44,10 @@ bool HasMisplacedAsterisk(std::string_view text);
 // words that begin with it (case-sensitive): the first at the stem's place, the others
 // appended to words in lexicon order, stem after stem. A stem that matches nothing
 // leaves an empty entry.
-void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon);
+// With ignoreAccents, a stem takes the words that begin with it once accents are taken
+// off both.
+void ExpandStems(std::vector<std::string>& words, std::size_t count, const LoadedIndex& lexicon,
+                 bool ignoreAccents = false);
 
 // Each of a", o", u", A", O", U" (a letter followed by a straight double quote) turned
 // into ä, ö, ü, Ä, Ö, Ü, replaced in that order. What the search-words box does with
@@ -68,7 +71,9 @@ struct ParsedQuery {
 // Every refusal shows its message through host first: the stem and hyphen rules and a
 // misplaced asterisk with the search window's caption as title (information icon); "No
 // words given." and a stem of one letter with the title "Invalid input" (exclamation).
+// With ignoreAccents, stems are expanded as ExpandStems does without accents.
 ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
-                             const std::string& windowCaption, Host& host);
+                             const std::string& windowCaption, Host& host,
+                             bool ignoreAccents = false);
 
 } // namespace trovella

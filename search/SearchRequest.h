@@ -16,6 +16,8 @@ struct SearchRequest {
     std::string topFolder;                  // full path ending with the separator
     std::string searchWordsText;            // the search words as typed (Windows-1252)
     SearchType type = SearchType::AllWords; // Any word, All words, Exact phrase
+    bool ignoreAccents = false;             // a word matches every word that differs only
+                                            // by accents
     bool searchSingleFile = false;          // search one file (else all files)
     std::string singleFile;                 // that file: full path
     bool sortMatches = false;               // list by decreasing occurrence
@@ -31,7 +33,9 @@ struct SearchRequest {
 
 // The result of the last search, read by the reports and never changed by them.
 struct SearchResults {
-    std::vector<std::string> searchWords;  // the actual search words (after stems)
+    std::vector<std::string> searchWords; // the actual search words (after stems)
+    // With accents ignored: the indexed words the search words matched, in lexicon order.
+    std::vector<std::string> matchedWords;
     std::vector<std::string> filesFound;   // relative paths ('/'), result order, at most 500
     std::vector<std::string> titles;       // as GetHtmlTitle returned them (not decoded),
                                            // "Not HTML file" for other files

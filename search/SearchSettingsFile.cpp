@@ -214,6 +214,8 @@ std::string FormatSearchSettings(const SearchSettings& settings) {
     AppendLine(out, settings.searchAllFiles ? "1" : "0");
     AppendQuoted(out, settings.singleFile);
     AppendLine(out, settings.searchWords);
+    if (settings.ignoreAccents)
+        AppendLine(out, "1");
     return out;
 }
 
@@ -283,6 +285,9 @@ SearchSettingsLoad ParseSearchSettings(std::string_view bytes) {
         if (!words)
             return false;
         s.searchWords = *words;
+        // The line that only a file saved with accents ignored has.
+        if (const std::optional<std::string_view> accents = reader.Next())
+            s.ignoreAccents = IsOne(*accents).value_or(false);
         return true;
     };
     load.complete = read();

@@ -1,5 +1,7 @@
 #pragma once
-// The search module's settings files (".usrs"): sixteen lines, CR LF after each.
+// The search module's settings files (".usrs"): sixteen lines, CR LF after each, and a
+// seventeenth, "1", when accents are ignored (a file without it loads as before, and one
+// saved with accents heeded is what it always was).
 //
 //   1  "Trovella -- Settings for Search Module"   (read, never compared)
 //   2  search type (list index 0-2)      3  "maximum number of extracts"
@@ -61,6 +63,7 @@ struct SearchSettings {
     bool searchAllFiles = true;   // all files (else one file)
     std::string singleFile;       // that one file (file system encoding)
     std::string searchWords;      // the search words (Windows-1252)
+    bool ignoreAccents = false;   // check box: line 17 when set
 };
 
 // Ok when every value can be written; else InvalidInput with the description of the

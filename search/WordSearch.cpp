@@ -254,8 +254,9 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     if (request.searchSingleFile &&
         !CheckSingleFileIndexed(request, GetText(TextId::SearchSingleFile)))
         return outcome;
-    const ParsedQuery query = ParseSearchWords(request.searchWordsText, request.type,
-                                               session_.index, request.windowCaption, host_);
+    const ParsedQuery query =
+        ParseSearchWords(request.searchWordsText, request.type, session_.index,
+                         request.windowCaption, host_, request.ignoreAccents);
     outcome.searchType = query.type;
     if (!query.ok) {
         if (query.nothingToMatch) {
@@ -305,8 +306,10 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
 
     // Totals in 32 bits: 255 per word, so any realistic number of words fits.
     std::vector<std::uint32_t> totals;
-    std::vector<std::vector<std::uint8_t>> occurrences;
-    switch (ReadWordRows(words, request.type, scope, totals, occurrences)) {
+    std::vector<std::vector<std::uint32_t>> occurrences;
+    std::vector<std::string> matched;
+    switch (ReadWordRows(words, request.type, request.ignoreAccents, scope, totals, occurrences,
+                         matched)) {
     case RowsRead::Aborted:
         return false;
     case RowsRead::Failed:
@@ -334,6 +337,8 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     SearchResults& r = session_.results;
     r = SearchResults{};
     r.searchWords = words;
+    if (request.ignoreAccents)
+        r.matchedWords = std::move(matched);
     r.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
     const std::size_t count = request.sortMatches ? ListByTotal(request, totals, unreadable)
                                                   : ListInIndexOrder(request, totals, unreadable);
@@ -358,32 +363,46 @@ void Searcher::FinishWithNothingFound(const SearchRequest& request,
     Finish(request, words);
 }
 
-// Looks up the words' rows in the lexicon, then reads one row of the data file per word
-// found. "Any word" adds each row to totals (sized to the files) as it is read, so that a
-// stem expanded to thousands of words needs one row of memory, not thousands; the other
-// types keep the rows of their (typed, few) words in occurrences for
-// TotalFilesWithEveryWord, and totals stay zero. Rows of words not in the lexicon count
-// as zeros. A word missing from the lexicon ends the search as nothing found unless
-// "Any word" is selected; the abort request is checked after every word.
+// Looks up the words' rows in the lexicon (with accents ignored, the rows of every word
+// that differs from it only by accents), then reads each row of the data file. "Any word"
+// adds each row to totals (sized to the files) as it is read, once however many search
+// words lead to it, so that a stem expanded to thousands of words needs one row of
+// memory, not thousands; the other types keep, per search word, the sum of its rows in
+// occurrences for TotalFilesWithEveryWord, and totals stay zero. A word missing from the
+// lexicon ends the search as nothing found unless "Any word" is selected; the abort
+// request is checked after every word. A row that is not what the index run wrote fails
+// the search.
 Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
-                                          SearchType selected, const Scope& scope,
-                                          std::vector<std::uint32_t>& totals,
-                                          std::vector<std::vector<std::uint8_t>>& occurrences) {
+                                          SearchType selected, bool ignoreAccents,
+                                          const Scope& scope, std::vector<std::uint32_t>& totals,
+                                          std::vector<std::vector<std::uint32_t>>& occurrences,
+                                          std::vector<std::string>& matched) {
     const LoadedIndex& index = session_.index;
     const std::size_t numFiles = index.NumFiles();
     const std::size_t n = words.size();
 
-    std::vector<std::int32_t> rows(n, -1);
+    std::vector<std::vector<std::uint32_t>> rows(n);
+    std::size_t found = 0; // words with a row
     for (std::size_t i = 0; i < n; ++i) {
-        rows[i] = LexiconRow(words[i]);
-        if (rows[i] == -1 && selected != SearchType::AnyWord)
+        if (ignoreAccents) {
+            for (const std::size_t k : index.WordsWithoutAccents(words[i], false)) {
+                rows[i].push_back(index.WordRow(k));
+                matched.emplace_back(index.Word(k));
+            }
+        } else if (const std::int32_t row = LexiconRow(words[i]); row != -1) {
+            rows[i].push_back(static_cast<std::uint32_t>(row));
+        }
+        found += rows[i].empty() ? 0 : 1;
+        if (rows[i].empty() && selected != SearchType::AnyWord)
             return RowsRead::NothingFound;
         host_.Yield();
         if (control_.abort)
             return RowsRead::Aborted;
     }
-    if (n == 0 || (n == 1 && rows[0] == -1))
+    if (n == 0 || (n == 1 && found == 0))
         return RowsRead::NothingFound;
+    std::sort(matched.begin(), matched.end());
+    matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
 
     const SearchType effective = EffectiveType(n, selected);
     totals.assign(numFiles, 0);
@@ -395,31 +414,37 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
                       "Error", MsgIcon::Critical, MsgButtons::Ok);
         return RowsRead::Failed;
     }
+    std::vector<std::uint32_t> added; // the rows "Any word" has added
     for (std::size_t i = 0; i < n; ++i) {
-        if (rows[i] <= 0)
-            continue;
-        row.assign(numFiles, 0);
-        // A row beyond the matrix (a lexicon that does not fit its data file) reads
-        // as zeros; a short read keeps zeros for the bytes it did not get.
-        if (static_cast<std::uint32_t>(rows[i]) <= index.NumWords() && numFiles > 0) {
-            const auto offset = static_cast<std::uint64_t>(rows[i] - 1) * numFiles;
-            data.clear();
-            if (data.seekg(static_cast<std::streamoff>(offset)))
-                data.read(reinterpret_cast<char*>(row.data()),
-                          static_cast<std::streamsize>(numFiles));
-            // A row that is not what the index run wrote must not give an answer.
-            if (!index.RowMatches(static_cast<std::uint32_t>(rows[i]), row.data())) {
-                host_.Message(DamagedDataFileText(index.dataFile), "Error", MsgIcon::Critical,
-                              MsgButtons::Ok);
-                return RowsRead::Failed;
+        if (effective != SearchType::AnyWord)
+            occurrences[i].assign(numFiles, 0);
+        for (const std::uint32_t r : rows[i]) {
+            if (effective == SearchType::AnyWord) {
+                if (std::find(added.begin(), added.end(), r) != added.end())
+                    continue;
+                added.push_back(r);
             }
-        }
-        if (effective == SearchType::AnyWord) {
+            row.assign(numFiles, 0);
+            // A row beyond the matrix (a lexicon that does not fit its data file) reads
+            // as zeros; a short read keeps zeros for the bytes it did not get.
+            if (r >= 1 && r <= index.NumWords() && numFiles > 0) {
+                const auto offset = static_cast<std::uint64_t>(r - 1) * numFiles;
+                data.clear();
+                if (data.seekg(static_cast<std::streamoff>(offset)))
+                    data.read(reinterpret_cast<char*>(row.data()),
+                              static_cast<std::streamsize>(numFiles));
+                // A row that is not what the index run wrote must not give an answer.
+                if (!index.RowMatches(r, row.data())) {
+                    host_.Message(DamagedDataFileText(index.dataFile), "Error", MsgIcon::Critical,
+                                  MsgButtons::Ok);
+                    return RowsRead::Failed;
+                }
+            }
+            std::vector<std::uint32_t>& sums =
+                effective == SearchType::AnyWord ? totals : occurrences[i];
             for (std::size_t k = 0; k < numFiles; ++k)
-                if (scope.Includes(k))
-                    totals[k] += row[k];
-        } else {
-            occurrences[i] = row;
+                if (effective != SearchType::AnyWord || scope.Includes(k))
+                    sums[k] += row[k];
         }
         host_.Yield();
         if (control_.abort)
@@ -437,7 +462,7 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
 void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                                        const std::vector<std::string>& words, SearchType effective,
                                        const Scope& scope,
-                                       const std::vector<std::vector<std::uint8_t>>& occurrences,
+                                       const std::vector<std::vector<std::uint32_t>>& occurrences,
                                        std::vector<std::uint32_t>& totals,
                                        std::uint32_t& unreadable) {
     const std::size_t numFiles = session_.index.NumFiles();
@@ -449,6 +474,7 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
     ExtractScanner scanner;
     scanner.settings.searchWords = words;
     scanner.settings.searchType = SearchType::ExactPhrase;
+    scanner.settings.ignoreAccents = request.ignoreAccents;
     scanner.phraseTestOnly = true;
     for (std::size_t k = 0; k < numFiles; ++k) {
         if (scope.Includes(k)) {

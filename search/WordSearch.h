@@ -137,12 +137,14 @@ private:
     };
 
     RowsRead ReadWordRows(const std::vector<std::string>& words, SearchType selected,
-                          const Scope& scope, std::vector<std::uint32_t>& totals,
-                          std::vector<std::vector<std::uint8_t>>& occurrences);
+                          bool ignoreAccents, const Scope& scope,
+                          std::vector<std::uint32_t>& totals,
+                          std::vector<std::vector<std::uint32_t>>& occurrences,
+                          std::vector<std::string>& matched);
     void TotalFilesWithEveryWord(const SearchRequest& request,
                                  const std::vector<std::string>& words, SearchType effective,
                                  const Scope& scope,
-                                 const std::vector<std::vector<std::uint8_t>>& occurrences,
+                                 const std::vector<std::vector<std::uint32_t>>& occurrences,
                                  std::vector<std::uint32_t>& totals, std::uint32_t& unreadable);
     std::size_t ListInIndexOrder(const SearchRequest& request,
                                  const std::vector<std::uint32_t>& totals,

@@ -112,8 +112,10 @@ SearchWindow::SearchWindow()
       searchWordsEdit(TextBox(this, "txbSearchWords", false, 1575, 2020, 6820, 360)),
       searchTypeLabel(Label(this, "lblSearchType", "Search type:", 105, 2520, 1380, 330)),
       searchTypeCombo(DropDown(this, "cboSearchType", 1575, 2460, 1665, 360)),
-      searchableWordsLabel(Label(this, "lblSearchableWords", "", 4395, 2460, 4905, 330)),
-      numFilesFoundLabel(Label(this, "lblNumFilesFound", "", 4395, 2775, 4905, 330)),
+      ignoreAccentsCheckBox(
+          Check(this, "chkIgnoreAccents", "Ignore accents", 3345, 2527, 1500, 225)),
+      searchableWordsLabel(Label(this, "lblSearchableWords", "", 4900, 2460, 4400, 330)),
+      numFilesFoundLabel(Label(this, "lblNumFilesFound", "", 4900, 2775, 4400, 330)),
       sortMatchesCheckBox(Check(this, "chkSortMatches",
                                 "Sort files found by search word occurrence", 105, 2940, 4110,
                                 225)),
@@ -190,7 +192,7 @@ SearchWindow::SearchWindow()
     connect(htmlReportRadio, &QRadioButton::clicked, this, &SearchWindow::UpdateReportChoice);
     connect(textReportRadio, &QRadioButton::clicked, this, &SearchWindow::UpdateReportChoice);
     connect(sortMatchesCheckBox, &QCheckBox::clicked, this, &SearchWindow::UpdateSortChoice);
-    for (QCheckBox* box : {generateHTMLCheckBox, displayDescriptionsCheckBox,
+    for (QCheckBox* box : {ignoreAccentsCheckBox, generateHTMLCheckBox, displayDescriptionsCheckBox,
                            displayFilepathsCheckBox, onQuitDeleteDataFileCheckBox})
         connect(box, &QCheckBox::clicked, this, &SearchWindow::GuideSearchFocus);
     for (QComboBox* box : {searchTypeCombo, sizeOfExtractCombo})
@@ -255,6 +257,7 @@ void SearchWindow::ResetSettings() {
     alphabeticallyRadio->setChecked(true);
     htmlReportRadio->setChecked(true);
     Refill(searchTypeCombo, {"Any word", "All words", "Exact phrase"}, 1);
+    ignoreAccentsCheckBox->setChecked(false);
     maxNumExtractsEdit->clear();
     Refill(sizeOfExtractCombo, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 4);
     Refill(settingsCombo,
@@ -297,6 +300,7 @@ void SearchWindow::SaveSettings(const std::string& path, bool showMessage) {
     s.searchAllFiles = searchAllFilesRadio->isChecked();
     s.singleFile = ToPath(singleFileEdit->text());
     s.searchWords = ToEngine(searchWordsEdit->text());
+    s.ignoreAccents = ignoreAccentsCheckBox->isChecked();
     if (const Status error = WriteSearchSettings(file, s); !error.ok()) {
         WindowHost host(this);
         host.Message(error.message(), kSaveStateTitle, MsgIcon::Exclamation, MsgButtons::Ok);
@@ -332,6 +336,7 @@ void SearchWindow::LoadSettings(const std::string& path) {
     ResetSettings();
     const SearchSettings& s = load.settings;
     searchTypeCombo->setCurrentIndex(s.searchType);
+    ignoreAccentsCheckBox->setChecked(s.ignoreAccents);
     maxNumExtractsEdit->setText(FromEngine(s.maxNumExtracts));
     sizeOfExtractCombo->setCurrentIndex(s.sizeOfExtract);
     sortMatchesCheckBox->setChecked(s.sortMatches != 0);
@@ -410,6 +415,7 @@ SearchRequest SearchWindow::Request() const {
     r.searchWordsText = ToEngine(searchWordsEdit->text());
     const int type = searchTypeCombo->currentIndex();
     r.type = type >= 0 && type <= 2 ? static_cast<SearchType>(type) : SearchType::AllWords;
+    r.ignoreAccents = ignoreAccentsCheckBox->isChecked();
     r.searchSingleFile = searchSingleFileRadio->isChecked();
     r.singleFile = ToPath(singleFileEdit->text());
     r.sortMatches = sortMatchesCheckBox->isChecked();

@@ -67,6 +67,7 @@ public:
     QLineEdit* searchWordsEdit;
     QLabel* searchTypeLabel;
     QComboBox* searchTypeCombo;
+    QCheckBox* ignoreAccentsCheckBox;
     QLabel* searchableWordsLabel;
     QLabel* numFilesFoundLabel;
     QCheckBox* sortMatchesCheckBox;
