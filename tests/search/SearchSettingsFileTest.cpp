@@ -171,6 +171,28 @@ TEST(SearchSettingsFile, RoundTripKeepsEverySetting) {
     EXPECT_EQ(load.settings.indexTitle, f.s.indexTitle);
 }
 
+// Ignoring accents adds a seventeenth line; a file saved without it is what it always was,
+// and the line is read when it is there.
+TEST(SearchSettingsFile, IgnoreAccentsIsASeventeenthLineOnlyWhenSet) {
+    Fixture f;
+    const std::string heeded = FormatSearchSettings(f.s);
+    EXPECT_EQ(Lines(heeded).size(), 16u);
+    f.s.ignoreAccents = true;
+    const std::string ignored = FormatSearchSettings(f.s);
+    EXPECT_EQ(ignored, heeded + "1\r\n");
+    struct Case {
+        std::string bytes;
+        bool ignoreAccents;
+    };
+    for (const Case& c : {Case{heeded, false}, Case{ignored, true}, Case{heeded + "0\r\n", false},
+                          Case{heeded + "\r\n", false}}) {
+        const SearchSettingsLoad load = ParseSearchSettings(c.bytes);
+        EXPECT_TRUE(load.complete);
+        EXPECT_EQ(load.settings.ignoreAccents, c.ignoreAccents) << c.bytes;
+        EXPECT_EQ(load.settings.searchWords, f.s.searchWords);
+    }
+}
+
 TEST(SearchSettingsFile, FieldSyntax) {
     // Quoted fields run to the next quote on their line; others end at a comma or the
     // line end (CR LF, LF or CR); numbers may carry blanks and a sign.
