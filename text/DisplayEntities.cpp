@@ -2,11 +2,23 @@
 
 #include "base/Codec1252.h"
 
-#include <libxml/HTMLparser.h>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace trovella {
 
 namespace {
+
+struct NamedReference {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+// libxml2's named references of HTML, sorted by name (made by the build).
+constexpr NamedReference kNamedReferences[] = {
+#include "text/HtmlEntities.inc"
+};
 
 bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -36,11 +48,14 @@ std::size_t ParseReference(std::string_view s, bool numeric, char32_t& cp) {
         cp = value;
         return n;
     }
-    const std::string name(s.substr(1, n - 2));
-    const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
-    if (!entity)
+    const std::string_view name = s.substr(1, n - 2);
+    const auto* end = std::end(kNamedReferences);
+    const auto* found = std::lower_bound(
+        std::begin(kNamedReferences), end, name,
+        [](const NamedReference& r, std::string_view key) { return r.name < key; });
+    if (found == end || found->name != name)
         return 0;
-    cp = entity->value;
+    cp = found->value;
     return n;
 }
 

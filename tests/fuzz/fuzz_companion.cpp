@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
     std::string file = "TRVLCOMP";
     PutFixed(file, 1, 4);
-    PutFixed(file, 0, 4 + 8 + 8 + 8 + 8);
+    file.append(4 + 8 + 8 + 8 + 8, '\0'); // kept field, the index file's mark, text length
     PutFixed(file, data[0], 4);
     PutFixed(file, data[1], 4);
     PutFixed(file, body.size(), 8);
