@@ -28,6 +28,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// How many bytes from `from` on are ASCII other than stop: text that every conversion
+// here copies as it is, in one piece.
+std::size_t AsciiRun(std::string_view text, std::size_t from, char stop) {
+    std::size_t end = from;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 && text[end] != stop)
+        ++end;
+    return end - from;
+}
+
 char ByteFor(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<char>(cp);
@@ -51,8 +60,14 @@ bool ByteOf1252(char32_t cp, char& byte) {
 std::string Utf8From1252(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (unsigned char c : text)
-        AppendUtf8(out, CodePointOf1252(c));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::size_t run = AsciiRun(text, i, '\0'); run > 0) {
+            out.append(text, i, run);
+            i += run - 1;
+            continue;
+        }
+        AppendUtf8(out, CodePointOf1252(static_cast<unsigned char>(text[i])));
+    }
     return out;
 }
 
@@ -75,6 +90,11 @@ std::string Utf8FromShownText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t run = AsciiRun(text, i, '&'); run > 0) {
+            out.append(text.substr(i, run));
+            i += run;
+            continue;
+        }
         std::size_t length = 0;
         if (text[i] == '&') {
             if (const char32_t cp = CharacterBeyond1252(text.substr(i), length); cp != 0) {
@@ -94,6 +114,11 @@ std::string Utf8To1252(const std::string& utf8) {
     out.reserve(utf8.size());
     const size_t n = utf8.size();
     for (size_t i = 0; i < n;) {
+        if (const std::size_t run = AsciiRun(utf8, i, '\0'); run > 0) {
+            out.append(utf8, i, run);
+            i += run;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > n) {

@@ -28,6 +28,8 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 }
 
 std::string StripEntityRemnants(std::string_view text) {
+    if (text.find('&') == std::string_view::npos && text.find("  ") == std::string_view::npos)
+        return std::string(text); // nothing to strip: most titles
     std::string kept;
     kept.reserve(text.size());
     bool skipping = false;

@@ -6,6 +6,7 @@
 #include "base/MappedFile.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace trovella {
 
@@ -32,17 +33,28 @@ enum Section {
     kHeadTexts,
 };
 
-// Appends the ends of texts (4 bytes each) to ends and the texts to joined; false when
-// they reach 4 GiB.
-template <class Texts, class Get>
-bool PutTexts(const Texts& texts, Get get, std::string& ends, std::string& joined) {
+// Writes n as `bytes` little-endian bytes over out at `at`.
+void StoreFixed(std::string& out, std::size_t at, std::uint64_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
+}
+
+// Appends the end of each text (4 bytes, counted from the first) and then, with
+// AppendTexts, the texts; false when they reach 4 GiB.
+template <class Texts, class Get> bool AppendEnds(std::string& out, const Texts& texts, Get get) {
+    std::uint64_t end = 0;
     for (const auto& t : texts) {
-        joined.append(get(t));
-        if (joined.size() > UINT32_MAX)
+        end += get(t).size();
+        if (end > UINT32_MAX)
             return false;
-        PutFixed(ends, joined.size(), 4);
+        PutFixed(out, end, 4);
     }
     return true;
+}
+
+template <class Texts, class Get> void AppendTexts(std::string& out, const Texts& texts, Get get) {
+    for (const auto& t : texts)
+        out.append(get(t));
 }
 
 } // namespace
@@ -63,11 +75,17 @@ bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecks
     mark.checksum = 0;
     if (!withChecksum)
         return true;
-    MappedFile file;
-    if (!file.Open(path, UINT64_MAX, false).ok() || file.Bytes().size() != mark.size)
-        return false;
-    mark.checksum = Checksum64(file.Bytes());
-    return true;
+    // Read in pieces: the index file may be large, and is read once.
+    std::ifstream in(path, std::ios::binary);
+    Checksum checksum;
+    std::string piece(1 << 16, '\0');
+    std::uint64_t read = 0;
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        checksum.Update(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+        read += static_cast<std::uint64_t>(in.gcount());
+    }
+    mark.checksum = checksum.Digest();
+    return !in.bad() && read == mark.size;
 }
 
 void RowChecksum::Add(std::uint32_t column, std::uint8_t value) {
@@ -92,54 +110,66 @@ std::string BuildCompanion(const CompanionParts& parts) {
         (!parts.heads.empty() && parts.heads.size() != parts.files.size()) ||
         (!parts.rowChecks.empty() && parts.rowChecks.size() != parts.lexicon.size()))
         return "";
-    std::string sections[kSections];
-    sections[kTitle] = parts.title;
-    const auto same = [](std::string_view s) { return s; };
-    if (!PutTexts(parts.files, same, sections[kFileEnds], sections[kFilePaths]) ||
-        !PutTexts(
-            parts.lexicon, [](const auto& w) { return w.first; }, sections[kWordEnds],
-            sections[kWords]))
+    // Written in one buffer: the header and the section table are filled in at the end.
+    std::string out(kHeaderSize + kTableSize, '\0');
+    std::size_t section = 0;
+    std::size_t start = out.size();
+    const auto endSection = [&] {
+        StoreFixed(out, kHeaderSize + 16 * section, start - kHeaderSize, 8);
+        StoreFixed(out, kHeaderSize + 16 * section + 8, out.size() - start, 8);
+        ++section;
+        start = out.size();
+    };
+    const auto same = [](std::string_view t) { return t; };
+    const auto word = [](const auto& w) { return w.first; };
+    out.append(parts.title);
+    endSection();
+    if (!AppendEnds(out, parts.files, same))
         return "";
+    endSection();
+    AppendTexts(out, parts.files, same);
+    endSection();
+    if (!AppendEnds(out, parts.lexicon, word))
+        return "";
+    endSection();
+    AppendTexts(out, parts.lexicon, word);
+    endSection();
     for (const auto& w : parts.lexicon)
-        PutFixed(sections[kWordIds], w.second, 4);
+        PutFixed(out, w.second, 4);
+    endSection();
     for (const std::uint64_t check : parts.rowChecks)
-        PutFixed(sections[kRowChecks], check, 8);
-    std::string& texts = sections[kHeadTexts];
+        PutFixed(out, check, 8);
+    endSection();
+    std::uint64_t end = 0;
     for (const StoredHead& h : parts.heads) {
-        PutFixed(sections[kHeads], static_cast<std::uint64_t>(h.size), 8);
-        PutFixed(sections[kHeads], static_cast<std::uint64_t>(h.modifiedNs), 8);
+        PutFixed(out, static_cast<std::uint64_t>(h.size), 8);
+        PutFixed(out, static_cast<std::uint64_t>(h.modifiedNs), 8);
         for (const std::string* t : {&h.head.title, &h.head.firstText, &h.head.description}) {
-            texts += *t;
-            if (texts.size() > UINT32_MAX)
+            end += t->size();
+            if (end > UINT32_MAX)
                 return "";
-            PutFixed(sections[kHeads], texts.size(), 4);
+            PutFixed(out, end, 4);
         }
-        PutFixed(sections[kHeads], 0, 4);
+        PutFixed(out, 0, 4);
     }
+    endSection();
+    for (const StoredHead& h : parts.heads)
+        out.append(h.head.title).append(h.head.firstText).append(h.head.description);
+    endSection();
 
-    std::string body;
-    std::uint64_t offset = kTableSize;
-    for (const std::string& s : sections) {
-        PutFixed(body, offset, 8);
-        PutFixed(body, s.size(), 8);
-        offset += s.size();
-    }
-    for (const std::string& s : sections)
-        body += s;
-
-    std::string out(kMagic);
-    PutFixed(out, kFormat, 4);
-    PutFixed(out, 0, 4);
-    PutFixed(out, parts.index.size, 8);
-    PutFixed(out, static_cast<std::uint64_t>(parts.index.modifiedNs), 8);
-    PutFixed(out, parts.index.checksum, 8);
-    PutFixed(out, parts.textLength, 8);
-    PutFixed(out, parts.files.size(), 4);
-    PutFixed(out, parts.lexicon.size(), 4);
-    PutFixed(out, body.size(), 8);
-    PutFixed(out, Checksum64(body), 8);
-    PutFixed(out, Checksum64(out), 8);
-    out += body;
+    std::string header(kMagic);
+    PutFixed(header, kFormat, 4);
+    PutFixed(header, 0, 4);
+    PutFixed(header, parts.index.size, 8);
+    PutFixed(header, static_cast<std::uint64_t>(parts.index.modifiedNs), 8);
+    PutFixed(header, parts.index.checksum, 8);
+    PutFixed(header, parts.textLength, 8);
+    PutFixed(header, parts.files.size(), 4);
+    PutFixed(header, parts.lexicon.size(), 4);
+    PutFixed(header, out.size() - kHeaderSize, 8);
+    PutFixed(header, Checksum64(std::string_view(out).substr(kHeaderSize)), 8);
+    PutFixed(header, Checksum64(header), 8);
+    out.replace(0, kHeaderSize, header);
     return out;
 }
 

@@ -79,6 +79,8 @@ std::size_t ReferenceLength(std::string_view s) {
 
 std::string DecodeForDisplay(std::string_view s, Unshowable unshowable, References which) {
     const bool numeric = which == References::All;
+    if (s.find('&') == std::string_view::npos)
+        return std::string(s); // no reference: most titles
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
