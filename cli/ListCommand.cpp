@@ -39,7 +39,9 @@ int List(const Args& args) {
         ShowCannotListIndexedFiles(host);
         return 2; // as search gives for an index it cannot load
     }
-    const FileListing listing = ListIndexedFiles(index, order);
+    FileListing listing = ListIndexedFiles(index, order);
+    if (ReloadIfCompanionDamaged(request, host, index))
+        listing = ListIndexedFiles(index, order);
     if (!listing.message.empty()) {
         std::printf("%s\n", Shown1252(stdout, listing.message).c_str());
         return 0;

@@ -19,6 +19,9 @@ constexpr std::size_t kHeaderSize = kHeaderFields + 8;
 constexpr int kSections = 9;
 constexpr std::size_t kTableSize = kSections * 16;
 constexpr std::size_t kHeadRecord = 32;
+// The body is checked in blocks of this size, each when it is first read: a search reads
+// a small part of a large companion.
+constexpr std::size_t kBlock = 4096;
 constexpr std::string_view kDataMark = "_data.trvl";
 
 enum Section {
@@ -157,6 +160,10 @@ std::string BuildCompanion(const CompanionParts& parts) {
         out.append(h.head.title).append(h.head.firstText).append(h.head.description);
     endSection();
 
+    const std::size_t bodyLength = out.size() - kHeaderSize;
+    std::string checks;
+    for (std::size_t at = 0; at < bodyLength; at += kBlock)
+        PutFixed(checks, Checksum64(std::string_view(out).substr(kHeaderSize + at, kBlock)), 8);
     std::string header(kMagic);
     PutFixed(header, kFormat, 4);
     PutFixed(header, 0, 4);
@@ -166,10 +173,11 @@ std::string BuildCompanion(const CompanionParts& parts) {
     PutFixed(header, parts.textLength, 8);
     PutFixed(header, parts.files.size(), 4);
     PutFixed(header, parts.lexicon.size(), 4);
-    PutFixed(header, out.size() - kHeaderSize, 8);
-    PutFixed(header, Checksum64(std::string_view(out).substr(kHeaderSize)), 8);
+    PutFixed(header, bodyLength, 8);
+    PutFixed(header, Checksum64(checks), 8);
     PutFixed(header, Checksum64(header), 8);
     out.replace(0, kHeaderSize, header);
+    out += checks;
     return out;
 }
 
@@ -178,11 +186,13 @@ bool CompanionBelongsTo(const std::string& companionPath, const std::string& ind
     Companion companion;
     IndexFileMark now;
     return file.Open(companionPath, std::uint64_t{1} << 30, false).ok() &&
-           companion.Parse(file.Bytes()) && MarkIndexFile(indexFile, now, false) &&
+           companion.Parse(file.Bytes()) && companion.Verify() &&
+           MarkIndexFile(indexFile, now, false) &&
            now.size == companion.Index().size && now.modifiedNs == companion.Index().modifiedNs;
 }
 
 std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {
+    // Only the header changes: the checksums of the body and of its blocks stay.
     std::string out(companion.substr(0, kMagic.size() + 8));
     PutFixed(out, index.size, 8);
     PutFixed(out, static_cast<std::uint64_t>(index.modifiedNs), 8);
@@ -195,7 +205,7 @@ std::string RestampCompanion(std::string_view companion, const IndexFileMark& in
 
 bool Companion::Parse(std::string_view bytes) {
     *this = Companion();
-    if (bytes.size() < kHeaderSize + kTableSize || bytes.substr(0, kMagic.size()) != kMagic)
+    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic)
         return false;
     ByteReader r(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
     if (r.Fixed(4) != kFormat || r.Fixed(4) != 0)
@@ -208,47 +218,89 @@ bool Companion::Parse(std::string_view bytes) {
     const auto numFiles = static_cast<std::uint32_t>(r.Fixed(4));
     const auto numWords = static_cast<std::uint32_t>(r.Fixed(4));
     const std::uint64_t bodyLength = r.Fixed(8);
-    const std::uint64_t bodyChecksum = r.Fixed(8);
+    const std::uint64_t checksChecksum = r.Fixed(8);
     const std::uint64_t headerChecksum = r.Fixed(8);
     if (!r.ok() || headerChecksum != Checksum64(bytes.substr(0, kHeaderFields)) ||
-        bodyLength != bytes.size() - kHeaderSize)
+        bodyLength < kTableSize || bodyLength > bytes.size() - kHeaderSize)
         return false;
-    const std::string_view body = bytes.substr(kHeaderSize);
-    if (Checksum64(body) != bodyChecksum)
+    const std::uint64_t blocks = (bodyLength + kBlock - 1) / kBlock;
+    if ((bytes.size() - kHeaderSize - bodyLength) != 8 * blocks)
         return false;
+    body_ = bytes.substr(kHeaderSize, static_cast<std::size_t>(bodyLength));
+    blockChecks_ = bytes.substr(kHeaderSize + static_cast<std::size_t>(bodyLength));
+    if (Checksum64(blockChecks_) != checksChecksum)
+        return false;
+    blockState_.assign(static_cast<std::size_t>(blocks), kUnread);
 
-    std::string_view section[kSections];
     for (int s = 0; s < kSections; ++s) {
-        const std::uint64_t at = LoadFixed(body, static_cast<std::size_t>(s) * 16, 8);
-        const std::uint64_t length = LoadFixed(body, static_cast<std::size_t>(s) * 16 + 8, 8);
-        if (at < kTableSize || at > body.size() || length > body.size() - at)
-            return false;
-        section[s] = body.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+        const std::string_view entry = Span(body_, static_cast<std::size_t>(s) * 16, 16);
+        if (entry.empty())
+            return Fail();
+        const std::uint64_t at = LoadFixed(entry, 0, 8);
+        const std::uint64_t length = LoadFixed(entry, 8, 8);
+        if (at < kTableSize || at > body_.size() || length > body_.size() - at)
+            return Fail();
+        section_[s] = body_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
     }
     const auto sized = [&](Section s, std::uint64_t count, std::uint64_t each, bool mayBeEmpty) {
-        return section[s].size() == count * each || (mayBeEmpty && section[s].empty());
+        return section_[s].size() == count * each || (mayBeEmpty && section_[s].empty());
     };
     if (!sized(kFileEnds, numFiles, 4, false) || !sized(kWordEnds, numWords, 4, false) ||
         !sized(kWordIds, numWords, 4, false) || !sized(kRowChecks, numWords, 8, true) ||
         !sized(kHeads, numFiles, kHeadRecord, true))
-        return false;
-
+        return Fail();
     index_ = index;
     textLength_ = textLength;
     numFiles_ = numFiles;
     numWords_ = numWords;
-    std::copy(std::begin(section), std::end(section), section_);
     return true;
 }
 
+bool Companion::Fail() {
+    *this = Companion();
+    return false;
+}
+
+std::string_view Companion::Span(std::string_view within, std::size_t at,
+                                 std::size_t length) const {
+    if (at > within.size() || length > within.size() - at)
+        return {};
+    const auto start = static_cast<std::size_t>(within.data() - body_.data()) + at;
+    for (std::size_t b = start / kBlock; b < blockState_.size() && b * kBlock < start + length;
+         ++b) {
+        if (blockState_[b] == kUnread)
+            blockState_[b] =
+                Checksum64(body_.substr(b * kBlock, kBlock)) == LoadFixed(blockChecks_, 8 * b, 8)
+                    ? kSound
+                    : kDamaged;
+        if (blockState_[b] == kDamaged) {
+            damaged_ = true;
+            return {};
+        }
+    }
+    return within.substr(at, length);
+}
+
+std::uint64_t Companion::Fixed(int section, std::size_t at, int bytes) const {
+    const std::string_view span = Span(section_[section], at, static_cast<std::size_t>(bytes));
+    return span.empty() ? 0 : LoadFixed(span, 0, bytes);
+}
+
+bool Companion::Verify() const {
+    return !Span(body_, 0, body_.size()).empty() || body_.empty();
+}
+
+std::string_view Companion::Title() const {
+    return Span(section_[kTitle], 0, section_[kTitle].size());
+}
+
 std::string_view Companion::Piece(int ends, int texts, std::size_t i) const {
-    const std::string_view e = section_[ends];
-    const std::uint64_t begin = i == 0 ? 0 : LoadFixed(e, 4 * (i - 1), 4);
-    const std::uint64_t end = LoadFixed(e, 4 * i, 4);
-    const std::string_view t = section_[texts];
-    if (begin > end || end > t.size())
-        return {}; // a damaged end: checksums make this a crafted file, never a bad disk
-    return t.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+    const std::uint64_t begin = i == 0 ? 0 : Fixed(ends, 4 * (i - 1), 4);
+    const std::uint64_t end = Fixed(ends, 4 * i, 4);
+    if (begin > end)
+        return {}; // a damaged end: the checksums make this a crafted file, not a bad disk
+    return Span(section_[texts], static_cast<std::size_t>(begin),
+                static_cast<std::size_t>(end - begin));
 }
 
 std::string_view Companion::File(std::size_t i) const {
@@ -260,7 +312,7 @@ std::string_view Companion::Word(std::size_t k) const {
 }
 
 std::uint32_t Companion::WordRow(std::size_t k) const {
-    return k < numWords_ ? static_cast<std::uint32_t>(LoadFixed(section_[kWordIds], 4 * k, 4)) : 0;
+    return k < numWords_ ? static_cast<std::uint32_t>(Fixed(kWordIds, 4 * k, 4)) : 0;
 }
 
 std::size_t Companion::LowerBound(std::string_view word) const {
@@ -278,28 +330,29 @@ std::size_t Companion::LowerBound(std::string_view word) const {
 std::uint64_t Companion::RowCheck(std::uint32_t row) const {
     if (!HasRowChecks() || row == 0 || row > numWords_)
         return 0;
-    return LoadFixed(section_[kRowChecks], 8 * (static_cast<std::size_t>(row) - 1), 8);
+    return Fixed(kRowChecks, 8 * (static_cast<std::size_t>(row) - 1), 8);
 }
 
 bool Companion::Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs,
                      FoundHead& head) const {
-    const std::string_view heads = section_[kHeads];
-    if (heads.empty() || i >= numFiles_)
+    if (section_[kHeads].empty() || i >= numFiles_)
         return false;
     const std::size_t at = i * kHeadRecord;
-    size = static_cast<std::int64_t>(LoadFixed(heads, at, 8));
-    modifiedNs = static_cast<std::int64_t>(LoadFixed(heads, at + 8, 8));
-    if (size < 0)
+    size = static_cast<std::int64_t>(Fixed(kHeads, at, 8));
+    modifiedNs = static_cast<std::int64_t>(Fixed(kHeads, at + 8, 8));
+    if (size < 0 || damaged_)
         return false;
-    const std::string_view texts = section_[kHeadTexts];
-    std::uint64_t begin = i == 0 ? 0 : LoadFixed(heads, at - kHeadRecord + 24, 4);
+    std::uint64_t begin = i == 0 ? 0 : Fixed(kHeads, at - kHeadRecord + 24, 4);
     std::string* parts[] = {&head.title, &head.firstText, &head.description};
     for (int p = 0; p < 3; ++p) {
-        const std::uint64_t end = LoadFixed(heads, at + 16 + 4 * static_cast<std::size_t>(p), 4);
-        if (begin > end || end > texts.size())
+        const std::uint64_t end = Fixed(kHeads, at + 16 + 4 * static_cast<std::size_t>(p), 4);
+        if (begin > end)
             return false;
-        parts[p]->assign(
-            texts.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+        const std::string_view text = Span(section_[kHeadTexts], static_cast<std::size_t>(begin),
+                                           static_cast<std::size_t>(end - begin));
+        if (damaged_ || (text.empty() && end > begin))
+            return false;
+        parts[p]->assign(text);
         begin = end;
     }
     return true;

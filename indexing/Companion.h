@@ -11,10 +11,10 @@
 // Layout, little-endian:
 //   header (80 bytes): "TRVLCOMP"; format (4); 4 bytes kept 0; the index file's size (8),
 //     modification time in ns (8) and checksum (8); the index text's length (8); the
-//     numbers of files (4) and words (4); the body's length (8) and checksum (8); and
-//     the checksum of the 72 bytes before it (8).
-//   body: a table of kCompanionSections (offset, length) pairs, 8 bytes each, offsets
-//     from the body's start, then the sections in this order:
+//     numbers of files (4) and words (4); the body's length (8); the checksum of the
+//     block checks (8); and the checksum of the 72 bytes before it (8).
+//   body: a table of 9 (offset, length) pairs, 8 bytes each, offsets from the body's
+//     start, then the sections in this order:
 //       title      the index's title (Windows-1252)
 //       file ends  per file the end of its path in file paths (4 bytes each)
 //       file paths the relative paths, "/" between their parts, one after the other
@@ -28,9 +28,15 @@
 //                  description in head texts (4 each), then 4 bytes kept 0; empty when
 //                  no head was read
 //       head texts the heads' texts, one after the other
+//   block checks: the checksum of each 4 KiB block of the body (8 bytes each), the last
+//     block as long as what is left.
 //
-// Reading never trusts the bytes: the checksums must match, every section must lie in the
-// body with the length its counts give, and every end read is checked before it is used.
+// Reading never trusts the bytes: the header and the block checks are checked when the
+// companion is read, each block of the body before anything in it is used (a search reads
+// a few blocks of a large companion), every section must lie in the body with the length
+// its counts give, and every end read is checked before it is used. A damaged block
+// reads as empty and marks the companion Damaged(): whatever was read from it since
+// Parse must not be trusted. One companion is read by one thread at a time.
 
 #include "base/Status.h"
 #include "documents/FoundFileHead.h"
@@ -107,15 +113,19 @@ std::string RestampCompanion(std::string_view companion, const IndexFileMark& in
 // A companion read in place: its bytes must outlive it.
 class Companion {
 public:
-    // Reads bytes; false (and an empty companion) when they are not a whole, undamaged
-    // companion of this format.
+    // Reads bytes; false (and an empty companion) when they are not a whole companion of
+    // this format with an undamaged header, block checks and section table.
     bool Parse(std::string_view bytes);
+    // Checks every block; false when one is damaged.
+    bool Verify() const;
+    // Whether a block read since Parse was damaged.
+    bool Damaged() const { return damaged_; }
 
     const IndexFileMark& Index() const { return index_; }
     std::uint64_t TextLength() const { return textLength_; }
     std::uint32_t NumFiles() const { return numFiles_; }
     std::uint32_t NumWords() const { return numWords_; }
-    std::string_view Title() const { return section_[0]; }
+    std::string_view Title() const;
 
     // The relative path of file i (0-based, below NumFiles()).
     std::string_view File(std::size_t i) const;
@@ -133,8 +143,19 @@ public:
     bool Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs, FoundHead& head) const;
 
 private:
+    enum BlockState : std::uint8_t { kUnread, kSound, kDamaged };
+
+    bool Fail();
+    // length bytes from at within a piece of the body, once their blocks are checked; empty
+    // when they do not lie in it or a block is damaged.
+    std::string_view Span(std::string_view within, std::size_t at, std::size_t length) const;
+    // The little-endian number at `at` in a section; 0 when it cannot be read.
+    std::uint64_t Fixed(int section, std::size_t at, int bytes) const;
     std::string_view Piece(int ends, int texts, std::size_t i) const;
 
+    std::string_view body_, blockChecks_;
+    mutable std::vector<std::uint8_t> blockState_;
+    mutable bool damaged_ = false;
     IndexFileMark index_;
     std::uint64_t textLength_ = 0;
     std::uint32_t numFiles_ = 0;

@@ -425,6 +425,19 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     return true;
 }
 
+bool ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+    if (!index.CompanionDamaged())
+        return false;
+    // It is only a copy of what the index file holds: made again, not reported.
+    std::error_code ec;
+    std::filesystem::remove(index.companionFile, ec);
+    LoadedIndex reloaded;
+    if (!LoadIndex(request, host, reloaded))
+        return false;
+    index = std::move(reloaded);
+    return true;
+}
+
 std::string CompanionMismatchText(const std::string& indexFile) {
     return "The index file " + Utf8To1252(indexFile) +
            " does not match its companion file: it was changed or damaged after it was "

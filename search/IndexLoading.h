@@ -107,6 +107,11 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
                      LoadedIndex& index, const IndexFileMark& mark);
 
+// After index was read for a search or a listing: when a part of its companion turned
+// out damaged, deletes the companion and loads the index again from its index file (which
+// makes a new companion), and returns true: the caller then does its work again.
+bool ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
+
 // The message of an index file that does not match its companion.
 std::string CompanionMismatchText(const std::string& indexFile);
 

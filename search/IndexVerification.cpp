@@ -158,7 +158,7 @@ private:
             return;
         }
         Companion companion;
-        if (!opened.ok() || !companion.Parse(file.Bytes())) {
+        if (!opened.ok() || !companion.Parse(file.Bytes()) || !companion.Verify()) {
             Fault("The companion file " + path +
                   " is damaged or of another format; the next search makes it again.");
             return;

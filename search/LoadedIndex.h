@@ -78,6 +78,10 @@ public:
     // had; false when it was not read.
     bool StoredHeadOf(std::size_t i, StoredHead& head) const;
 
+    // Whether a part of the companion read since the load was damaged: what was read from
+    // it must not be shown (ReloadIfCompanionDamaged).
+    bool CompanionDamaged() const { return image_ && image_->companion.Damaged(); }
+
     const std::shared_ptr<const CompanionImage>& Image() const { return image_; }
     void SetImage(std::shared_ptr<const CompanionImage> image) { image_ = std::move(image); }
 

@@ -206,6 +206,19 @@ void Searcher::ClickStop() {
 }
 
 SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
+    SearchOutcome outcome = SearchOnce(request);
+    // What was read from a damaged part of the companion is not shown: the index is loaded
+    // again from its index file, which makes a new companion, and the search runs again.
+    IndexLoadRequest load;
+    load.indexFile = request.indexFile;
+    load.copyCompanion = session_.copyCompanion;
+    load.searchButtonCaption = request.searchButtonCaption;
+    if (!control_.abort && ReloadIfCompanionDamaged(load, host_, session_.index))
+        outcome = SearchOnce(request);
+    return outcome;
+}
+
+SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
     SearchOutcome outcome;
     outcome.searchType = request.type;
     outcome.maxNumExtractsText = request.maxNumExtractsText;

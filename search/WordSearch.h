@@ -116,6 +116,8 @@ public:
     void DisplayNoFilesFound(const SearchRequest& request);
 
 private:
+    SearchOutcome SearchOnce(const SearchRequest& request);
+
     // Which indexed files a search covers: all of them, or only the chosen single file.
     struct Scope {
         bool singleFile = false;

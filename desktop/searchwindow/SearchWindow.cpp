@@ -894,9 +894,14 @@ void SearchWindow::ShowIndexedFiles() {
             return;
         }
     }
-    const FileListing listing =
-        ListIndexedFiles(session.index, byFolderRadio->isChecked() ? ListOrder::ByFolder
-                                                                   : ListOrder::Alphabetically);
+    const ListOrder order =
+        byFolderRadio->isChecked() ? ListOrder::ByFolder : ListOrder::Alphabetically;
+    FileListing listing = ListIndexedFiles(session.index, order);
+    IndexLoadRequest reload;
+    reload.indexFile = sessionIndexFile_;
+    reload.searchButtonCaption = ToEngine(searchButton->text());
+    if (ReloadIfCompanionDamaged(reload, host, session.index))
+        listing = ListIndexedFiles(session.index, order);
     if (!listing.message.empty()) {
         host.Message(listing.message, kListIndexedFilesCaption, MsgIcon::Information,
                      MsgButtons::Ok);

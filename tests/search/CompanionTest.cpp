@@ -283,5 +283,46 @@ TEST(Companion, DamageIsToldNeverAnswered) {
     }
 }
 
+// A block of a large companion is checked when it is first read: a damaged one marks the
+// companion and reads as nothing, and the search that met it runs again on a companion
+// made anew from the index file.
+TEST(Companion, ADamagedBlockIsFoundWhenItIsRead) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i)
+        names.push_back("folder/file" + std::to_string(10000 + i) + ".txt");
+    CompanionParts parts;
+    parts.files.assign(names.begin(), names.end());
+    std::string bytes = BuildCompanion(parts);
+    Companion whole;
+    ASSERT_TRUE(whole.Parse(bytes));
+    ASSERT_TRUE(whole.Verify());
+    const std::size_t last = names.size() - 1;
+    // A byte of the last file's name, far from the first blocks.
+    const std::size_t at = bytes.find(names[last]);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at, 3u * 4096);
+    bytes[at] ^= 0x10;
+    Companion damaged;
+    ASSERT_TRUE(damaged.Parse(bytes));
+    EXPECT_EQ(damaged.File(0), names[0]);
+    EXPECT_FALSE(damaged.Damaged());
+    EXPECT_EQ(damaged.File(last), "");
+    EXPECT_TRUE(damaged.Damaged());
+    EXPECT_FALSE(damaged.Verify());
+
+    Project p;
+    for (int i = 0; i < 300; ++i)
+        p.Write("file" + std::to_string(i) + ".txt", "apple word" + std::to_string(i) + "\r\n");
+    p.Index();
+    const Seen before = SearchOnce(p.Request("apple", SearchType::AnyWord));
+    ASSERT_GT(fs::file_size(p.companion), 4u * 4096);
+    FlipByte(p.companion, fs::file_size(p.companion) / 2);
+    const Seen after = SearchOnce(p.Request("apple", SearchType::AnyWord));
+    EXPECT_EQ(after.end, SearchEnd::Finished);
+    EXPECT_TRUE(after.messages.empty());
+    EXPECT_EQ(after.results, before.results);
+    EXPECT_TRUE(VerifyIndex(p.indexFile).sound);
+}
+
 } // namespace
 } // namespace trovella
