@@ -33,6 +33,12 @@ inline void PutFixed(std::string& out, std::uint64_t n, int bytes) {
         out += static_cast<char>(n >> (8 * i));
 }
 
+// Writes n as `bytes` little-endian bytes over out at `at` (which out holds).
+inline void StoreFixed(std::string& out, std::size_t at, std::uint64_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
+}
+
 // The little-endian number of `bytes` bytes at `at`; the caller has checked that they lie
 // within the buffer.
 inline std::uint64_t LoadFixed(std::string_view buffer, std::size_t at, int bytes) {

@@ -40,8 +40,16 @@ int List(const Args& args) {
         return 2; // as search gives for an index it cannot load
     }
     FileListing listing = ListIndexedFiles(index, order);
-    if (ReloadIfCompanionDamaged(request, host, index))
+    switch (ReloadIfCompanionDamaged(request, host, index)) {
+    case CompanionReload::NotDamaged:
+        break;
+    case CompanionReload::Reloaded:
         listing = ListIndexedFiles(index, order);
+        break;
+    case CompanionReload::Failed:
+        ShowCannotListIndexedFiles(host);
+        return 2;
+    }
     if (!listing.message.empty()) {
         std::printf("%s\n", Shown1252(stdout, listing.message).c_str());
         return 0;

@@ -95,4 +95,11 @@ FoundHead ReadFoundHead(const std::string& path) {
     return head;
 }
 
+bool HeadWasRead(const FoundHead& head) {
+    const auto failed = [](const std::string& text) {
+        return text == "File not found" || text.rfind("Error: ", 0) == 0;
+    };
+    return !failed(head.title) && !failed(head.description);
+}
+
 } // namespace trovella

@@ -34,6 +34,8 @@ std::string FoundFileDescription(const std::string& path, std::size_t limit);
 
 // Both, at the lists' lengths (kOpeningTextLength, kDescriptionLimit).
 FoundHead ReadFoundHead(const std::string& path);
+// Whether head tells what the file holds, rather than that it could not be read then.
+bool HeadWasRead(const FoundHead& head);
 // The same of a document whose text was read from the document cache.
 FoundHead FoundHeadOf(const DocumentText& document);
 

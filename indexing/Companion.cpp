@@ -36,12 +36,6 @@ enum Section {
     kHeadTexts,
 };
 
-// Writes n as `bytes` little-endian bytes over out at `at`.
-void StoreFixed(std::string& out, std::size_t at, std::uint64_t n, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<char>(n >> (8 * i));
-}
-
 // Appends the end of each text (4 bytes, counted from the first) and then, with
 // AppendTexts, the texts; false when they reach 4 GiB.
 template <class Texts, class Get> bool AppendEnds(std::string& out, const Texts& texts, Get get) {
@@ -185,10 +179,10 @@ bool CompanionBelongsTo(const std::string& companionPath, const std::string& ind
     MappedFile file;
     Companion companion;
     IndexFileMark now;
-    return file.Open(companionPath, std::uint64_t{1} << 30, false).ok() &&
-           companion.Parse(file.Bytes()) && companion.Verify() &&
-           MarkIndexFile(indexFile, now, false) &&
-           now.size == companion.Index().size && now.modifiedNs == companion.Index().modifiedNs;
+    return file.Open(companionPath, kMaxCompanionSize, false).ok() &&
+           companion.Parse(file.Bytes()) && companion.Verify() && companion.HasRowChecks() &&
+           MarkIndexFile(indexFile, now, false) && now.size == companion.Index().size &&
+           now.modifiedNs == companion.Index().modifiedNs;
 }
 
 std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {

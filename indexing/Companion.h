@@ -50,6 +50,9 @@
 
 namespace trovella {
 
+// A companion larger than this is not read (one for 30,000 files takes some 10 MB).
+inline constexpr std::uint64_t kMaxCompanionSize = std::uint64_t{1} << 30;
+
 // The companion of the index whose data file is dataFile: beside it, "_data.trvl"
 // replaced by "_companion.trvl"; "" when dataFile does not end in "_data.trvl".
 std::string CompanionPathFor(const std::string& dataFile);
@@ -102,8 +105,8 @@ struct CompanionParts {
 // or more).
 std::string BuildCompanion(const CompanionParts& parts);
 
-// Whether the file at companionPath is a whole, undamaged companion written for the
-// index file at indexFile as it is now (its size and time).
+// Whether the file at companionPath is a whole, undamaged companion that an index run
+// wrote for the index file at indexFile as it is now (its size and time).
 bool CompanionBelongsTo(const std::string& companionPath, const std::string& indexFile);
 
 // The bytes of companion (a whole, undamaged one) with the index file's mark replaced:

@@ -858,7 +858,8 @@ void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64
     if (!MarkIndexFile(textFile_->Path(), parts.index, true))
         return;
     parts.textLength = textLength;
-    parts.title = out_.settings.title;
+    const std::string title = IndexTitle(out_.settings.title); // as the index text has it
+    parts.title = title;
     parts.files.assign(out_.files.begin(), out_.files.end());
     const std::vector<Lexicon::Id> sorted = lexicon_.SortedIds();
     parts.lexicon.reserve(sorted.size());

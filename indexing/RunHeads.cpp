@@ -8,7 +8,7 @@ namespace trovella {
 
 void RunHeads::LoadLast(const std::string& path) {
     lastFiles_.clear();
-    if (!lastFile_.Open(path, std::uint64_t{1} << 30, true).ok() || !last_.Parse(lastFile_.Bytes()))
+    if (!lastFile_.Open(path, kMaxCompanionSize, true).ok() || !last_.Parse(lastFile_.Bytes()))
         return;
     lastFiles_.reserve(last_.NumFiles());
     for (std::size_t i = 0; i < last_.NumFiles(); ++i)
@@ -34,7 +34,7 @@ void RunHeads::AddUnchanged(const std::string& path, std::string_view relative,
     }
     head.head = ReadFoundHead(path);
     FileStamp after;
-    if (StampFile(path, after) && after == stamp && Settled(stamp)) {
+    if (HeadWasRead(head.head) && StampFile(path, after) && after == stamp && Settled(stamp)) {
         head.size = stamp.size;
         head.modifiedNs = stamp.modifiedNs;
     } else {

@@ -33,7 +33,7 @@ std::string ExpandedWordsText(std::vector<std::string> words) {
 
 const std::vector<std::string>* ExpandedWords(const SearchRequest& request,
                                               const SearchResults& results) {
-    if (request.ignoreAccents && !results.matchedWords.empty()) {
+    if (results.ignoreAccents && !results.matchedWords.empty()) {
         std::vector<std::string> typed = results.searchWords;
         std::sort(typed.begin(), typed.end());
         if (typed != results.matchedWords)
@@ -74,7 +74,7 @@ ExtractScanner ReportScanner(const SearchRequest& request, const SearchResults& 
     ExtractScanner scanner;
     scanner.settings.searchWords = results.searchWords;
     scanner.settings.searchType = request.type;
-    scanner.settings.ignoreAccents = request.ignoreAccents;
+    scanner.settings.ignoreAccents = results.ignoreAccents;
     scanner.settings.sizeOfExtractIndex = request.sizeOfExtractIndex;
     scanner.settings.maxNumExtracts = maxNumExtracts;
     return scanner;

@@ -91,9 +91,7 @@ Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& 
     // while a run replaces the index, nor by two searches at once.
     OutputLock lock;
     if (lock.TryLock(lockedFile) == OutputLock::Result::Busy)
-        return Status::Unavailable(
-            "Another run of the program is writing this index or its data file now.  Try "
-            "again when it has finished.");
+        return Status::Unavailable(kIndexBeingWrittenText);
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
     const Status status = RebuildDataFile(fs, index.dataFile, rows, index.NumWords(),
@@ -182,8 +180,10 @@ Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFi
     for (const LexiconLine& line : contents.lexicon.words)
         parts.lexicon.emplace_back(line.word, line.id);
     std::string dataFile = std::move(index.dataFile);
+    std::string companionFile = std::move(index.companionFile);
     index = LoadedIndex::FromParts(parts);
     index.dataFile = std::move(dataFile);
+    index.companionFile = std::move(companionFile);
     if (!index.Image())
         return Status::InvalidInput("Overflow");
     return Status::Ok();
@@ -196,13 +196,12 @@ bool DataFileMatches(const LoadedIndex& index) {
            CheckDataFile(index.dataFile, need - 4, index.TextLength()) == DataFileState::Matches;
 }
 
-// A companion larger than this is not read (one for 30,000 files takes some 10 MB).
-constexpr std::uint64_t kMaxCompanionSize = std::uint64_t{1} << 30;
-
 enum class CompanionFound {
-    None,     // none, or one that is damaged or of another format: the index is read
+    None,     // none, one that is damaged or of another format, or one a search made for
+              // another index file: the index file is read
     Usable,   // it belongs to the index file as it is now
-    Mismatch, // the index file was changed or damaged since its companion was written
+    Mismatch, // the index file was changed or damaged since the index run wrote both
+    Busy,     // an index run is replacing the files now
 };
 
 // The companion beside dataFile, read for indexFile. One whose index file's size or time
@@ -221,32 +220,39 @@ CompanionFound FindCompanion(const std::string& indexFile, const std::string& da
         return CompanionFound::None;
     const IndexFileMark& was = image->companion.Index();
     if (now.size != was.size || now.modifiedNs != was.modifiedNs) {
+        OutputLock lock;
+        if (lock.TryLock(indexFile) == OutputLock::Result::Busy)
+            return CompanionFound::Busy; // the run puts a new index and companion in place
         if (now.size != was.size || !MarkIndexFile(indexFile, now, true) ||
             now.checksum != was.checksum)
-            return CompanionFound::Mismatch;
-        OutputLock lock;
-        if (lock.TryLock(indexFile) != OutputLock::Result::Busy)
-            (void)ReplaceFileWith(path, RestampCompanion(image->file.Bytes(), now), false);
+            // Only an index run writes an index file with its companion, so one that no
+            // longer matches was changed since. A companion a search made is only a copy.
+            return image->companion.HasRowChecks() ? CompanionFound::Mismatch
+                                                   : CompanionFound::None;
+        (void)ReplaceFileWith(path, RestampCompanion(image->file.Bytes(), now), false);
     }
     found = std::move(image);
     return CompanionFound::Usable;
 }
 
 // Keeps the companion that index was built into beside its data file, for the next
-// search; not when an index run holds the files, or the index file changed meanwhile.
+// search, stamped with the index file it was read from (mark: its size and time when the
+// reading began); not when an index run holds the files, or the index file changed
+// meanwhile.
 void SaveCompanion(const std::string& indexFile, const LoadedIndex& index,
                    const IndexFileMark& mark) {
     const std::shared_ptr<const CompanionImage>& image = index.Image();
-    if (!image || image->built.empty())
+    if (!image || image->built.empty() || image->built.size() > kMaxCompanionSize)
         return;
     OutputLock lock;
     IndexFileMark now;
     if (lock.TryLock(indexFile) == OutputLock::Result::Busy ||
-        !MarkIndexFile(indexFile, now, false) || now.size != mark.size ||
+        !MarkIndexFile(indexFile, now, true) || now.size != mark.size ||
         now.modifiedNs != mark.modifiedNs)
         return;
     // A companion that cannot be written costs the next search its time, nothing else.
-    (void)ReplaceFileWith(CompanionPathFor(index.dataFile), image->built, false);
+    (void)ReplaceFileWith(CompanionPathFor(index.dataFile), RestampCompanion(image->built, now),
+                          false);
 }
 
 // The load when the data file matches: only the blocks up to the end of the lexicon and
@@ -274,9 +280,8 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
     std::shared_ptr<const CompanionImage> companion = index.Image();
     if (Status taken = TakeHeader(text, text.size(), mark, index, contents); !taken.ok())
         return taken;
-    if (companion && companion->companion.NumFiles() == index.NumFiles() &&
-        companion->companion.NumWords() == index.NumWords() &&
-        companion->companion.TextLength() == index.TextLength())
+    if (companion && companion->companion.Index().size == mark.size &&
+        companion->companion.Index().modifiedNs == mark.modifiedNs)
         index.SetImage(companion);
 
     std::uint64_t need = 0;
@@ -352,30 +357,41 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     LoadedIndex loaded;
     loaded.dataFile = DataFilePathFor(indexFile);
     std::shared_ptr<const CompanionImage> image;
-    CompanionFound found = FindCompanion(indexFile, loaded.dataFile, request.copyCompanion, image);
-    if (found == CompanionFound::None && !FolderTakesNewFiles(indexFile)) {
-        const std::string cached = CachedDataFilePathFor(indexFile);
-        found = FindCompanion(indexFile, cached, request.copyCompanion, image);
-        if (found != CompanionFound::None)
-            loaded.dataFile = cached;
+    CompanionFound found = CompanionFound::None;
+    if (request.useCompanion) {
+        found = FindCompanion(indexFile, loaded.dataFile, request.copyCompanion, image);
+        if (found == CompanionFound::None && !FolderTakesNewFiles(indexFile)) {
+            const std::string cached = CachedDataFilePathFor(indexFile);
+            found = FindCompanion(indexFile, cached, request.copyCompanion, image);
+            if (found != CompanionFound::None)
+                loaded.dataFile = cached;
+        }
     }
-    if (found == CompanionFound::Mismatch) {
-        host.Message(CompanionMismatchText(indexFile), "Error", MsgIcon::Critical, MsgButtons::Ok);
-        host.SetLabel(Field::SearchableWords, "The index file does not match its companion file.");
+    if (found == CompanionFound::Busy || found == CompanionFound::Mismatch) {
+        const std::string text = found == CompanionFound::Busy ? std::string(kIndexBeingWrittenText)
+                                                               : CompanionMismatchText(indexFile);
+        host.Message(text, "Error", MsgIcon::Critical, MsgButtons::Ok);
+        host.SetLabel(Field::SearchableWords, text);
         return false;
     }
     if (found == CompanionFound::Usable) {
         loaded.SetImage(image);
         loaded.companionFile = CompanionPathFor(loaded.dataFile);
+        // The data file of an index in a folder that takes no new files may lie in the
+        // cache folder, beside a companion that lies with the index.
+        if (!DataFileMatches(loaded) && !FolderTakesNewFiles(indexFile))
+            loaded.dataFile = CachedDataFilePathFor(indexFile);
         if (DataFileMatches(loaded)) {
             ShowLoaded(loaded, host);
             index = std::move(loaded);
             return true;
         }
+        loaded.dataFile = DataFilePathFor(indexFile);
     }
 
+    // The index file is read: its size and time now tell whether it changed by the end.
     IndexFileMark mark;
-    if (!MarkIndexFile(indexFile, mark, true))
+    if (!MarkIndexFile(indexFile, mark, false))
         mark = IndexFileMark{};
     if (found == CompanionFound::None) {
         bool fast = LoadWithoutRows(indexFile, mark, loaded);
@@ -425,24 +441,29 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     return true;
 }
 
-bool ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
+                                         LoadedIndex& index) {
     if (!index.CompanionDamaged())
-        return false;
-    // It is only a copy of what the index file holds: made again, not reported.
-    std::error_code ec;
-    std::filesystem::remove(index.companionFile, ec);
+        return CompanionReload::NotDamaged;
+    // It is only a copy of what the index file holds: made again, not reported. The load
+    // passes it by and writes the new one over it.
+    IndexLoadRequest again = request;
+    again.useCompanion = false;
     LoadedIndex reloaded;
-    if (!LoadIndex(request, host, reloaded))
-        return false;
+    if (!LoadIndex(again, host, reloaded))
+        return CompanionReload::Failed;
     index = std::move(reloaded);
-    return true;
+    return CompanionReload::Reloaded;
 }
 
 std::string CompanionMismatchText(const std::string& indexFile) {
+    const std::string data = DataFilePathFor(indexFile);
     return "The index file " + Utf8To1252(indexFile) +
            " does not match its companion file: it was changed or damaged after it was "
            "written." +
-           kCrLf + "Try using the index module to recreate the index file.";
+           kCrLf + "Try using the index module to recreate the index file." + kCrLf +
+           "If another index file was copied over it, delete " +
+           Utf8To1252(CompanionPathFor(data)) + " to search that one.";
 }
 
 } // namespace trovella

@@ -70,7 +70,14 @@ struct IndexLoadRequest {
     // Read the companion into memory rather than map it: a window keeps its index for
     // as long as it is open, and must not depend on the file staying as it is.
     bool copyCompanion = true;
+    // Look for a companion; false loads from the index file and writes a new one.
+    bool useCompanion = true;
 };
+
+// Why a load or a search of an index that an index run is replacing now is refused.
+inline constexpr const char* kIndexBeingWrittenText =
+    "Another run of the program is writing this index or its data file now.  Try again when "
+    "it has finished.";
 
 // The whole load. True when the index is usable (file list and lexicon read, data file
 // valid); index then holds it. False after a message: index is left as it was, and only
@@ -108,9 +115,13 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
                      LoadedIndex& index, const IndexFileMark& mark);
 
 // After index was read for a search or a listing: when a part of its companion turned
-// out damaged, deletes the companion and loads the index again from its index file (which
-// makes a new companion), and returns true: the caller then does its work again.
-bool ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
+// out damaged, loads the index again from its index file (which
+// makes a new companion): the caller then does its work again.
+// Failed: the index could not be loaded again (its message was shown); the caller shows
+// nothing of what it read.
+enum class CompanionReload { NotDamaged, Reloaded, Failed };
+CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
+                                         LoadedIndex& index);
 
 // The message of an index file that does not match its companion.
 std::string CompanionMismatchText(const std::string& indexFile);

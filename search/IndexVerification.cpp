@@ -152,7 +152,7 @@ private:
     void CheckCompanion() {
         const std::string path = CompanionPathFor(dataFile_);
         MappedFile file;
-        const Status opened = file.Open(path, UINT64_MAX, true);
+        const Status opened = file.Open(path, kMaxCompanionSize, true);
         if (opened.code() == StatusCode::kUnavailable) {
             Found("There is no companion file: the first search makes it from the index file.");
             return;
@@ -164,8 +164,10 @@ private:
             return;
         }
         IndexFileMark mark;
-        if (!MarkIndexFile(indexFile_, mark, true))
+        if (!MarkIndexFile(indexFile_, mark, true)) {
+            Fault("The index file " + indexFile_ + " cannot be read.");
             return;
+        }
         const IndexFileMark& was = companion.Index();
         if (mark.checksum != was.checksum) {
             Fault(mark.size == was.size && mark.modifiedNs == was.modifiedNs

@@ -28,6 +28,18 @@ std::vector<std::string> LoadedIndex::Files() const {
     return files;
 }
 
+std::int64_t LoadedIndex::FindFile(std::string_view relative, bool ignoreCase) const {
+    const std::string wanted = ignoreCase ? LowerCase(relative) : std::string(relative);
+    for (std::size_t i = 0; i < NumFiles(); ++i) {
+        const std::string_view file = File(i);
+        // LowerCase keeps the length, so only texts of the same length can match.
+        if (file.size() == wanted.size() &&
+            (ignoreCase ? LowerCase(file) == wanted : file == wanted))
+            return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
 std::int32_t LoadedIndex::RowOf(std::string_view word) const {
     const std::size_t k = LowerBound(word);
     if (k >= LexiconSize() || Word(k) != word)
@@ -35,23 +47,38 @@ std::int32_t LoadedIndex::RowOf(std::string_view word) const {
     return static_cast<std::int32_t>(WordRow(k));
 }
 
+const LoadedIndex::WordsWithoutAccentsOrder& LoadedIndex::AccentFreeOrder() const {
+    if (!withoutAccents_) {
+        auto made = std::make_shared<WordsWithoutAccentsOrder>();
+        made->words.reserve(LexiconSize());
+        for (std::size_t k = 0; k < LexiconSize(); ++k)
+            made->words.push_back(WithoutAccents(Word(k)));
+        made->order.resize(LexiconSize());
+        for (std::size_t k = 0; k < LexiconSize(); ++k)
+            made->order[k] = static_cast<std::uint32_t>(k);
+        std::stable_sort(
+            made->order.begin(), made->order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return made->words[a] < made->words[b]; });
+        withoutAccents_ = std::move(made);
+    }
+    return *withoutAccents_;
+}
+
 std::vector<std::size_t> LoadedIndex::WordsWithoutAccents(std::string_view word,
                                                           bool prefix) const {
-    const std::string plain = RemoveAccents(word);
-    // Every word that can match begins with the letters before the first that some
-    // accented letter stands for: only that stretch of the lexicon is looked at.
-    constexpr std::string_view kAccentable = "acdeinosuyzACDEINOSUYZ";
-    const std::string_view fixed =
-        std::string_view(plain).substr(0, std::min(plain.find_first_of(kAccentable), plain.size()));
+    const WordsWithoutAccentsOrder& plain = AccentFreeOrder();
+    const std::string wanted = WithoutAccents(word);
+    auto it = std::lower_bound(
+        plain.order.begin(), plain.order.end(), wanted,
+        [&](std::uint32_t k, const std::string& key) { return plain.words[k] < key; });
     std::vector<std::size_t> found;
-    for (std::size_t k = LowerBound(fixed); k < LexiconSize(); ++k) {
-        const std::string_view w = Word(k);
-        if (w.substr(0, fixed.size()) != fixed)
+    for (; it != plain.order.end(); ++it) {
+        const std::string& w = plain.words[*it];
+        if (prefix ? w.compare(0, wanted.size(), wanted) != 0 : w != wanted)
             break;
-        if (prefix ? w.size() >= plain.size() && RemoveAccents(w.substr(0, plain.size())) == plain
-                   : w.size() == plain.size() && RemoveAccents(w) == plain)
-            found.push_back(k);
+        found.push_back(*it);
     }
+    std::sort(found.begin(), found.end()); // lexicon order
     return found;
 }
 

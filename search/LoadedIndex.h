@@ -46,6 +46,9 @@ public:
     bool MayOpen(std::size_t i) const;
     // The file list as texts.
     std::vector<std::string> Files() const;
+    // The first file (0-based) whose path is relative, compared exactly or without regard
+    // to letter case; -1 when there is none.
+    std::int64_t FindFile(std::string_view relative, bool ignoreCase) const;
 
     // The lexicon: words (lower case, letters only, Windows-1252) in strictly ascending
     // byte order, each with its 1-based row in the data file.
@@ -83,10 +86,22 @@ public:
     bool CompanionDamaged() const { return image_ && image_->companion.Damaged(); }
 
     const std::shared_ptr<const CompanionImage>& Image() const { return image_; }
-    void SetImage(std::shared_ptr<const CompanionImage> image) { image_ = std::move(image); }
+    void SetImage(std::shared_ptr<const CompanionImage> image) {
+        image_ = std::move(image);
+        withoutAccents_.reset();
+    }
 
 private:
+    // The lexicon's words without accents, and the lexicon's k in their order: made the
+    // first time an accent-blind search needs them.
+    struct WordsWithoutAccentsOrder {
+        std::vector<std::string> words; // by k
+        std::vector<std::uint32_t> order;
+    };
+    const WordsWithoutAccentsOrder& AccentFreeOrder() const;
+
     std::shared_ptr<const CompanionImage> image_;
+    mutable std::shared_ptr<const WordsWithoutAccentsOrder> withoutAccents_;
 };
 
 } // namespace trovella

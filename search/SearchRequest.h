@@ -34,7 +34,9 @@ struct SearchRequest {
 // The result of the last search, read by the reports and never changed by them.
 struct SearchResults {
     std::vector<std::string> searchWords; // the actual search words (after stems)
-    // With accents ignored: the indexed words the search words matched, in lexicon order.
+    // Whether the search ignored accents, and then the indexed words the search words
+    // matched, in lexicon order: the reports follow the search, not the check box now.
+    bool ignoreAccents = false;
     std::vector<std::string> matchedWords;
     std::vector<std::string> filesFound;   // relative paths ('/'), result order, at most 500
     std::vector<std::string> titles;       // as GetHtmlTitle returned them (not decoded),

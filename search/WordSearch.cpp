@@ -128,11 +128,7 @@ bool Searcher::CheckTopFolder(const SearchRequest& request) {
 
 bool Searcher::CheckSingleFileIndexed(const SearchRequest& request, const std::string& title) {
     const LoadedIndex& index = session_.index;
-    const std::string wanted = LowerCase(RelativeSingleFile(request));
-    bool found = false;
-    for (std::size_t i = 0; i < index.NumFiles() && !found; ++i)
-        found = index.File(i).size() == wanted.size() && LowerCase(index.File(i)) == wanted;
-    if (!found) {
+    if (index.FindFile(RelativeSingleFile(request), true) < 0) {
         host_.Message(GetText(TextId::FileNotIndexed), title, MsgIcon::Information, MsgButtons::Ok);
         return false;
     }
@@ -213,8 +209,22 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     load.indexFile = request.indexFile;
     load.copyCompanion = session_.copyCompanion;
     load.searchButtonCaption = request.searchButtonCaption;
-    if (!control_.abort && ReloadIfCompanionDamaged(load, host_, session_.index))
+    if (control_.abort)
+        return outcome;
+    switch (ReloadIfCompanionDamaged(load, host_, session_.index)) {
+    case CompanionReload::NotDamaged:
+        break;
+    case CompanionReload::Reloaded:
         outcome = SearchOnce(request);
+        break;
+    case CompanionReload::Failed: // its message was shown; nothing read may stand
+        session_.indexLoaded = false;
+        ClearResults();
+        SetResults("");
+        outcome.end = SearchEnd::NotLoaded;
+        outcome.reportDue = false;
+        break;
+    }
     return outcome;
 }
 
@@ -310,11 +320,8 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     Scope scope;
     scope.singleFile = request.searchSingleFile;
     if (request.searchSingleFile) {
-        const std::string wanted = RelativeSingleFile(request);
-        scope.single = -1;
-        for (std::size_t i = 0; i < numFiles && scope.single < 0; ++i)
-            if (session_.index.File(i) == wanted)
-                scope.single = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t i = session_.index.FindFile(RelativeSingleFile(request), false);
+        scope.single = i < 0 ? -1 : i + 1;
     }
 
     // Totals in 32 bits: 255 per word, so any realistic number of words fits.
@@ -327,6 +334,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
         return false;
     case RowsRead::Failed:
         failed_ = true;
+        ClearResults();
         SetResults(std::string(kCrLf) + "The search could not be completed.");
         SetCaption("Search");
         return true;
@@ -350,6 +358,7 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
     SearchResults& r = session_.results;
     r = SearchResults{};
     r.searchWords = words;
+    r.ignoreAccents = request.ignoreAccents;
     if (request.ignoreAccents)
         r.matchedWords = std::move(matched);
     r.numFilesIndexed = static_cast<std::uint32_t>(numFiles);
@@ -370,10 +379,16 @@ bool Searcher::RunSearch(const SearchRequest& request, const std::vector<std::st
 // reports never read a stale listing under a "nothing found" text.
 void Searcher::FinishWithNothingFound(const SearchRequest& request,
                                       const std::vector<std::string>& words) {
+    ClearResults();
+    Finish(request, words);
+}
+
+void Searcher::ClearResults() {
     session_.results = SearchResults{};
     session_.results.numFilesIndexed = static_cast<std::uint32_t>(session_.index.NumFiles());
     session_.numFilesFound = 0;
-    Finish(request, words);
+    session_.numFilesFoundText.clear();
+    host_.SetLabel(Field::NumFilesFound, "");
 }
 
 // Looks up the words' rows in the lexicon (with accents ignored, the rows of every word
@@ -427,15 +442,16 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
                       "Error", MsgIcon::Critical, MsgButtons::Ok);
         return RowsRead::Failed;
     }
-    std::vector<std::uint32_t> added; // the rows "Any word" has added
+    // The rows "Any word" has added: with accents ignored, search words can share them.
+    std::vector<bool> added(index.NumWords() + 1u, false);
     for (std::size_t i = 0; i < n; ++i) {
         if (effective != SearchType::AnyWord)
             occurrences[i].assign(numFiles, 0);
         for (const std::uint32_t r : rows[i]) {
-            if (effective == SearchType::AnyWord) {
-                if (std::find(added.begin(), added.end(), r) != added.end())
+            if (effective == SearchType::AnyWord && r < added.size()) {
+                if (added[r])
                     continue;
-                added.push_back(r);
+                added[r] = true;
             }
             row.assign(numFiles, 0);
             // A row beyond the matrix (a lexicon that does not fit its data file) reads

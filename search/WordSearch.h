@@ -58,8 +58,8 @@ enum class SearchEnd {
     NotLoaded, // the index could not be loaded
     Quit,      // the abort request ended the search: nothing listed, results unchanged
     Finished,  // the search ran to its end (possibly stopped, possibly nothing found)
-    Failed,    // the data file could not be read or is damaged (a message was shown): the
-               // results of the last search stay
+    Failed,    // the data file could not be read or is damaged (a message was shown):
+               // nothing is listed
 };
 
 struct SearchOutcome {
@@ -155,6 +155,9 @@ private:
                             std::uint32_t& unreadable);
     void FinishWithNothingFound(const SearchRequest& request,
                                 const std::vector<std::string>& words);
+    // Empties the results and the count, so that no report reads those of an earlier
+    // search.
+    void ClearResults();
     // Lists found file k, which is indexed file `file` and has stamp.
     bool ListFoundFile(const SearchRequest& request, std::size_t k, std::size_t file,
                        const FileStamp& stamp);

@@ -18,8 +18,14 @@ int main() {
         if (const htmlEntityDesc* entity = htmlEntityValueLookup(value))
             entities.emplace_back(reinterpret_cast<const char*>(entity->name), entity->value);
     std::sort(entities.begin(), entities.end());
+    // HTML 4 names 253 characters: fewer would mean that two names share one and the
+    // lookup by value lost one of them.
+    if (entities.size() != 253) {
+        std::fprintf(stderr, "html_entity_table: %zu named references, not 253\n", entities.size());
+        return 1;
+    }
     std::printf("// Made by HtmlEntityTable from libxml2's table: do not edit.\n");
     for (const auto& [name, value] : entities)
         std::printf("{\"%s\", %u},\n", name.c_str(), value);
-    return entities.empty() ? 1 : 0;
+    return 0;
 }

@@ -113,9 +113,9 @@ SearchWindow::SearchWindow()
       searchTypeLabel(Label(this, "lblSearchType", "Search type:", 105, 2520, 1380, 330)),
       searchTypeCombo(DropDown(this, "cboSearchType", 1575, 2460, 1665, 360)),
       ignoreAccentsCheckBox(
-          Check(this, "chkIgnoreAccents", "Ignore accents", 3345, 2527, 1500, 225)),
-      searchableWordsLabel(Label(this, "lblSearchableWords", "", 4900, 2460, 4400, 330)),
-      numFilesFoundLabel(Label(this, "lblNumFilesFound", "", 4900, 2775, 4400, 330)),
+          Check(this, "chkIgnoreAccents", "Ignore accents", 3310, 2527, 1420, 225)),
+      searchableWordsLabel(Label(this, "lblSearchableWords", "", 4760, 2460, 4540, 330)),
+      numFilesFoundLabel(Label(this, "lblNumFilesFound", "", 4760, 2775, 4540, 330)),
       sortMatchesCheckBox(Check(this, "chkSortMatches",
                                 "Sort files found by search word occurrence", 105, 2940, 4110,
                                 225)),
@@ -900,8 +900,17 @@ void SearchWindow::ShowIndexedFiles() {
     IndexLoadRequest reload;
     reload.indexFile = sessionIndexFile_;
     reload.searchButtonCaption = ToEngine(searchButton->text());
-    if (ReloadIfCompanionDamaged(reload, host, session.index))
+    switch (ReloadIfCompanionDamaged(reload, host, session.index)) {
+    case CompanionReload::NotDamaged:
+        break;
+    case CompanionReload::Reloaded:
         listing = ListIndexedFiles(session.index, order);
+        break;
+    case CompanionReload::Failed:
+        session.indexLoaded = false;
+        ShowCannotListIndexedFiles(host);
+        return;
+    }
     if (!listing.message.empty()) {
         host.Message(listing.message, kListIndexedFilesCaption, MsgIcon::Information,
                      MsgButtons::Ok);
