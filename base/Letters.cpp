@@ -117,14 +117,6 @@ std::string RemoveAccents(std::string_view text) {
     return out;
 }
 
-std::string WithoutAccents(std::string_view text) {
-    std::string out = RemoveAccents(text);
-    for (char& c : out)
-        if (c == '\x8E' || c == '\x9E')
-            c = c == '\x8E' ? 'Z' : 'z';
-    return out;
-}
-
 std::string TransliterateUmlauts(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);

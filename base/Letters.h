@@ -62,9 +62,6 @@ void LowerCaseInPlace(char* data, std::size_t size);
 
 // Each accented letter replaced by its plain equivalent.
 std::string RemoveAccents(std::string_view text);
-// The letters as an accent-blind search compares them: RemoveAccents, and "Ž", "ž" (which
-// the plain-equivalents table leaves) as "Z", "z". One letter stays one letter.
-std::string WithoutAccents(std::string_view text);
 // Each umlaut letter replaced by its two-letter transliteration ("ß" -> "ss").
 std::string TransliterateUmlauts(std::string_view text);
 // RemoveAccents(TransliterateUmlauts(text)).

@@ -34,7 +34,7 @@ const std::array<char, 256>& MatchChars(bool ignoreAccents = false) {
         t.fill(' ');
         for (char c : kAllLetters) {
             const std::string lower = LowerCase(std::string_view(&c, 1));
-            t[U(c)] = (plain ? WithoutAccents(lower) : lower)[0];
+            t[U(c)] = (plain ? RemoveAccents(lower) : lower)[0];
         }
         return t;
     };
@@ -295,7 +295,7 @@ void ExtractScanner::ScanFile(const std::string& path) {
     words_ = settings.searchWords;
     if (settings.ignoreAccents)
         for (std::string& w : words_)
-            w = WithoutAccents(w);
+            w = RemoveAccents(w);
     matchChars_ = &MatchChars(settings.ignoreAccents);
     const auto& words = words_;
     phrase_.clear();
@@ -760,7 +760,7 @@ bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const s
 }
 
 std::string ExtractScanner::Comparable(std::string_view text) const {
-    return settings.ignoreAccents ? WithoutAccents(LowerCase(text)) : LowerCase(text);
+    return settings.ignoreAccents ? RemoveAccents(LowerCase(text)) : LowerCase(text);
 }
 
 int ExtractScanner::UpdateTenth(std::int64_t chunkStart, std::size_t position,

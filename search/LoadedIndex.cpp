@@ -52,7 +52,7 @@ const LoadedIndex::WordsWithoutAccentsOrder& LoadedIndex::AccentFreeOrder() cons
         auto made = std::make_shared<WordsWithoutAccentsOrder>();
         made->words.reserve(LexiconSize());
         for (std::size_t k = 0; k < LexiconSize(); ++k)
-            made->words.push_back(WithoutAccents(Word(k)));
+            made->words.push_back(RemoveAccents(Word(k)));
         made->order.resize(LexiconSize());
         for (std::size_t k = 0; k < LexiconSize(); ++k)
             made->order[k] = static_cast<std::uint32_t>(k);
@@ -67,7 +67,7 @@ const LoadedIndex::WordsWithoutAccentsOrder& LoadedIndex::AccentFreeOrder() cons
 std::vector<std::size_t> LoadedIndex::WordsWithoutAccents(std::string_view word,
                                                           bool prefix) const {
     const WordsWithoutAccentsOrder& plain = AccentFreeOrder();
-    const std::string wanted = WithoutAccents(word);
+    const std::string wanted = RemoveAccents(word);
     auto it = std::lower_bound(
         plain.order.begin(), plain.order.end(), wanted,
         [&](std::uint32_t k, const std::string& key) { return plain.words[k] < key; });

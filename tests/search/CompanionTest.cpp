@@ -4,6 +4,7 @@
 
 #include "indexing/Companion.h"
 
+#include "base/OutputLock.h"
 #include "indexing/IndexRun.h"
 #include "reports/TextReport.h"
 #include "search/FileListing.h"
@@ -224,7 +225,6 @@ TEST(Companion, DamageIsToldNeverAnswered) {
         std::string message;  // the start of the one message; "" for none
         std::string verified; // a piece of verify's fault; "" when it finds the index sound
     };
-    const std::string mismatch = "The index file ";
     const std::vector<Case> cases = {
         {"index file cut short",
          [](const Project& p) { fs::resize_file(p.indexFile, fs::file_size(p.indexFile) - 7); },
@@ -247,6 +247,18 @@ TEST(Companion, DamageIsToldNeverAnswered) {
          [](const Project& p) { SetModified(p.indexFile, 1500000000); }, SearchEnd::Finished, "",
          ""},
         {"indexed again", [](const Project& p) { p.Index(); }, SearchEnd::Finished, "", ""},
+        {"another index copied over one whose companion a search made",
+         [](const Project& p) {
+             fs::remove(p.companion);
+             SearchOnce(p.Request("apple", SearchType::AnyWord)); // makes one
+             Project other;
+             other.Write("a.txt", "apple\r\n");
+             other.Write("b.txt", "apple apple\r\n");
+             other.Index();
+             fs::copy_file(other.indexFile, p.indexFile, fs::copy_options::overwrite_existing);
+             fs::copy_file(other.dataFile, p.dataFile, fs::copy_options::overwrite_existing);
+         },
+         SearchEnd::Finished, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +293,23 @@ TEST(Companion, DamageIsToldNeverAnswered) {
             EXPECT_EQ(after.messages[0].icon, MsgIcon::Critical);
         }
     }
+}
+
+// While an index run holds the files, a companion that no longer matches may be the old one
+// of the files being replaced: the search says so instead of calling the index damaged.
+TEST(Companion, AnIndexRunWritingTheFilesIsToldAsSuch) {
+    Project p;
+    p.Write("a.txt", "apple\r\n");
+    p.Index();
+    SetModified(p.indexFile, 1500000000);
+    OutputLock run;
+    ASSERT_EQ(run.TryLock(p.indexFile), OutputLock::Result::Locked);
+    const Seen seen = SearchOnce(p.Request("apple", SearchType::AnyWord));
+    EXPECT_EQ(seen.end, SearchEnd::NotLoaded);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0].text, kIndexBeingWrittenText);
+    run.Unlock();
+    EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).end, SearchEnd::Finished);
 }
 
 // A block of a large companion is checked when it is first read: a damaged one marks the
