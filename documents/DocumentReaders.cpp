@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <system_error>
 
 namespace trovella {
@@ -323,7 +325,37 @@ Status ReadDocumentBytes(const std::string& bytes, DocumentKind kind, DocumentTe
     return status;
 }
 
-constexpr DocumentReaders kReaders = {ReadDocumentFile, ReadDocumentBytes};
+// The module's entry points: no exception leaves the module, which may run beside another
+// copy of the C++ runtime (trvl has its own built in).
+template <class Source>
+Status Guarded(Status (*read)(const Source&, DocumentKind, DocumentText&, const DocumentLimits&),
+               const Source& source, DocumentKind kind, DocumentText& out,
+               const DocumentLimits& limits) {
+    try {
+        return read(source, kind, out, limits);
+    } catch (const std::bad_alloc&) {
+        out = DocumentText();
+        return Status::IoError("not enough memory to read the document");
+    } catch (const std::exception& e) {
+        out = DocumentText();
+        return Status::IoError(e.what());
+    } catch (...) {
+        out = DocumentText();
+        return Status::IoError("the document could not be read");
+    }
+}
+
+Status GuardedFile(const std::string& path, DocumentKind kind, DocumentText& out,
+                   const DocumentLimits& limits) {
+    return Guarded(ReadDocumentFile, path, kind, out, limits);
+}
+
+Status GuardedBytes(const std::string& bytes, DocumentKind kind, DocumentText& out,
+                    const DocumentLimits& limits) {
+    return Guarded(ReadDocumentBytes, bytes, kind, out, limits);
+}
+
+constexpr DocumentReaders kReaders = {GuardedFile, GuardedBytes};
 
 } // namespace
 
