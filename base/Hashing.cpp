@@ -27,4 +27,8 @@ std::uint64_t Checksum::Digest() const {
     return XXH3_64bits_digest(&state_->xxh);
 }
 
+void Checksum::Reset() {
+    XXH3_64bits_reset(&state_->xxh);
+}
+
 } // namespace trovella

@@ -31,6 +31,8 @@ public:
     Checksum& operator=(const Checksum&) = delete;
     void Update(std::string_view bytes);
     std::uint64_t Digest() const;
+    // Starts again, as a new Checksum.
+    void Reset();
 
 private:
     struct State;

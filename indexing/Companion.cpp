@@ -85,13 +85,19 @@ bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecks
     return !in.bad() && read == mark.size;
 }
 
-void RowChecksum::Add(std::uint32_t column, std::uint8_t value) {
-    PutFixed(bytes_, column, 4);
-    bytes_ += static_cast<char>(value);
+void RowChecksum::Flush() {
+    checksum_.Update(std::string_view(piece_, used_));
+    used_ = 0;
 }
 
-std::uint64_t RowChecksum::Digest() const {
-    return Checksum64(bytes_);
+std::uint64_t RowChecksum::Digest() {
+    Flush();
+    return checksum_.Digest();
+}
+
+void RowChecksum::Clear() {
+    used_ = 0;
+    checksum_.Reset();
 }
 
 std::uint64_t RowChecksumOf(const std::uint8_t* row, std::size_t width) {

@@ -38,6 +38,7 @@
 // reads as empty and marks the companion Damaged(): whatever was read from it since
 // Parse must not be trusted. One companion is read by one thread at a time.
 
+#include "base/Hashing.h"
 #include "base/Status.h"
 #include "documents/FoundFileHead.h"
 
@@ -77,14 +78,26 @@ struct StoredHead {
 };
 
 // The checksum of one data-file row, from its nonzero values in column order.
+// The checksum of the bytes: per value its column (4 bytes, little-endian) and the value.
 class RowChecksum {
 public:
-    void Add(std::uint32_t column, std::uint8_t value);
-    std::uint64_t Digest() const;
-    void Clear() { bytes_.clear(); }
+    void Add(std::uint32_t column, std::uint8_t value) {
+        if (used_ + 5 > kPiece)
+            Flush();
+        for (int i = 0; i < 4; ++i)
+            piece_[used_++] = static_cast<char>(column >> (8 * i));
+        piece_[used_++] = static_cast<char>(value);
+    }
+    std::uint64_t Digest();
+    void Clear();
 
 private:
-    std::string bytes_;
+    static constexpr std::size_t kPiece = 4095; // whole values only
+    void Flush();
+
+    char piece_[kPiece];
+    std::size_t used_ = 0;
+    Checksum checksum_;
 };
 
 // RowChecksum of a whole row of bytes.
