@@ -516,7 +516,8 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                 }
                 total += v;
             }
-            if (total >= 1 && effective == SearchType::ExactPhrase) {
+            const bool tested = total >= 1 && effective == SearchType::ExactPhrase;
+            if (tested) {
                 const std::string path = ExistingFile(request.topFolder, k);
                 if (path.empty())
                     ++unreadable;
@@ -531,11 +532,15 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                 }
             }
             totals[k] = total;
-            host_.Yield();
-            if (control_.stop) {
-                control_.stop = false;
-                stopped_ = true;
-                break;
+            // Adding up the rows of a file takes no time: the window is let live after
+            // every file read, and every 256 files besides.
+            if (tested || k % 256 == 0) {
+                host_.Yield();
+                if (control_.stop) {
+                    control_.stop = false;
+                    stopped_ = true;
+                    break;
+                }
             }
         }
         if (scope.IsTheSingleFile(k))
