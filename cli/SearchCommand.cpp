@@ -30,25 +30,6 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
-// The text report's window for a terminal: the whole text, printed at the end.
-class StringReportDisplay : public ReportDisplay {
-public:
-    std::string text;
-    void Start(const std::string&, const std::string&) override { text.clear(); }
-    void Output(const std::string& t, int numCrLfs, bool) override {
-        text += t;
-        for (int i = 0; i < numCrLfs; ++i)
-            text += kCrLf;
-    }
-    bool IsVisible() const override { return true; }
-    bool BufferFull() const override { return false; }
-    void ShowEnd() override {}
-    void ShowBeginning() override {}
-    void Repaint() override {}
-    std::size_t TextLength() const override { return text.size(); }
-    void CutTo(std::size_t length) override { text.resize(std::min(length, text.size())); }
-};
-
 // Fills request from args; "" on success, else what is wrong. reportFile: the page's
 // path given with --report html=FILE.
 std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::string& reportFile) {

@@ -37,6 +37,28 @@ public:
     virtual void CutTo(std::size_t length) = 0;
 };
 
+// The text report kept whole in a string, for a terminal or a test: nothing is ever full
+// or closed.
+class StringReportDisplay : public ReportDisplay {
+public:
+    std::string text;
+    void Start(const std::string&, const std::string&) override { text.clear(); }
+    void Output(const std::string& t, int numCrLfs, bool) override {
+        text += t;
+        for (int i = 0; i < numCrLfs; ++i)
+            text += "\r\n";
+    }
+    bool IsVisible() const override { return true; }
+    bool BufferFull() const override { return false; }
+    void ShowEnd() override {}
+    void ShowBeginning() override {}
+    void Repaint() override {}
+    std::size_t TextLength() const override { return text.size(); }
+    void CutTo(std::size_t length) override {
+        text.resize(length < text.size() ? length : text.size());
+    }
+};
+
 inline constexpr const char* kTextReportCaption = "Search results";
 inline constexpr const char* kReportBufferFull = "THE REPORT BUFFER IS FULL.";
 // Files larger than this show "Searching file ..." while they are scanned.

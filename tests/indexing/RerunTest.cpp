@@ -31,13 +31,6 @@ using test::ScriptedHost;
 using test::TempDir;
 using Project = test::RunProject;
 
-// Sets the file's modification time well apart from anything a write made: a change
-// of content within one tick of the clock then still gives another stamp.
-void SetModified(const std::string& path, std::int64_t seconds) {
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 class Rerun : public ::testing::Test {
 protected:
     Project p;
@@ -119,7 +112,7 @@ TEST_F(Rerun, EveryKindOfChangeGivesTheFilesOfAFreshRun) {
     }
     std::int64_t clock = 1000000000;
     for (const std::string& f : files)
-        SetModified(p.Path(f), clock);
+        test::SetModified(p.Path(f), clock);
 
     IndexRunOutcome out = Run();
     ASSERT_EQ(out.end, IndexRunEnd::Completed);
@@ -154,7 +147,7 @@ TEST_F(Rerun, EveryKindOfChangeGivesTheFilesOfAFreshRun) {
                 case 4: // renamed
                     fs::rename(path, p.Path(f + ".moved.txt"));
                     files.push_back(f + ".moved.txt");
-                    SetModified(p.Path(files.back()), ++clock);
+                    test::SetModified(p.Path(files.back()), ++clock);
                     break;
                 default: // turned binary
                     p.Write(f, std::string("\x01\x02\x03\x04\x05\x06", 6) + text());
@@ -162,11 +155,11 @@ TEST_F(Rerun, EveryKindOfChangeGivesTheFilesOfAFreshRun) {
                 }
             }
             if (fs::exists(path))
-                SetModified(path, ++clock);
+                test::SetModified(path, ++clock);
         }
         const std::string added = "b/added" + std::to_string(round) + ".txt";
         p.Write(added, text());
-        SetModified(p.Path(added), ++clock);
+        test::SetModified(p.Path(added), ++clock);
         files.push_back(added);
 
         out = Run(round % 2 ? 1 : 8);
@@ -184,8 +177,8 @@ TEST_F(Rerun, EveryKindOfChangeGivesTheFilesOfAFreshRun) {
 TEST_F(Rerun, NothingChangedKeepsTheFilesOfTheLastRun) {
     p.Write("a.txt", "apple pear\r\n");
     p.Write("sub.txt", "plum\r\n");
-    SetModified(p.Path("a.txt"), 1000000000);
-    SetModified(p.Path("sub.txt"), 1000000000);
+    test::SetModified(p.Path("a.txt"), 1000000000);
+    test::SetModified(p.Path("sub.txt"), 1000000000);
     ASSERT_EQ(Run().end, IndexRunEnd::Completed);
     struct stat before {};
     ASSERT_EQ(stat(p.IndexPath().c_str(), &before), 0);
@@ -206,7 +199,7 @@ TEST_F(Rerun, NothingChangedKeepsTheFilesOfTheLastRun) {
     const std::string data = ReadAll(p.DataPath());
     fs::remove(p.DataPath());
     std::ofstream(p.DataPath(), std::ios::binary) << data;
-    SetModified(p.DataPath(), 1000000000); // another stamp, even within one clock tick
+    test::SetModified(p.DataPath(), 1000000000); // another stamp, even within one clock tick
     IndexRunOutcome rewritten = Run();
     EXPECT_EQ(rewritten.end, IndexRunEnd::Completed);
     struct stat third {};
@@ -226,7 +219,7 @@ TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
     p.Write("b.txt", "plum plum kiwi\r\n");
     p.Write("pic.bin", std::string("\x01\x02\x03\x04\x05", 5));
     for (const char* f : {"a.txt", "b.txt", "pic.bin"})
-        SetModified(p.Path(f), 1000000000);
+        test::SetModified(p.Path(f), 1000000000);
     ASSERT_EQ(Run().end, IndexRunEnd::Completed);
     const std::string store = StorePath();
     const std::string good = ReadAll(store);
@@ -277,8 +270,8 @@ TEST_F(Rerun, DamagedOrForeignStoresAreNotUsed) {
 TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
     p.Write("a.txt", "apple\r\n");
     p.Write("b.txt", "before\r\n");
-    SetModified(p.Path("a.txt"), 1000000000);
-    SetModified(p.Path("b.txt"), 1000000000);
+    test::SetModified(p.Path("a.txt"), 1000000000);
+    test::SetModified(p.Path("b.txt"), 1000000000);
     ASSERT_EQ(Run().end, IndexRunEnd::Completed);
 
     // Changed once the counting pass has counted the files, whether the store holds the
@@ -310,7 +303,7 @@ TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
         const IndexRunOutcome next = Run();
         EXPECT_EQ(next.unchangedFiles, 1); // a.txt only
         ExpectSameAsFresh(word);
-        SetModified(p.Path("b.txt"), 1000000000);
+        test::SetModified(p.Path("b.txt"), 1000000000);
     }
 }
 
@@ -322,7 +315,7 @@ TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
     test::WriteFixture(p.Path("broken.pdf"), "%PDF-1.4 not really");
     p.Write("a.txt", "apple\r\n");
     for (const char* f : {"report.docx", "broken.pdf", "a.txt"})
-        SetModified(p.Path(f), 1000000000);
+        test::SetModified(p.Path(f), 1000000000);
     const IndexRunOutcome first = Run();
     ASSERT_EQ(first.end, IndexRunEnd::Completed);
     ASSERT_EQ(first.skippedDocuments.size(), 1u);

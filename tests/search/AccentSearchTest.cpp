@@ -6,6 +6,7 @@
 #include "reports/TextReport.h"
 #include "search/ExtractScanner.h"
 #include "search/WordSearch.h"
+#include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,34 +21,21 @@ using test::ScriptedHost;
 using test::TempDir;
 using Files = std::vector<std::string>;
 
-struct AccentProject {
-    TempDir dir;
-    std::string top = dir / "top";
-    std::string out = dir / "out";
-
+struct AccentProject : test::RunProject {
     AccentProject() {
-        dir.Write("top/w1252.txt", "Le caf\xE9 cr\xE8me est bon\r\n");
-        dir.Write("top/utf8.txt", "CAF\xC3\x89 CR\xC3\x88ME ici\r\n");
-        dir.Write("top/plain.txt", "un cafe creme\r\n");
-        dir.Write("top/other.txt", "caff\xE9 latte\r\n");
-        std::filesystem::create_directories(out);
-        IndexRunRequest request;
-        request.settings.projectName = "proj";
-        request.settings.title = "T";
-        request.settings.topFolder = top + "/";
-        request.settings.outputFolder = out + "/";
-        request.settings.minimumFilesize = "0";
-        request.settings.excludeSpecialLetters = 0;
+        Write("w1252.txt", "Le caf\xE9 cr\xE8me est bon\r\n");
+        Write("utf8.txt", "CAF\xC3\x89 CR\xC3\x88ME ici\r\n");
+        Write("plain.txt", "un cafe creme\r\n");
+        Write("other.txt", "caff\xE9 latte\r\n");
         ScriptedHost host;
-        RunControl control;
-        EXPECT_EQ(StartIndexRun(request, host, control).end, IndexRunEnd::Completed);
+        EXPECT_EQ(Start(host).end, IndexRunEnd::Completed);
     }
 
     // The files found, in byte order, and the search's results.
     Files Found(const std::string& words, SearchType type, bool ignoreAccents,
                 SearchResults* results = nullptr, SearchRequest* used = nullptr) const {
         SearchRequest r;
-        r.indexFile = out + "/proj_index.trvl";
+        r.indexFile = IndexPath();
         r.topFolder = top + "/";
         r.searchWordsText = words;
         r.type = type;
@@ -103,22 +91,10 @@ TEST(AccentSearch, TheReportShowsTheWordsFoundAndHighlightsThem) {
     SearchRequest request;
     p.Found("cafe", SearchType::AnyWord, true, &results, &request);
     EXPECT_EQ(results.matchedWords, (Files{"cafe", "caf\xE9"}));
-    class Display : public ReportDisplay {
-    public:
-        std::string text;
-        void Start(const std::string&, const std::string&) override {}
-        void Output(const std::string& t, int, bool) override { text += t + "\n"; }
-        bool IsVisible() const override { return true; }
-        bool BufferFull() const override { return false; }
-        void ShowEnd() override {}
-        void ShowBeginning() override {}
-        void Repaint() override {}
-        std::size_t TextLength() const override { return text.size(); }
-        void CutTo(std::size_t length) override { text.resize(std::min(length, text.size())); }
-    } display;
+    StringReportDisplay display;
     ScriptedHost host;
     ShowTextReport(request, results, -1, display, host);
-    EXPECT_NE(display.text.find("Expanded: cafe, caf\xE9\n"), std::string::npos) << display.text;
+    EXPECT_NE(display.text.find("Expanded: cafe, caf\xE9\r\n"), std::string::npos) << display.text;
 
     // The extract of a web page marks the word in the form it has there.
     ExtractScanner scanner;

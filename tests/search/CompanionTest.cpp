@@ -11,6 +11,7 @@
 #include "search/IndexLoading.h"
 #include "search/IndexVerification.h"
 #include "search/WordSearch.h"
+#include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ using test::ReadAll;
 using test::ScriptedHost;
 using test::TempDir;
 
-void SetModified(const std::string& path, std::int64_t seconds) {
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 void FlipByte(const std::string& path, std::uint64_t at) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekg(static_cast<std::streamoff>(at));
@@ -43,47 +39,13 @@ void FlipByte(const std::string& path, std::uint64_t at) {
     f.put(static_cast<char>(c ^ 0x10));
 }
 
-class StringDisplay : public ReportDisplay {
-public:
-    std::string text;
-    void Start(const std::string&, const std::string&) override { text.clear(); }
-    void Output(const std::string& t, int numCrLfs, bool) override {
-        text += t;
-        for (int i = 0; i < numCrLfs; ++i)
-            text += "\r\n";
-    }
-    bool IsVisible() const override { return true; }
-    bool BufferFull() const override { return false; }
-    void ShowEnd() override {}
-    void ShowBeginning() override {}
-    void Repaint() override {}
-    std::size_t TextLength() const override { return text.size(); }
-    void CutTo(std::size_t length) override { text.resize(std::min(length, text.size())); }
-};
-
-struct Project {
-    TempDir dir;
-    std::string top = dir / "top";
-    std::string out = dir / "out";
-    std::string indexFile = out + "/proj_index.trvl";
-    std::string dataFile = out + "/proj_data.trvl";
+struct Project : test::RunProject {
+    std::string indexFile = IndexPath();
+    std::string dataFile = DataPath();
     std::string companion = out + "/proj_companion.trvl";
 
-    Project() {
-        fs::create_directories(top);
-        fs::create_directories(out);
-    }
-    std::string Write(const std::string& relative, const std::string& bytes) const {
-        return dir.Write("top/" + relative, bytes);
-    }
     void Index() const {
-        IndexRunRequest request;
-        request.settings.projectName = "proj";
-        request.settings.title = "Test title";
-        request.settings.topFolder = top + "/";
-        request.settings.outputFolder = out + "/";
-        request.settings.minimumFilesize = "0";
-        request.settings.excludeSpecialLetters = 0;
+        IndexRunRequest request = Request();
         request.storeSettle = std::chrono::nanoseconds(0); // the tests set the times apart
         ScriptedHost host;
         host.answers.assign(2, MsgAnswer::Yes);
@@ -100,6 +62,7 @@ struct Project {
         r.windowCaption = "Search";
         return r;
     }
+    using RunProject::Request;
 };
 
 // What a user sees of a search: the results box, the count, the text report.
@@ -121,7 +84,7 @@ Seen SearchOnce(const SearchRequest& request) {
     seen.count = session.numFilesFoundText;
     seen.messages = host.messages;
     if (session.numFilesFound > 0) {
-        StringDisplay display;
+        StringReportDisplay display;
         ShowTextReport(request, session.results, -1, display, host);
         seen.report = display.text;
     }
@@ -160,9 +123,8 @@ TEST(Companion, SearchesListingsAndReportsAreTheSameWithOrWithoutIt) {
                                             "</body></html>\r\n");
             else
                 p.Write(name + ".txt", words(1 + pick(30)));
-            SetModified(p.top + "/" + name +
-                            (fs::exists(p.top + "/" + name + ".txt") ? ".txt" : ".html"),
-                        1000000000 + i);
+            test::SetModified(p.Path(name) + (fs::exists(p.Path(name) + ".txt") ? ".txt" : ".html"),
+                              1000000000 + i);
         }
         p.Index();
         ASSERT_TRUE(fs::exists(p.companion));
@@ -206,13 +168,13 @@ TEST(Companion, TitlesOfUnchangedFilesComeFromIt) {
     Project p;
     const std::string page = p.Write("a.html", "<html><head><title>First</title></head>"
                                                "<body>apple</body></html>\r\n");
-    SetModified(page, 1000000000);
+    test::SetModified(page, 1000000000);
     p.Index();
     // The same size and time, another title: only a companion can still show the first.
     p.Write("a.html", "<html><head><title>Other</title></head><body>apple</body></html>\r\n");
-    SetModified(page, 1000000000);
+    test::SetModified(page, 1000000000);
     EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "First");
-    SetModified(page, 1000000001);
+    test::SetModified(page, 1000000001);
     EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "Other");
 }
 
@@ -244,8 +206,8 @@ TEST(Companion, DamageIsToldNeverAnswered) {
          [](const Project& p) { fs::resize_file(p.companion, fs::file_size(p.companion) / 2); },
          SearchEnd::Finished, "", "companion file"},
         {"index copied with new times",
-         [](const Project& p) { SetModified(p.indexFile, 1500000000); }, SearchEnd::Finished, "",
-         ""},
+         [](const Project& p) { test::SetModified(p.indexFile, 1500000000); }, SearchEnd::Finished,
+         "", ""},
         {"indexed again", [](const Project& p) { p.Index(); }, SearchEnd::Finished, "", ""},
         {"another index copied over one whose companion a search made",
          [](const Project& p) {
@@ -301,7 +263,7 @@ TEST(Companion, AnIndexRunWritingTheFilesIsToldAsSuch) {
     Project p;
     p.Write("a.txt", "apple\r\n");
     p.Index();
-    SetModified(p.indexFile, 1500000000);
+    test::SetModified(p.indexFile, 1500000000);
     OutputLock run;
     ASSERT_EQ(run.TryLock(p.indexFile), OutputLock::Result::Locked);
     const Seen seen = SearchOnce(p.Request("apple", SearchType::AnyWord));

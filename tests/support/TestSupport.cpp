@@ -1,9 +1,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +47,12 @@ std::string TempDir::Write(const std::string& relative, const std::string& bytes
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p.string();
+}
+
+void SetModified(const std::string& path, std::int64_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + path); // fails the test
 }
 
 std::string ReadAll(const std::string& path) {

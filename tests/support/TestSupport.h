@@ -32,6 +32,11 @@ private:
 // The whole content of a file; "" when it cannot be read.
 std::string ReadAll(const std::string& path);
 
+// Sets the file's modification (and access) time to seconds since 1970, well apart from
+// anything a write made: a change of content within one tick of the clock then still
+// gives another stamp.
+void SetModified(const std::string& path, std::int64_t seconds);
+
 // Runs fn in a child process whose permissions count, and returns its result (0 to 255)
 // as the child's exit status; -1 when the child did not exit. Root reads every folder
 // whatever its permissions, so as root the child first hands the tree at `owned` to an
