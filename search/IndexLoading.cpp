@@ -341,7 +341,24 @@ Status DecompressIndexFile(const std::string& indexFile, const std::string& text
     return Status::InvalidInput("Error when reading the index file:" + std::to_string(code));
 }
 
+namespace {
+bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
+} // namespace
+
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+    // Its size and time before it is read: a replacement meanwhile shows at the next search.
+    IndexFileMark before;
+    const bool marked = MarkIndexFile(request.indexFile, before, false);
+    if (!LoadIndexFile(request, host, index))
+        return false;
+    index.loaded = marked;
+    index.loadedFrom = before;
+    return true;
+}
+
+namespace {
+
+bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
     const std::string& indexFile = request.indexFile;
     // The index-file button refuses such names; a caller that did not ask gets the same.
     if (!CheckIndexFileName(indexFile, host))
@@ -440,6 +457,8 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     index = std::move(loaded);
     return true;
 }
+
+} // namespace
 
 CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
                                          LoadedIndex& index) {

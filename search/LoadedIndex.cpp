@@ -16,6 +16,12 @@ LoadedIndex LoadedIndex::FromParts(const CompanionParts& parts) {
     return index;
 }
 
+bool LoadedIndex::StillCurrent(const std::string& indexFile) const {
+    IndexFileMark now;
+    return !loaded || (MarkIndexFile(indexFile, now, false) && now.size == loadedFrom.size &&
+                       now.modifiedNs == loadedFrom.modifiedNs);
+}
+
 bool LoadedIndex::MayOpen(std::size_t i) const {
     return i < NumFiles() && IsSafeRelativePath(File(i));
 }

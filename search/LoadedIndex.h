@@ -33,6 +33,14 @@ public:
 
     std::string dataFile;      // full path of the data file, beside the index file
     std::string companionFile; // the companion read, or "" when it was built in memory
+    // The index file's size and time when it was loaded; loaded false for an index made
+    // in memory (tests).
+    IndexFileMark loadedFrom;
+    bool loaded = false;
+
+    // Whether the index file at indexFile is still the one that was loaded: an index run
+    // that replaced it while a window kept it loaded means the next search loads it anew.
+    bool StillCurrent(const std::string& indexFile) const;
 
     // The indexed files in index order, relative to the top folder, "/" between their
     // parts, no leading separator; in the file system's encoding. File number f (1-based,

@@ -262,6 +262,8 @@ SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
     }
 
     session_.searchWordsChanged = false;
+    if (session_.indexLoaded && !session_.index.StillCurrent(request.indexFile))
+        session_.indexLoaded = false; // an index run replaced it since it was loaded
     if (!session_.indexLoaded) {
         IndexLoadRequest load;
         load.indexFile = request.indexFile;

@@ -274,6 +274,29 @@ TEST(Companion, AnIndexRunWritingTheFilesIsToldAsSuch) {
     EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).end, SearchEnd::Finished);
 }
 
+// A window keeps its index loaded between searches: an index run that replaced the files
+// since makes the next search load them anew, never read the new data file through the
+// old lexicon.
+TEST(Companion, AnIndexReplacedWhileLoadedIsLoadedAgain) {
+    Project p;
+    p.Write("a.txt", "apple pear\r\n");
+    p.Index();
+    ScriptedHost host;
+    RunControl control;
+    SearchSession session;
+    Searcher searcher(session, host, control);
+    ASSERT_EQ(searcher.ClickSearch(p.Request("pear", SearchType::AnyWord)).end,
+              SearchEnd::Finished);
+    EXPECT_EQ(session.numFilesFound, 1);
+    p.Write("b.txt", "kiwi plum fig pear\r\n"); // new words come first in the lexicon
+    p.Write("c.txt", "pear\r\n");
+    p.Index();
+    ASSERT_EQ(searcher.ClickSearch(p.Request("pear", SearchType::AnyWord)).end,
+              SearchEnd::Finished);
+    EXPECT_EQ(session.numFilesFound, 3);
+    EXPECT_TRUE(host.messages.empty());
+}
+
 // A block of a large companion is checked when it is first read: a damaged one marks the
 // companion and reads as nothing, and the search that met it runs again on a companion
 // made anew from the index file.
