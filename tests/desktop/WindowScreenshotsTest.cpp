@@ -83,6 +83,9 @@ private slots:
         search.topFolderEdit->setText("/home/ann/books/");
         search.searchWordsEdit->setText("whale ocean");
         search.filesEdit->setPlainText("Moby Dick\n/home/ann/books/moby.htm\n");
+        // The longest labels a large index gives, beside the search type and its check box.
+        search.searchableWordsLabel->setText("There are 888,654 searchable words in 30,000 files.");
+        search.numFilesFoundLabel->setText("Number of files found with matches: 500");
         search.RefreshOnActivation();
         search.RefreshControls();
         QVERIFY(QTest::qWaitForWindowExposed(&search));
