@@ -53,7 +53,6 @@ class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
     bool ok() const { return ok_; }
-    std::size_t Position() const { return at_; }
     bool AtEnd() const { return at_ == bytes_.size(); }
 
     std::uint64_t Number() {

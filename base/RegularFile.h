@@ -2,6 +2,8 @@
 // Opening a file the user's folders hold, for reading, without ever hanging: a FIFO, a
 // device or a socket put where a file was would block a plain open or read forever.
 
+#include "base/Status.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,5 +15,11 @@ namespace trovella {
 // folder, ENODEV for anything else that is not a regular file. Links are followed. size,
 // when given, receives the file's size in bytes.
 int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
+
+// The whole regular file at path into bytes (a file that shrinks while it is read gives
+// what it held). ok; Unavailable when there is no such file; InvalidInput when it is
+// larger than maxSize; otherwise IoError with the system's description.
+Status ReadRegularFile(const std::string& path, std::string& bytes,
+                       std::uint64_t maxSize = UINT64_MAX);
 
 } // namespace trovella

@@ -39,17 +39,12 @@ int List(const Args& args) {
         ShowCannotListIndexedFiles(host);
         return 2; // as search gives for an index it cannot load
     }
-    FileListing listing = ListIndexedFiles(index, order);
-    switch (ReloadIfCompanionDamaged(request, host, index)) {
-    case CompanionReload::NotDamaged:
-        break;
-    case CompanionReload::Reloaded:
-        listing = ListIndexedFiles(index, order);
-        break;
-    case CompanionReload::Failed:
+    const std::optional<FileListing> listed = ListLoadedIndex(request, host, index, order);
+    if (!listed) {
         ShowCannotListIndexedFiles(host);
         return 2;
     }
+    const FileListing& listing = *listed;
     if (!listing.message.empty()) {
         std::printf("%s\n", Shown1252(stdout, listing.message).c_str());
         return 0;

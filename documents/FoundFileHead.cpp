@@ -89,9 +89,21 @@ FoundHead FoundHeadOf(const DocumentText& document) {
 }
 
 FoundHead ReadFoundHead(const std::string& path) {
+    // A document is fetched once for both.
+    DocumentText document;
+    std::string why;
     FoundHead head;
-    head.title = FoundFileTitle(path, head.firstText, kOpeningTextLength);
-    head.description = FoundFileDescription(path, kDescriptionLimit);
+    switch (ReadDocumentHead(path, document, why)) {
+    case HeadSource::Document:
+        return FoundHeadOf(document);
+    case HeadSource::Unreadable:
+        head.title = "Error: " + why;
+        return head;
+    case HeadSource::File:
+        break;
+    }
+    head.title = GetHtmlTitle(path, head.firstText, kOpeningTextLength);
+    head.description = GetMetaContent(path, "description", kDescriptionLimit);
     return head;
 }
 

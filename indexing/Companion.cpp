@@ -16,25 +16,12 @@ constexpr std::string_view kMagic = "TRVLCOMP";
 constexpr std::uint32_t kFormat = 1;
 constexpr std::size_t kHeaderFields = 72;
 constexpr std::size_t kHeaderSize = kHeaderFields + 8;
-constexpr int kSections = 9;
-constexpr std::size_t kTableSize = kSections * 16;
+constexpr std::size_t kTableSize = Companion::kSections * 16;
 constexpr std::size_t kHeadRecord = 32;
 // The body is checked in blocks of this size, each when it is first read: a search reads
 // a small part of a large companion.
 constexpr std::size_t kBlock = 4096;
 constexpr std::string_view kDataMark = "_data.trvl";
-
-enum Section {
-    kTitle,
-    kFileEnds,
-    kFilePaths,
-    kWordEnds,
-    kWords,
-    kWordIds,
-    kRowChecks,
-    kHeads,
-    kHeadTexts,
-};
 
 // Appends the end of each text (4 bytes, counted from the first) and then, with
 // AppendTexts, the texts; false when they reach 4 GiB.
@@ -187,8 +174,7 @@ bool CompanionBelongsTo(const std::string& companionPath, const std::string& ind
     IndexFileMark now;
     return file.Open(companionPath, kMaxCompanionSize, false).ok() &&
            companion.Parse(file.Bytes()) && companion.Verify() && companion.HasRowChecks() &&
-           MarkIndexFile(indexFile, now, false) && now.size == companion.Index().size &&
-           now.modifiedNs == companion.Index().modifiedNs;
+           MarkIndexFile(indexFile, now, false) && now.SameStamp(companion.Index());
 }
 
 std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {
@@ -232,7 +218,7 @@ bool Companion::Parse(std::string_view bytes) {
         return false;
     blockState_.assign(static_cast<std::size_t>(blocks), kUnread);
 
-    for (int s = 0; s < kSections; ++s) {
+    for (int s = 0; s < Companion::kSections; ++s) {
         const std::string_view entry = Span(body_, static_cast<std::size_t>(s) * 16, 16);
         if (entry.empty())
             return Fail();

@@ -38,6 +38,7 @@
 // reads as empty and marks the companion Damaged(): whatever was read from it since
 // Parse must not be trusted. One companion is read by one thread at a time.
 
+#include "base/FileStamp.h"
 #include "base/Hashing.h"
 #include "base/Status.h"
 #include "documents/FoundFileHead.h"
@@ -63,6 +64,11 @@ struct IndexFileMark {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::uint64_t checksum = 0; // Checksum64 of the whole file
+
+    // The same size and time: the file is taken to be unchanged.
+    bool SameStamp(const IndexFileMark& other) const {
+        return size == other.size && modifiedNs == other.modifiedNs;
+    }
 };
 
 // The mark of the index file at path (its size and time, and its checksum when
@@ -75,6 +81,11 @@ struct StoredHead {
     std::int64_t size = -1; // -1: not read
     std::int64_t modifiedNs = 0;
     FoundHead head;
+
+    // Whether it was read from the file as stamp shows it now.
+    bool Fits(const FileStamp& stamp) const {
+        return size >= 0 && size == stamp.size && modifiedNs == stamp.modifiedNs;
+    }
 };
 
 // The checksum of one data-file row, from its nonzero values in column order.
@@ -129,6 +140,20 @@ std::string RestampCompanion(std::string_view companion, const IndexFileMark& in
 // A companion read in place: its bytes must outlive it.
 class Companion {
 public:
+    // The body's sections, in their order.
+    enum Section {
+        kTitle,
+        kFileEnds,
+        kFilePaths,
+        kWordEnds,
+        kWords,
+        kWordIds,
+        kRowChecks,
+        kHeads,
+        kHeadTexts,
+        kSections
+    };
+
     // Reads bytes; false (and an empty companion) when they are not a whole companion of
     // this format with an undamaged header, block checks and section table.
     bool Parse(std::string_view bytes);
@@ -151,7 +176,7 @@ public:
     // The first k whose word is not below word (NumWords() when none).
     std::size_t LowerBound(std::string_view word) const;
 
-    bool HasRowChecks() const { return !section_[6].empty(); }
+    bool HasRowChecks() const { return !section_[kRowChecks].empty(); }
     // The checksum of data-file row `row` (1-based, at most NumWords()).
     std::uint64_t RowCheck(std::uint32_t row) const;
 
@@ -176,7 +201,7 @@ private:
     std::uint64_t textLength_ = 0;
     std::uint32_t numFiles_ = 0;
     std::uint32_t numWords_ = 0;
-    std::string_view section_[9];
+    std::string_view section_[kSections];
 };
 
 } // namespace trovella

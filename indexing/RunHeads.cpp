@@ -18,8 +18,7 @@ void RunHeads::LoadLast(const std::string& path) {
 void RunHeads::AddRead(const StoredHead& head, const FileStamp& walkStamp) {
     heads_.push_back(head);
     StoredHead& added = heads_.back();
-    if (added.size != walkStamp.size || added.modifiedNs != walkStamp.modifiedNs ||
-        !Settled(walkStamp))
+    if (!added.Fits(walkStamp) || !Settled(walkStamp))
         added = StoredHead{};
 }
 
@@ -28,7 +27,7 @@ void RunHeads::AddUnchanged(const std::string& path, std::string_view relative,
     StoredHead head;
     if (const auto it = lastFiles_.find(relative);
         it != lastFiles_.end() && last_.Head(it->second, head.size, head.modifiedNs, head.head) &&
-        head.size == stamp.size && head.modifiedNs == stamp.modifiedNs) {
+        head.Fits(stamp)) {
         heads_.push_back(std::move(head));
         return;
     }

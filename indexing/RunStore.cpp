@@ -263,17 +263,10 @@ bool RunStore::ReplayWords(const std::string& path, Lexicon& lexicon) {
     if (it == previous_.end() || !it->second.hasWords)
         return false;
     // Checked when the store was loaded: whole pairs, ids in range.
-    const auto* p = reinterpret_cast<const unsigned char*>(loaded_.data() + it->second.wordsAt);
-    const unsigned char* end = p + it->second.wordsLength;
-    while (p < end) {
-        std::uint64_t id = 0;
-        for (int shift = 0;; shift += 7) {
-            const unsigned char byte = *p++;
-            id |= std::uint64_t{byte & 0x7Fu} << shift;
-            if ((byte & 0x80) == 0)
-                break;
-        }
-        const unsigned count = *p++;
+    ByteReader r(std::string_view(loaded_).substr(it->second.wordsAt, it->second.wordsLength));
+    while (!r.AtEnd()) {
+        const std::uint64_t id = r.Number();
+        const unsigned count = r.Byte();
         Lexicon::Id& now = remap_[static_cast<std::size_t>(id)];
         if (now == 0)
             now = lexicon.Intern(previousWords_[static_cast<std::size_t>(id)]);

@@ -63,4 +63,18 @@ void ShowCannotListIndexedFiles(Host& host) {
                  kListIndexedFilesCaption, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
+std::optional<FileListing> ListLoadedIndex(const IndexLoadRequest& request, Host& host,
+                                           LoadedIndex& index, ListOrder order) {
+    FileListing listing = ListIndexedFiles(index, order);
+    switch (ReloadIfCompanionDamaged(request, host, index)) {
+    case CompanionReload::NotDamaged:
+        return listing;
+    case CompanionReload::Reloaded:
+        return ListIndexedFiles(index, order);
+    case CompanionReload::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace trovella

@@ -5,7 +5,10 @@
 // and the closing line.
 
 #include "base/Host.h"
+#include "search/IndexLoading.h"
 #include "search/LoadedIndex.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -36,6 +39,13 @@ struct FileListing {
 // The listing of index's files in the given order. Texts other than the paths are
 // Windows-1252.
 FileListing ListIndexedFiles(const LoadedIndex& index, ListOrder order);
+
+// ListIndexedFiles of index, loaded with request: when a damaged part of its companion was
+// read, the index is loaded again (ReloadIfCompanionDamaged) and listed anew. nullopt
+// when that load failed: its message was shown, and the caller shows that nothing can be
+// listed.
+std::optional<FileListing> ListLoadedIndex(const IndexLoadRequest& request, Host& host,
+                                           LoadedIndex& index, ListOrder order);
 
 // The paths as the display lays them out, one per line: with separateFolders an empty
 // line before each path whose folder (the text up to its last "/") differs from the

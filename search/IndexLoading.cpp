@@ -33,37 +33,6 @@ std::size_t FileNameStart(std::string_view path) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// The whole file at path into text; ok, or an IoError with the system's description.
-Status ReadWholeFile(const std::string& path, std::string& text) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return Status::IoError(std::strerror(errno));
-    Status status;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        status = Status::IoError(std::strerror(errno));
-    } else {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                status = Status::IoError(std::strerror(errno));
-                break;
-            }
-            if (n == 0) { // the file shrank under us
-                text.resize(done);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return status;
-}
-
 std::string SearchableWordsLabel(std::uint64_t words, std::size_t files) {
     return "There are " + GroupDigits(static_cast<long long>(words)) + " searchable words in " +
            (files == 1 ? std::string("one file.")
@@ -180,10 +149,8 @@ Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFi
     for (const LexiconLine& line : contents.lexicon.words)
         parts.lexicon.emplace_back(line.word, line.id);
     std::string dataFile = std::move(index.dataFile);
-    std::string companionFile = std::move(index.companionFile);
     index = LoadedIndex::FromParts(parts);
     index.dataFile = std::move(dataFile);
-    index.companionFile = std::move(companionFile);
     if (!index.Image())
         return Status::InvalidInput("Overflow");
     return Status::Ok();
@@ -207,19 +174,20 @@ enum class CompanionFound {
 // The companion beside dataFile, read for indexFile. One whose index file's size or time
 // differs is still usable when the index file's bytes are those it was written for (a
 // copied or restored index); it is then stamped anew, so that the next search does not
-// read the whole index file again.
-CompanionFound FindCompanion(const std::string& indexFile, const std::string& dataFile, bool copy,
+// read the whole index file again. mark: the index file's size and time now.
+CompanionFound FindCompanion(const std::string& indexFile, const IndexFileMark& mark,
+                             const std::string& dataFile, bool copy,
                              std::shared_ptr<const CompanionImage>& found) {
+    if (mark.size == 0 && mark.modifiedNs == 0)
+        return CompanionFound::None; // the index file's stamp could not be had
     auto image = std::make_shared<CompanionImage>();
     const std::string path = CompanionPathFor(dataFile);
     if (path.empty() || !image->file.Open(path, kMaxCompanionSize, copy).ok() ||
         !image->companion.Parse(image->file.Bytes()))
         return CompanionFound::None;
-    IndexFileMark now;
-    if (!MarkIndexFile(indexFile, now, false))
-        return CompanionFound::None;
+    IndexFileMark now = mark;
     const IndexFileMark& was = image->companion.Index();
-    if (now.size != was.size || now.modifiedNs != was.modifiedNs) {
+    if (!now.SameStamp(was)) {
         OutputLock lock;
         if (lock.TryLock(indexFile) == OutputLock::Result::Busy)
             return CompanionFound::Busy; // the run puts a new index and companion in place
@@ -247,8 +215,7 @@ void SaveCompanion(const std::string& indexFile, const LoadedIndex& index,
     OutputLock lock;
     IndexFileMark now;
     if (lock.TryLock(indexFile) == OutputLock::Result::Busy ||
-        !MarkIndexFile(indexFile, now, true) || now.size != mark.size ||
-        now.modifiedNs != mark.modifiedNs)
+        !MarkIndexFile(indexFile, now, true) || !now.SameStamp(mark))
         return;
     // A companion that cannot be written costs the next search its time, nothing else.
     (void)ReplaceFileWith(CompanionPathFor(index.dataFile), RestampCompanion(image->built, now),
@@ -273,15 +240,14 @@ bool LoadWithoutRows(const std::string& indexFile, const IndexFileMark& mark, Lo
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
                      LoadedIndex& index, const IndexFileMark& mark) {
     std::string text;
-    if (Status read = ReadWholeFile(textCopy, text); !read.ok())
+    if (Status read = ReadRegularFile(textCopy, text); !read.ok())
         return read;
     IndexContents contents;
     // An index read from its companion keeps it: only its data file is made here.
     std::shared_ptr<const CompanionImage> companion = index.Image();
     if (Status taken = TakeHeader(text, text.size(), mark, index, contents); !taken.ok())
         return taken;
-    if (companion && companion->companion.Index().size == mark.size &&
-        companion->companion.Index().modifiedNs == mark.modifiedNs)
+    if (companion && companion->companion.Index().SameStamp(mark))
         index.SetImage(companion);
 
     std::uint64_t need = 0;
@@ -342,33 +308,12 @@ Status DecompressIndexFile(const std::string& indexFile, const std::string& text
 }
 
 namespace {
-bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
-} // namespace
 
-bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
-    // Its size and time before it is read: a replacement meanwhile shows at the next search.
-    IndexFileMark before;
-    const bool marked = MarkIndexFile(request.indexFile, before, false);
-    if (!LoadIndexFile(request, host, index))
-        return false;
-    index.loaded = marked;
-    index.loadedFrom = before;
-    return true;
-}
-
-namespace {
-
-bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+// The load of an existing index file whose size and time are mark (all zero when they
+// could not be had).
+bool LoadIndexFile(const IndexLoadRequest& request, const IndexFileMark& mark, Host& host,
+                   LoadedIndex& index) {
     const std::string& indexFile = request.indexFile;
-    // The index-file button refuses such names; a caller that did not ask gets the same.
-    if (!CheckIndexFileName(indexFile, host))
-        return false;
-    if (!FileExists(indexFile)) {
-        host.Message(std::string("The index file does not exist.") + kCrLf +
-                         "Perhaps it has not yet been created by the index module.",
-                     request.searchButtonCaption, MsgIcon::Exclamation, MsgButtons::Ok);
-        return false;
-    }
 
     // The companion, beside the data file where the index run or an earlier search left it.
     LoadedIndex loaded;
@@ -376,10 +321,10 @@ bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& ind
     std::shared_ptr<const CompanionImage> image;
     CompanionFound found = CompanionFound::None;
     if (request.useCompanion) {
-        found = FindCompanion(indexFile, loaded.dataFile, request.copyCompanion, image);
+        found = FindCompanion(indexFile, mark, loaded.dataFile, request.copyCompanion, image);
         if (found == CompanionFound::None && !FolderTakesNewFiles(indexFile)) {
             const std::string cached = CachedDataFilePathFor(indexFile);
-            found = FindCompanion(indexFile, cached, request.copyCompanion, image);
+            found = FindCompanion(indexFile, mark, cached, request.copyCompanion, image);
             if (found != CompanionFound::None)
                 loaded.dataFile = cached;
         }
@@ -393,12 +338,14 @@ bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& ind
     }
     if (found == CompanionFound::Usable) {
         loaded.SetImage(image);
-        loaded.companionFile = CompanionPathFor(loaded.dataFile);
         // The data file of an index in a folder that takes no new files may lie in the
         // cache folder, beside a companion that lies with the index.
-        if (!DataFileMatches(loaded) && !FolderTakesNewFiles(indexFile))
+        bool matches = DataFileMatches(loaded);
+        if (!matches && !FolderTakesNewFiles(indexFile)) {
             loaded.dataFile = CachedDataFilePathFor(indexFile);
-        if (DataFileMatches(loaded)) {
+            matches = DataFileMatches(loaded);
+        }
+        if (matches) {
             ShowLoaded(loaded, host);
             index = std::move(loaded);
             return true;
@@ -406,10 +353,6 @@ bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& ind
         loaded.dataFile = DataFilePathFor(indexFile);
     }
 
-    // The index file is read: its size and time now tell whether it changed by the end.
-    IndexFileMark mark;
-    if (!MarkIndexFile(indexFile, mark, false))
-        mark = IndexFileMark{};
     if (found == CompanionFound::None) {
         bool fast = LoadWithoutRows(indexFile, mark, loaded);
         if (!fast && !FolderTakesNewFiles(indexFile)) {
@@ -459,6 +402,31 @@ bool LoadIndexFile(const IndexLoadRequest& request, Host& host, LoadedIndex& ind
 }
 
 } // namespace
+
+bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) {
+    const std::string& indexFile = request.indexFile;
+    // The index-file button refuses such names; a caller that did not ask gets the same.
+    if (!CheckIndexFileName(indexFile, host))
+        return false;
+    if (!FileExists(indexFile)) {
+        host.Message(std::string("The index file does not exist.") + kCrLf +
+                         "Perhaps it has not yet been created by the index module.",
+                     request.searchButtonCaption, MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+    // Its size and time before it is read: a companion is held against them, a companion
+    // made from it is saved only while they stay, and a replacement since shows at the
+    // next search.
+    IndexFileMark mark;
+    const bool marked = MarkIndexFile(indexFile, mark, false);
+    if (!marked)
+        mark = IndexFileMark{};
+    if (!LoadIndexFile(request, mark, host, index))
+        return false;
+    index.loaded = marked;
+    index.loadedFrom = mark;
+    return true;
+}
 
 CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
                                          LoadedIndex& index) {

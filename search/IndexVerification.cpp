@@ -5,13 +5,13 @@
 #include "base/Hashing.h"
 #include "base/MappedFile.h"
 #include "base/NumberFormat.h"
+#include "base/RegularFile.h"
 #include "indexing/Companion.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
 #include "search/IndexLoading.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace trovella {
 
@@ -58,11 +58,14 @@ private:
         std::int32_t code = 0;
         const Status decompressed = DecompressIndexFile(indexFile_, copy, code);
         std::string text;
-        if (decompressed.ok()) {
-            std::ifstream in(copy, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        Status copied = decompressed;
+        if (decompressed.ok())
+            copied = ReadRegularFile(copy, text);
         DeleteFileForce(copy, true, true, true);
+        if (decompressed.ok() && !copied.ok()) {
+            Fault("The index file " + indexFile_ + " cannot be read: " + copied.message());
+            return false;
+        }
         if (!decompressed.ok()) {
             Fault(code < 0 ? "The index file " + indexFile_ + " cannot be decompressed (error " +
                                  std::to_string(code) + "): it is incomplete or corrupted."
@@ -170,7 +173,7 @@ private:
         }
         const IndexFileMark& was = companion.Index();
         if (mark.checksum != was.checksum) {
-            Fault(mark.size == was.size && mark.modifiedNs == was.modifiedNs
+            Fault(mark.SameStamp(was)
                       ? "The index file " + indexFile_ +
                             " was damaged after it was written: its checksum is not the one its "
                             "companion file holds. Index again to recreate it."

@@ -18,8 +18,7 @@ LoadedIndex LoadedIndex::FromParts(const CompanionParts& parts) {
 
 bool LoadedIndex::StillCurrent(const std::string& indexFile) const {
     IndexFileMark now;
-    return !loaded || (MarkIndexFile(indexFile, now, false) && now.size == loadedFrom.size &&
-                       now.modifiedNs == loadedFrom.modifiedNs);
+    return !loaded || (MarkIndexFile(indexFile, now, false) && now.SameStamp(loadedFrom));
 }
 
 bool LoadedIndex::MayOpen(std::size_t i) const {

@@ -31,8 +31,7 @@ public:
     // and title, built in memory: what loading does with an index text.
     static LoadedIndex FromParts(const CompanionParts& parts);
 
-    std::string dataFile;      // full path of the data file, beside the index file
-    std::string companionFile; // the companion read, or "" when it was built in memory
+    std::string dataFile; // full path of the data file, beside the index file
     // The index file's size and time when it was loaded; loaded false for an index made
     // in memory (tests).
     IndexFileMark loadedFrom;

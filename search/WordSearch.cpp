@@ -1,12 +1,10 @@
 #include "search/WordSearch.h"
 
-#include "base/BinarySearch.h"
 #include "base/Codec1252.h"
 #include "base/Letters.h"
 #include "base/NumberFormat.h"
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
-#include "base/TextArrays.h"
 #include "documents/FoundFileHead.h"
 #include "search/ExtractScanner.h"
 #include "search/IndexLoading.h"
@@ -161,8 +159,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k, std::s
         r.descriptions.resize(k + 1);
         // What the index run read of the file, while the file is as it was then.
         StoredHead stored;
-        const bool known = session_.index.StoredHeadOf(file, stored) && stored.size == stamp.size &&
-                           stored.modifiedNs == stamp.modifiedNs;
+        const bool known = session_.index.StoredHeadOf(file, stored) && stored.Fits(stamp);
         std::string firstText;
         r.titles[k] = known ? std::move(stored.head.title)
                             : FoundFileTitle(path, firstText, kOpeningTextLength);

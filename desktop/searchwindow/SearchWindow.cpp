@@ -896,21 +896,16 @@ void SearchWindow::ShowIndexedFiles() {
     }
     const ListOrder order =
         byFolderRadio->isChecked() ? ListOrder::ByFolder : ListOrder::Alphabetically;
-    FileListing listing = ListIndexedFiles(session.index, order);
     IndexLoadRequest reload;
     reload.indexFile = sessionIndexFile_;
     reload.searchButtonCaption = ToEngine(searchButton->text());
-    switch (ReloadIfCompanionDamaged(reload, host, session.index)) {
-    case CompanionReload::NotDamaged:
-        break;
-    case CompanionReload::Reloaded:
-        listing = ListIndexedFiles(session.index, order);
-        break;
-    case CompanionReload::Failed:
+    const std::optional<FileListing> listed = ListLoadedIndex(reload, host, session.index, order);
+    if (!listed) {
         session.indexLoaded = false;
         ShowCannotListIndexedFiles(host);
         return;
     }
+    const FileListing& listing = *listed;
     if (!listing.message.empty()) {
         host.Message(listing.message, kListIndexedFilesCaption, MsgIcon::Information,
                      MsgButtons::Ok);

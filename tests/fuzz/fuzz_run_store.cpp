@@ -2,6 +2,7 @@
 // another program, or a damaged disk by chance, could leave one). Loading must refuse or accept it
 // without reading outside it, and an accepted store's words must replay into a lexicon.
 
+#include "base/ByteCoding.h"
 #include "base/Hashing.h"
 #include "indexing/Lexicon.h"
 #include "indexing/RunStore.h"
@@ -10,15 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-
-namespace {
-
-void PutFixed(std::string& out, std::uint64_t n, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>(n >> (8 * i));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trovella;
