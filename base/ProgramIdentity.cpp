@@ -40,7 +40,7 @@ std::string IntroductionText() {
 }
 
 std::string UserManualFile() {
-    return JoinPath(ProgramFolder(), "manual/trvl.htm");
+    return JoinPath(ProgramDataFolder(), "manual/trvl.htm");
 }
 
 std::string UserManualNotShownText(const std::string& manualFile, bool exists) {

@@ -23,7 +23,7 @@ std::string MainCaption();
 // The launcher's introduction: program texts 60 to 63.
 std::string IntroductionText();
 // The user manual's first page as the build installs it: manual/trvl.htm in the
-// program's folder (file system encoding).
+// program's data folder (file system encoding).
 std::string UserManualFile();
 // What the "User manual" button shows when no web browser could be started to show
 // manualFile (file system encoding): where the manual is, or where it belongs when the

@@ -12,7 +12,7 @@ namespace trovella {
 Status LoadProgramTexts(const std::string& fileName) {
     if (std::filesystem::path(fileName).has_parent_path())
         return LoadProgramTextsFrom(fileName);
-    return LoadProgramTextsFrom(JoinPath(ProgramFolder(), fileName));
+    return LoadProgramTextsFrom(JoinPath(ProgramDataFolder(), fileName));
 }
 
 Status LoadProgramTextsFrom(const std::string& fullPath) {

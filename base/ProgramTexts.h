@@ -1,6 +1,6 @@
 #pragma once
 // Program texts: the numbered captions, labels and messages read from the program-text
-// file (trvl.dat in the program's folder) through textloader.
+// file (trvl.dat in the program's data folder) through textloader.
 
 #include "base/Status.h"
 #include "base/TextIds.h"
@@ -10,10 +10,10 @@
 
 namespace trovella {
 
-// The program-text file's name in the program's folder.
+// The program-text file's name in the program's data folder.
 inline constexpr const char* kProgramTextFile = "trvl.dat";
 
-// Loads the program-text file fileName from the program's folder; a fileName that holds a
+// Loads the program-text file fileName from the program's data folder; a fileName that holds a
 // folder part is taken as a path as it stands. Returns ok, or the failure whose message the
 // launcher shows before it ends the program. Loading replaces earlier texts; after a
 // failure no text is loaded.

@@ -38,7 +38,7 @@ Status BindSqueeze(const SqueezeApi*& api) {
     static bool loaded = false;
     api = nullptr;
     if (!loaded) {
-        if (Status status = Load(JoinPath(ProgramFolder(), SqueezeLibraryName()), bound);
+        if (Status status = Load(JoinPath(ProgramLibraryFolder(), SqueezeLibraryName()), bound);
             !status.ok())
             return status;
         loaded = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Binds the squeeze library by name at first use, from the program's folder, so
+// Binds the squeeze library by name at first use, from the program's library folder, so
 // that the program still starts (and reports clearly) when the library is missing.
 
 #include "base/Status.h"
@@ -19,7 +19,7 @@ struct SqueezeApi {
 // The library's file name on this platform ("libsqueeze.so" on Linux).
 const char* SqueezeLibraryName();
 
-// The bound functions; loaded from the program's folder on the first call and kept
+// The bound functions; loaded from the program's library folder on the first call and kept
 // for the life of the process. Returns ok with api set; Unavailable (a text for the
 // user) with api null when the library cannot be loaded or lacks one of its functions.
 Status BindSqueeze(const SqueezeApi*& api);

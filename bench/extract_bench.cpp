@@ -69,7 +69,7 @@ void Extract(benchmark::State& state, const std::vector<File>& files, bool exclu
     RunControl control;
     WordExtractor extractor(sink, host, control);
     extractor.SetTagMarkers("HTML");
-    extractor.LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    extractor.LoadCommonWords(JoinPath(ProgramDataFolder(), "cwds.txt"));
     extractor.SetExcludeSpecialLetters(excludeSpecial);
     std::size_t bytes = 0;
     for (const File& f : files)

@@ -19,4 +19,8 @@ int List(const Args& args);
 int Search(const Args& args);
 int Verify(const Args& args);
 
+// A usage error: "trvl: PROBLEM" (naming the option or argument at fault as given) and
+// the usage text on standard error. Returns 2, the exit status of bad usage.
+int UsageError(const std::string& problem, const std::string& usage);
+
 } // namespace trovella::cli

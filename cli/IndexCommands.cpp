@@ -1,12 +1,14 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 
 #include "base/ProgramTexts.h"
 #include "base/QuickSort.h"
 #include "indexing/IndexRun.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace trovella::cli {
@@ -16,25 +18,27 @@ namespace {
 // The file list as the large display window shows it while the listing is walked.
 class StdoutListing : public ListingDisplay {
 public:
+    explicit StdoutListing(bool shown) : shown_(shown) {}
     void Show() override {}
     void Hide() override {}
     void OutputLine(const std::string& text) override {
-        std::printf("%s\n", Shown1252(stdout, text).c_str());
+        if (shown_)
+            std::printf("%s\n", Shown1252(stdout, text).c_str());
     }
     bool IsVisible() const override { return true; }
+
+private:
+    bool shown_; // false while the JSON document is the output
 };
 
 // Parses the options and loads the program texts; returns 0 to go on, else the exit
 // status.
 int Prepare(const char* command, const Args& args, IndexOptions& options) {
     const std::string error = ParseIndexOptions(args, options);
-    if (!error.empty() || !options.positional.empty()) {
-        const std::string problem =
-            error.empty() ? "unexpected argument " + options.positional[0] : error;
-        std::fprintf(stderr, "trvl: %s\nusage: trvl %s %s\n", ShownName(stderr, problem).c_str(),
-                     command, IndexOptionsSynopsis());
-        return 2;
-    }
+    if (!error.empty() || !options.positional.empty())
+        return UsageError(error.empty() ? "unexpected argument '" + options.positional[0] + "'"
+                                        : error,
+                          std::string("usage: trvl ") + command + " " + IndexOptionsSynopsis());
     if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
@@ -75,6 +79,7 @@ int Index(const Args& args) {
     IndexOptions options;
     if (int status = Prepare("index", args, options))
         return status;
+    FillIndexDefaults(options.settings);
     CliHost host(options.yes ? MsgAnswer::Yes : MsgAnswer::No,
                  !options.quiet && IsTerminal(stderr));
     RunControl control;
@@ -90,12 +95,21 @@ int Index(const Args& args) {
 }
 
 int ListFiles(const Args& args) {
+    // --json belongs to list-files alone among the commands that share the index options.
+    Args indexArgs;
+    bool json = false;
+    for (const std::string& a : args) {
+        if (a == "--json" && std::find(indexArgs.begin(), indexArgs.end(), "--") == indexArgs.end())
+            json = true;
+        else
+            indexArgs.push_back(a);
+    }
     IndexOptions options;
-    if (int status = Prepare("list-files", args, options))
+    if (int status = Prepare("list-files", indexArgs, options))
         return status;
     CliHost host(MsgAnswer::Yes, false);
     RunControl control;
-    StdoutListing listing;
+    StdoutListing listing(!json);
     IndexRunRequest request;
     request.settings = options.settings;
     request.jobs = options.jobs;
@@ -108,6 +122,23 @@ int ListFiles(const Args& args) {
     // and the closing message after a blank line.
     std::vector<std::string>& files = out.files;
     SortAscending(files, 0, static_cast<std::int64_t>(files.size()) - 1, 0, true);
+    if (json) {
+        JsonWriter document;
+        document.BeginObject();
+        document.PathMember("top_folder", options.settings.topFolder);
+        document.Key("count").Number(files.size());
+        document.Key("files").BeginArray();
+        for (const std::string& f : files)
+            document.BeginObject().PathMember("path", f).EndObject();
+        document.EndArray();
+        document.Key("skipped_folders").BeginArray();
+        for (const std::string& folder : out.skippedFolders)
+            document.BeginObject().PathMember("path", folder).EndObject();
+        document.EndArray();
+        document.EndObject();
+        std::fputs(document.Document().c_str(), stdout);
+        return out.skippedFolders.empty() ? 0 : 1;
+    }
     std::printf("\n");
     for (const std::string& f : files)
         std::printf("%s\n", ShownName(stdout, f).c_str());

@@ -3,7 +3,10 @@
 #include "base/Codec1252.h"
 #include "base/Lists.h"
 #include "base/Strings.h"
+#include "cli/TerminalText.h"
+#include "indexing/FolderStatistics.h"
 #include "indexing/IndexSettingsFile.h"
+#include "indexing/ProjectName.h"
 
 #include <filesystem>
 #include <functional>
@@ -40,7 +43,62 @@ std::string OutsideTopFolder(const std::string& subfolder) {
     return {};
 }
 
+// Every subfolder of the top folder, with all of theirs: what a user means by "index this
+// folder". Links are left out, as the walk leaves them.
+std::string IncludeAllSubfolders(IndexSettings& s) {
+    if (s.topFolder.empty())
+        return "--all-subfolders needs the top folder (--top)";
+    std::vector<std::string> names;
+    if (const Status listed = ListSubfolders(s.topFolder, names); !listed.ok())
+        return "--all-subfolders cannot list the top folder '" + s.topFolder +
+               "': " + listed.message();
+    s.includedFolders.clear();
+    for (const std::string& name : names) {
+        // The settings keep one subfolder per line.
+        if (name.find_first_of("\r\n") != std::string::npos)
+            return "--all-subfolders cannot take the subfolder '" + name +
+                   "': its name holds a line break";
+        if (!s.includedFolders.empty())
+            s.includedFolders += kCrLf;
+        s.includedFolders += name;
+    }
+    s.includeSubfoldersOfSubfolders = 1;
+    return {};
+}
+
 } // namespace
+
+std::string DefaultProjectName(const std::string& topFolder) {
+    std::string folder = topFolder;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    std::string name = std::filesystem::path(folder).filename().string();
+    for (char& c : name)
+        if (kInadmissibleProjectNameChars.find(c) != std::string_view::npos)
+            c = '_';
+    const std::size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    // At most 17 characters, never cutting one in two.
+    std::size_t end = 0;
+    for (int characters = 0; end < name.size() && characters < kMaxProjectNameLength;
+         ++characters) {
+        const std::size_t length = Utf8Length(name, end);
+        end += length > 0 ? length : 1;
+    }
+    name.resize(end);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name.empty() ? "index" : name;
+}
+
+void FillIndexDefaults(IndexSettings& s) {
+    if (s.projectName.empty() && !s.topFolder.empty())
+        s.projectName = DefaultProjectName(s.topFolder);
+    if (s.title.empty() && !s.projectName.empty())
+        s.title = Utf8To1252(s.projectName);
+    if (s.outputFolder.empty())
+        s.outputFolder = AsChosenFolder(".");
+}
 
 std::vector<std::string> IncludedSubfolders(const IndexSettings& settings) {
     std::vector<std::string> list;
@@ -76,12 +134,16 @@ std::vector<std::string> LinkedSubfolders(const IndexSettings& settings) {
     return linked;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
 std::string AsChosenFolder(const std::string& folder) {
     if (folder.empty())
         return folder;
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(folder, ec);
-    std::string s = (ec ? std::filesystem::path(folder) : p).lexically_normal().string();
+    std::string s = AbsolutePath(folder);
     const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
     if (s.back() != sep)
         s += sep;
@@ -90,10 +152,10 @@ std::string AsChosenFolder(const std::string& folder) {
 
 const char* IndexOptionsSynopsis() {
     return "[--settings FILE.usri] [--name NAME] [--title TITLE] [--top DIR] [--out DIR]\n"
-           "    [--subfolder REL]... [--subfolders-of-subfolders] [--exclude-top-files]\n"
-           "    [--exclude-file REL]... [--exclude-paths \"STR, STR\"] [--min-size BYTES]\n"
-           "    [--special-letters exclude|include] [--documents|--no-documents] [--jobs N] "
-           "[--yes] [--quiet]";
+           "    [--subfolder REL]... [--subfolders-of-subfolders] [--all-subfolders]\n"
+           "    [--exclude-top-files] [--exclude-file REL]... [--exclude-paths \"STR, STR\"]\n"
+           "    [--min-size BYTES] [--special-letters exclude|include]\n"
+           "    [--documents|--no-documents] [--jobs N] [--yes] [--quiet]";
 }
 
 std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
@@ -113,7 +175,7 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
     }
 
     IndexSettings& s = o.settings;
-    bool subfoldersReplaced = false, excludedReplaced = false;
+    bool subfoldersReplaced = false, excludedReplaced = false, allSubfolders = false;
     const std::map<std::string, std::function<std::string(const std::string&)>> valued = {
         {"--settings", [](const std::string&) { return std::string(); }},
         {"--name",
@@ -175,7 +237,7 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
         {"--special-letters",
          [&](const std::string& v) {
              if (v != "exclude" && v != "include")
-                 return std::string("--special-letters takes exclude or include");
+                 return "--special-letters takes exclude or include, not '" + v + "'";
              s.excludeSpecialLetters = v == "exclude" ? 1 : 0;
              return std::string();
          }},
@@ -189,6 +251,8 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             endOfOptions = true;
         } else if (a == "--subfolders-of-subfolders") {
             s.includeSubfoldersOfSubfolders = 1;
+        } else if (a == "--all-subfolders") {
+            allSubfolders = true;
         } else if (a == "--exclude-top-files") {
             s.excludeFilesInTopFolder = 1;
         } else if (a == "--documents" || a == "--no-documents") {
@@ -204,8 +268,14 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             if (!error.empty())
                 return error;
         } else {
-            return "unknown option " + a;
+            return "unknown option '" + a + "'";
         }
+    }
+    if (allSubfolders) {
+        if (subfoldersReplaced)
+            return "--all-subfolders takes every subfolder: give it without --subfolder";
+        if (std::string error = IncludeAllSubfolders(s); !error.empty())
+            return error;
     }
     // The settings file's subfolders too: the folder chooser never gives such a name.
     for (const std::string& subfolder : IncludedSubfolders(s))

@@ -23,7 +23,21 @@ struct IndexOptions {
 // encoding, UTF-8: it names them as given). Loading the settings file
 // named by --settings is done here too (its values come first, the options override
 // them); a settings file that cannot be loaded gives its message as the error.
+// --all-subfolders lists the top folder's subfolders here, after every other option.
 std::string ParseIndexOptions(const Args& args, IndexOptions& options);
+
+// The longest project name the index window takes, in characters.
+inline constexpr int kMaxProjectNameLength = 17;
+
+// The project name trvl index takes when none is given: the top folder's name with each
+// character a project name cannot hold as "_", trimmed of spaces and cut to the longest
+// name; "index" when nothing is left.
+std::string DefaultProjectName(const std::string& topFolder);
+
+// What trvl index takes for what neither the settings file nor an option gave: the project
+// name from the top folder (DefaultProjectName), the title the same, the current folder as
+// the output folder.
+void FillIndexDefaults(IndexSettings& settings);
 
 // The included subfolders of settings, one entry each, as the run splits them.
 std::vector<std::string> IncludedSubfolders(const IndexSettings& settings);
@@ -35,6 +49,9 @@ std::vector<std::string> LinkedSubfolders(const IndexSettings& settings);
 
 // The option synopsis, for usage texts.
 const char* IndexOptionsSynopsis();
+
+// A path given on the command line made absolute and normal ("a/../b" as "b").
+std::string AbsolutePath(const std::string& path);
 
 // A folder given on the command line, as the folder chooser would store it: absolute,
 // ending with the separator.

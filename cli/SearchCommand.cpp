@@ -1,14 +1,17 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
+#include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 
 #include "base/Codec1252.h"
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
 #include "reports/HtmlReport.h"
+#include "reports/ReportParts.h"
 #include "reports/TextReport.h"
 #include "search/WordSearch.h"
+#include "text/DisplayEntities.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,18 +24,28 @@ constexpr const char* kUsage =
     "usage: trvl search INDEX --top DIR [--type any|all|phrase] [--ignore-accents] [--file PATH]\n"
     "                   [--sort] [--extracts N] [--extract-size 1-9]\n"
     "                   [--descriptions|--no-descriptions] [--filepaths]\n"
-    "                   [--report html[=FILE]|text] [--] WORDS...\n"
+    "                   [--report html[=FILE]|text] [--json] [--] WORDS...\n"
     "--ignore-accents: a word also finds the indexed words that differ from it only by\n"
-    "accents (cafe finds caf\xc3\xa9 and CAF\xc3\x89), in every search type and stem.\n";
+    "accents (cafe finds caf\xc3\xa9 and CAF\xc3\x89), in every search type and stem.\n"
+    "--json: one JSON document on standard output instead of the results text:\n"
+    "  {\"index\", \"top_folder\", \"type\": \"any\"|\"all\"|\"phrase\", \"ignore_accents\",\n"
+    "   \"words\": [as typed], \"expanded_words\": [indexed words a stem or accents matched],\n"
+    "   \"files\": [{\"path\", \"relative_path\", \"title\" (null when not HTML),\n"
+    "              \"opening_text\" (when not HTML), \"description\" (unless\n"
+    "              --no-descriptions), \"occurrence_value\"}, ...] in the listed order,\n"
+    "   \"count\", \"max_files_reached\", \"unreadable_files\", \"report\" (with --report html)}\n"
+    "  A path that is not UTF-8 has its bytes that are not as U+FFFD, and KEY_base64 beside\n"
+    "  it with the exact bytes in base64. Not with --report text.\n"
+    "Exit status: 0 files found, 1 nothing found, 2 bad usage or the search cannot run.\n";
 
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "trvl: %s\n%s", ShownName(stderr, problem).c_str(), kUsage);
-    return 2;
-}
+// What a search prints besides the request.
+struct SearchOutput {
+    std::string reportFile; // the page's path given with --report html=FILE
+    bool json = false;      // --json
+};
 
-// Fills request from args; "" on success, else what is wrong. reportFile: the page's
-// path given with --report html=FILE.
-std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::string& reportFile) {
+// Fills request from args; "" on success, else what is wrong.
+std::string ParseSearchArgs(const Args& args, SearchRequest& request, SearchOutput& output) {
     std::vector<std::string> positional;
     std::string words;
     bool haveTop = false;
@@ -64,7 +77,7 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
             else if (t == "phrase")
                 request.type = SearchType::ExactPhrase;
             else
-                return "--type needs any, all or phrase, not '" + t + "'";
+                return "--type takes any, all or phrase, not '" + t + "'";
         } else if (a == "--file") {
             if (!value(request.singleFile))
                 return "--file needs a path";
@@ -78,8 +91,10 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
                 return "--extracts needs a number";
         } else if (a == "--extract-size") {
             std::string s;
-            if (!value(s) || s.size() != 1 || s[0] < '1' || s[0] > '9')
+            if (!value(s))
                 return "--extract-size needs a digit from 1 to 9";
+            if (s.size() != 1 || s[0] < '1' || s[0] > '9')
+                return "--extract-size takes a digit from 1 to 9, not '" + s + "'";
             request.sizeOfExtractIndex = s[0] - '1';
         } else if (a == "--descriptions") {
             request.displayDescriptions = true;
@@ -94,15 +109,19 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
             request.generateReport = true;
             request.htmlReport = kind.compare(0, 4, "html") == 0;
             if (kind.compare(0, 5, "html=") == 0 && kind.size() > 5)
-                reportFile = kind.substr(5);
+                output.reportFile = kind.substr(5);
             else if (kind != "html" && kind != "text")
                 return "--report needs html, html=FILE or text, not '" + kind + "'";
+        } else if (a == "--json") {
+            output.json = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return "unknown option " + a;
+            return "unknown option '" + a + "'";
         } else {
             positional.push_back(a);
         }
     }
+    if (output.json && request.generateReport && !request.htmlReport)
+        return "--json cannot be given with --report text: the text report is not JSON";
     if (positional.empty())
         return "no index file given";
     if (!haveTop)
@@ -124,6 +143,83 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, std::strin
     return "";
 }
 
+const char* SearchTypeKey(SearchType type) {
+    switch (type) {
+    case SearchType::AnyWord:
+        return "any";
+    case SearchType::AllWords:
+        return "all";
+    case SearchType::ExactPhrase:
+        break;
+    }
+    return "phrase";
+}
+
+// The words as typed, split at spaces.
+std::vector<std::string> TypedWords(const std::string& text) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// The search and what it found as one JSON document (JsonOutput.h).
+std::string SearchJson(const SearchRequest& request, const SearchSession& session,
+                       const std::string& reportPath) {
+    const SearchResults& r = session.results;
+    JsonWriter json;
+    json.BeginObject();
+    json.PathMember("index", AbsolutePath(request.indexFile));
+    json.PathMember("top_folder", request.topFolder);
+    json.Key("type").Text(SearchTypeKey(request.type));
+    json.Key("ignore_accents").Bool(request.ignoreAccents);
+    json.Key("words").BeginArray();
+    for (const std::string& word : TypedWords(request.searchWordsText))
+        json.Text1252(word);
+    json.EndArray();
+    json.Key("expanded_words").BeginArray();
+    if (const std::vector<std::string>* expanded = ExpandedWords(request, r))
+        for (const std::string& word : *expanded)
+            json.Text1252(word);
+    json.EndArray();
+    const std::size_t count = static_cast<std::size_t>(std::max(session.numFilesFound, 0));
+    json.Key("files").BeginArray();
+    for (std::size_t k = 0; k < count && k < r.filesFound.size(); ++k) {
+        json.BeginObject();
+        json.PathMember("path", request.topFolder + r.filesFound[k]);
+        json.PathMember("relative_path", r.filesFound[k]);
+        const std::string& title = k < r.titles.size() ? r.titles[k] : std::string();
+        if (title == "Not HTML file") {
+            json.Key("title").Null();
+            json.Key("opening_text").Text1252(k < r.firstTexts.size() ? r.firstTexts[k] : "");
+        } else {
+            json.Key("title").Text1252(DecodeForDisplay(title, Unshowable::AsReference));
+        }
+        if (request.displayDescriptions) {
+            const std::string& description =
+                k < r.descriptions.size() ? r.descriptions[k] : std::string();
+            json.Key("description")
+                .Text1252(description == "Not HTML file"
+                              ? std::string()
+                              : DecodeForDisplay(description, Unshowable::AsReference));
+        }
+        json.Key("occurrence_value").Number(k < r.occurrences.size() ? r.occurrences[k] : 0);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("count").Number(count);
+    json.Key("max_files_reached").Bool(count >= static_cast<std::size_t>(kMaxFilesFound));
+    json.Key("unreadable_files").Number(r.unreadableFiles);
+    if (!reportPath.empty())
+        json.PathMember("report", reportPath);
+    json.EndObject();
+    return json.Document();
+}
+
 } // namespace
 
 // INDEX --top DIR [options] [--] WORDS...: the search window's Search button. Prints the
@@ -135,10 +231,10 @@ int Search(const Args& args) {
     }
     SearchRequest request;
     request.windowCaption = "Search";
-    std::string reportFile;
-    const std::string problem = ParseSearchArgs(args, request, reportFile);
+    SearchOutput output;
+    const std::string problem = ParseSearchArgs(args, request, output);
     if (!problem.empty())
-        return Usage(problem);
+        return UsageError(problem, kUsage);
     if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
@@ -151,29 +247,37 @@ int Search(const Args& args) {
     const SearchOutcome outcome = searcher.ClickSearch(request);
     if (outcome.end != SearchEnd::Finished)
         return 2;
-    std::string out = Shown1252(stdout, session.resultsText);
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
-    out += Shown1252(stdout, session.numFilesFoundText) + "\n";
-    std::fputs(out.c_str(), stdout);
+    if (!output.json) {
+        std::string out = Shown1252(stdout, session.resultsText);
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        out += Shown1252(stdout, session.numFilesFoundText) + "\n";
+        std::fputs(out.c_str(), stdout);
+    }
     if (session.results.unreadableFiles > 0)
         std::fprintf(
             stderr, "trvl: %s\n",
             Shown1252(stderr, UnreadableFilesText(session.results.unreadableFiles)).c_str());
+    std::string reportPath;
     if (outcome.reportDue && request.htmlReport) {
         HtmlReportOptions options;
         options.keptFilesText = session.resultsText;
-        options.reportPath = reportFile;
+        options.reportPath = output.reportFile;
         const HtmlReportResult report = WriteHtmlReport(
             request, session.results, outcome.maxNumExtracts, host, control, options);
         if (report.path.empty())
             return 2;
-        std::printf("%s\n", ShownName(stdout, report.path).c_str());
+        if (output.json)
+            reportPath = report.path;
+        else
+            std::printf("%s\n", ShownName(stdout, report.path).c_str());
     } else if (outcome.reportDue) {
         StringReportDisplay display;
         ShowTextReport(request, session.results, outcome.maxNumExtracts, display, host);
         std::fputs(("\n" + Shown1252(stdout, display.text)).c_str(), stdout);
     }
+    if (output.json)
+        std::fputs(SearchJson(request, session, reportPath).c_str(), stdout);
     return session.numFilesFound > 0 ? 0 : 1;
 }
 

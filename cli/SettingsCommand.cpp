@@ -11,19 +11,22 @@ namespace trovella::cli {
 // settings write FILE.usri [options]: a settings file made from the defaults (or
 // --settings) and the options, byte for byte as the index window saves it.
 int Settings(const Args& args) {
-    if (args.empty() || args[0] != "write") {
-        std::fprintf(stderr, "usage: trvl settings write FILE.usri %s\n", IndexOptionsSynopsis());
-        return 2;
-    }
+    const std::string usage =
+        std::string("usage: trvl settings write FILE.usri ") + IndexOptionsSynopsis();
+    if (args.empty() || args[0] != "write")
+        return UsageError(args.empty() ? "settings needs write"
+                                       : "settings takes write, not '" + args[0] + "'",
+                          usage);
     IndexOptions options;
     const std::string error = ParseIndexOptions(Args(args.begin() + 1, args.end()), options);
-    if (!error.empty() || options.positional.size() != 1) {
-        std::fprintf(stderr, "trvl: %s\nusage: trvl settings write FILE.usri %s\n",
-                     error.empty() ? "settings write needs one file name"
-                                   : ShownName(stderr, error).c_str(),
-                     IndexOptionsSynopsis());
-        return 2;
-    }
+    if (!error.empty())
+        return UsageError(error, usage);
+    if (options.positional.size() != 1)
+        return UsageError(options.positional.empty()
+                              ? "settings write needs one file name"
+                              : "settings write takes one file name, not also '" +
+                                    options.positional[1] + "'",
+                          usage);
     const Status failure = WriteIndexSettings(options.positional[0], options.settings);
     if (!failure.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, failure.message()).c_str());

@@ -57,19 +57,23 @@ std::string Failure(int32_t code, const std::string& src, const std::string& dst
 
 // SRC DST [--replace]: runs one cf or dcf between alb and dalb, prints its result.
 int RunCodec(const Args& args, bool compress) {
+    const char* usage =
+        compress ? "usage: trvl squeeze SRC DST [--replace]" : "usage: trvl unsqueeze SRC DST";
     std::vector<std::string> paths;
     bool replace = false;
     for (const std::string& a : args) {
         if (a == "--replace" && compress)
             replace = true;
+        else if (a.size() > 2 && a.compare(0, 2, "--") == 0)
+            return UsageError("unknown option '" + a + "'", usage);
         else
             paths.push_back(a);
     }
-    if (paths.size() != 2) {
-        std::fprintf(stderr, compress ? "usage: trvl squeeze SRC DST [--replace]\n"
-                                      : "usage: trvl unsqueeze SRC DST\n");
-        return 2;
-    }
+    if (paths.size() < 2)
+        return UsageError(paths.empty() ? "no source file given" : "no destination file given",
+                          usage);
+    if (paths.size() > 2)
+        return UsageError("one source and one destination only, not '" + paths[2] + "'", usage);
     const SqueezeApi* api = nullptr;
     if (const Status bound = BindSqueeze(api); !bound.ok()) {
         std::fprintf(stderr, "trvl: %s\n", ShownName(stderr, bound.message()).c_str());

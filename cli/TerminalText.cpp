@@ -30,8 +30,8 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at s[i] (no overlong forms, surrogates
-// or code points above U+10FFFF), or 0.
+} // namespace
+
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
     const unsigned char c = At(s, i), c1 = At(s, i + 1);
     if (c >= 0xC2 && c <= 0xDF)
@@ -49,6 +49,8 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
     }
     return 0;
 }
+
+namespace {
 
 void AppendEscaped(std::string& out, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

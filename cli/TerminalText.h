@@ -29,6 +29,10 @@ enum class TextEncoding {
 // text as trvl writes it; terminal: whether it goes to a terminal.
 std::string ShownText(std::string_view text, TextEncoding encoding, bool terminal);
 
+// The length of the well-formed multi-byte UTF-8 sequence at s[i] (no overlong forms,
+// surrogates or code points above U+10FFFF), or 0 (also for an ASCII byte).
+std::size_t Utf8Length(std::string_view s, std::size_t i);
+
 // Whether stream is a terminal.
 bool IsTerminal(std::FILE* stream);
 

@@ -4,6 +4,8 @@
 #include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
 
+#include "base/ProgramVersion.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,9 +21,9 @@ struct Command {
 const Command kCommands[] = {
     {"index", "index [OPTIONS]                     index a folder tree (OPTIONS below)",
      trovella::cli::Index},
-    {"list-files", "list-files [OPTIONS]                list the files an index run would take",
+    {"list-files", "list-files [OPTIONS] [--json]       list the files an index run would take",
      trovella::cli::ListFiles},
-    {"list", "list INDEX [--by-folder]            list the files recorded in an index file",
+    {"list", "list INDEX [--by-folder] [--json]   list the files recorded in an index file",
      trovella::cli::List},
     {"search", "search INDEX --top DIR WORDS...     search an index (trvl search --help)",
      trovella::cli::Search},
@@ -36,14 +38,19 @@ const Command kCommands[] = {
 };
 
 void PrintHelp(std::FILE* to) {
-    std::fputs("usage: trvl COMMAND [ARGS]\n\ncommands:\n", to);
+    std::fputs("usage: trvl COMMAND [ARGS]\n       trvl --version\n\ncommands:\n", to);
     for (const Command& c : kCommands)
         std::fprintf(to, "  %s\n", c.synopsis);
     std::fprintf(to, "\nOPTIONS of index, list-files and settings write:\n    %s\n",
                  trovella::cli::IndexOptionsSynopsis());
     std::fputs("\n--documents also reads PDF, OpenDocument (.odt .ods .odp .ott), Office Open XML\n"
                "(.docx .xlsx .pptx) and EPUB files for their text; a document that cannot be\n"
-               "read is named on standard error and left out.\n",
+               "read is named on standard error and left out.\n"
+               "--all-subfolders takes every subfolder of the top folder with all of theirs.\n"
+               "index without --name is named after the top folder (--title the same), and\n"
+               "without --out it writes to the current folder.\n"
+               "\n--json (search, list, list-files) prints one JSON document instead of the text;\n"
+               "trvl search --help and man trvl describe it.\n",
                to);
     std::fputs(
         "\nA command prints its result on standard output and its messages on standard\n"
@@ -55,6 +62,11 @@ void PrintHelp(std::FILE* to) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const std::string version(trovella::kProgramVersion);
+        std::printf("trvl (Trovella) %s\n", version.c_str());
+        return 0;
+    }
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         PrintHelp(argc < 2 ? stderr : stdout);

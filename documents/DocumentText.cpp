@@ -14,13 +14,13 @@ namespace trovella {
 
 namespace {
 
-// The readers, bound from the program's folder at the first call and kept for the life
+// The readers, bound from the program's library folder at the first call and kept for the life
 // of the process; null with why set when the module cannot be loaded.
 const DocumentReaders* BoundReaders(std::string& why) {
     static std::string error;
     static const DocumentReaders* const readers = []() -> const DocumentReaders* {
         const std::string path =
-            JoinPath(ProgramFolder(), SharedLibraryFileName(kDocumentReadersModule));
+            JoinPath(ProgramLibraryFolder(), SharedLibraryFileName(kDocumentReadersModule));
         void* module = OpenSharedLibrary(path);
         if (!module) {
             error =

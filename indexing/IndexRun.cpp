@@ -789,7 +789,7 @@ void Run::OpenStore() {
     out_.indexFilePath = folder + s.projectName + "_index.trvl";
     out_.dataFilePath = folder + s.projectName + "_data.trvl";
     common_ =
-        LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramFolder(), "cwds.txt")
+        LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramDataFolder(), "cwds.txt")
                                                          : request_.commonWordsPath);
     if (!request_.useStore)
         return;

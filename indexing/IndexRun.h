@@ -58,7 +58,7 @@ struct IndexRunRequest {
     std::string storedIndexFilePath;
     bool listingMode = false;
     std::int32_t maxFileCount = kMaxIndexFiles;
-    // The common-word list; "" means cwds.txt in the program's folder.
+    // The common-word list; "" means cwds.txt in the program's data folder.
     std::string commonWordsPath;
     // Worker threads that take the files' words out; 0 for one per core. The files
     // written are the same whatever the number.

@@ -38,12 +38,13 @@ struct SearchResults {
     // matched, in lexicon order: the reports follow the search, not the check box now.
     bool ignoreAccents = false;
     std::vector<std::string> matchedWords;
-    std::vector<std::string> filesFound;   // relative paths ('/'), result order, at most 500
-    std::vector<std::string> titles;       // as GetHtmlTitle returned them (not decoded),
-                                           // "Not HTML file" for other files
-    std::vector<std::string> firstTexts;   // the opening text of files that are not HTML
-    std::vector<std::string> descriptions; // the description meta text, when asked
-    std::uint32_t numFilesIndexed = 0;     // intNumFiles of the loaded index
+    std::vector<std::string> filesFound;    // relative paths ('/'), result order, at most 500
+    std::vector<std::string> titles;        // as GetHtmlTitle returned them (not decoded),
+                                            // "Not HTML file" for other files
+    std::vector<std::string> firstTexts;    // the opening text of files that are not HTML
+    std::vector<std::string> descriptions;  // the description meta text, when asked
+    std::vector<std::uint32_t> occurrences; // the total by which the file ranks
+    std::uint32_t numFilesIndexed = 0;      // intNumFiles of the loaded index
     // Files the index gives as matches that could not be read (gone, not a regular file,
     // a path the index may not open): left out of the results.
     std::uint32_t unreadableFiles = 0;

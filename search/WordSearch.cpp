@@ -150,10 +150,12 @@ void Searcher::DisplayNoFilesFound(const SearchRequest& request) {
 }
 
 bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k, std::size_t file,
-                             const FileStamp& stamp) {
+                             const FileStamp& stamp, std::uint32_t total) {
     SearchResults& r = session_.results;
     try {
         const std::string path = request.topFolder + r.filesFound[k];
+        r.occurrences.resize(k + 1);
+        r.occurrences[k] = total;
         r.titles.resize(k + 1);
         r.firstTexts.resize(k + 1);
         r.descriptions.resize(k + 1);
@@ -565,7 +567,7 @@ std::size_t Searcher::ListInIndexOrder(const SearchRequest& request,
             ++unreadable;
         } else {
             r.filesFound.emplace_back(index.File(k));
-            if (!ListFoundFile(request, count, k, stamp))
+            if (!ListFoundFile(request, count, k, stamp, totals[k]))
                 break;
             if (++count == kMaxFilesFound)
                 break;
@@ -607,7 +609,7 @@ std::size_t Searcher::ListByTotal(const SearchRequest& request,
         r.filesFound.emplace_back(index.File(k));
     std::size_t count = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!ListFoundFile(request, i, found[i], stamps[found[i]]))
+        if (!ListFoundFile(request, i, found[i], stamps[found[i]], totals[found[i]]))
             break;
         count = i + 1;
         host_.Yield();

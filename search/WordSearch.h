@@ -158,9 +158,10 @@ private:
     // Empties the results and the count, so that no report reads those of an earlier
     // search.
     void ClearResults();
-    // Lists found file k, which is indexed file `file` and has stamp.
+    // Lists found file k, which is indexed file `file`, has stamp and holds total
+    // occurrences.
     bool ListFoundFile(const SearchRequest& request, std::size_t k, std::size_t file,
-                       const FileStamp& stamp);
+                       const FileStamp& stamp, std::uint32_t total);
     void SetResults(std::string text);
     void AppendResults(const std::string& text);
     void SetCaption(const char* caption);

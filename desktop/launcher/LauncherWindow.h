@@ -36,7 +36,7 @@ public:
 
     // What the module windows share with the launcher.
     ProgramSession session;
-    // Where start-up looks for the program-text file; empty means the program's folder.
+    // Where start-up looks for the program-text file; empty means the program's data folder.
     std::string programTextFolder;
 
     // The module windows, created on first use.

@@ -63,7 +63,7 @@ std::string ManualAddress(const std::string& text) {
     if (address.isEmpty() || address.contains(QStringLiteral("://")) ||
         QFileInfo(address).isAbsolute())
         return text;
-    return FileUrl(JoinPath(ProgramFolder(), ToPath(address)));
+    return FileUrl(JoinPath(ProgramDataFolder(), ToPath(address)));
 }
 
 } // namespace trovella

@@ -30,7 +30,7 @@ bool OpenFile(const std::string& path, bool showError, Host& host);
 std::string FileUrl(const std::string& path);
 
 // A user-manual address from the program texts: a relative path is taken as a file in
-// the program's folder and becomes its file: URL; anything else is returned unchanged.
+// the program's data folder and becomes its file: URL; anything else is returned unchanged.
 std::string ManualAddress(const std::string& text);
 
 } // namespace trovella

@@ -35,7 +35,7 @@ TEST_F(LauncherTexts, IntroductionIsTexts60To63) {
 }
 
 TEST_F(LauncherTexts, UserManualIsThePageBesideTheProgram) {
-    EXPECT_EQ(UserManualFile(), ProgramFolder() + "/manual/trvl.htm");
+    EXPECT_EQ(UserManualFile(), ProgramDataFolder() + "/manual/trvl.htm");
     // The path is shown as Windows-1252 text.
     const std::string path = "/opt/Caf\xC3\xA9/manual/trvl.htm";
     EXPECT_EQ(UserManualNotShownText(path, true),

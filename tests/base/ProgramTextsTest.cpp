@@ -77,10 +77,10 @@ TEST(ProgramTexts, FailedLoadsGiveTheirMessage) {
     const std::string absent = dir / "absent.dat";
     EXPECT_EQ(LoadProgramTextsFrom(absent).message(),
               "Cannot open file containing program text.\r\n" + absent);
-    // A bare name is looked for in the program's folder, and the message names that path.
+    // A bare name is looked for in the program's data folder, and the message names that path.
     EXPECT_EQ(LoadProgramTexts("no-such-texts.dat").message(),
               "Cannot open file containing program text.\r\n" +
-                  JoinPath(ProgramFolder(), "no-such-texts.dat"));
+                  JoinPath(ProgramDataFolder(), "no-such-texts.dat"));
     EXPECT_EQ(GetText(1), "");
 }
 
@@ -131,14 +131,14 @@ TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
     EXPECT_EQ(std::count(several.begin(), several.end(), 'N'), 1);
     // The user-manual addresses lead to the manual shipped beside the program.
     for (int n : {2, 3})
-        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramFolder(), GetText(n)))) << n;
+        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramDataFolder(), GetText(n)))) << n;
     // Texts that the program follows with punctuation do not end in it themselves.
     for (int n : {43, 45, 46, 47, 56})
         EXPECT_NE(GetText(n).back(), ':') << n;
     for (int n : {43, 90, 91, 92, 93})
         EXPECT_NE(GetText(n).back(), '.') << n;
     // Missing and over-long texts are reported with their line only up to line 500.
-    const std::string file = ReadAll(JoinPath(ProgramFolder(), kProgramTextFile));
+    const std::string file = ReadAll(JoinPath(ProgramDataFolder(), kProgramTextFile));
     EXPECT_LT(std::count(file.begin(), file.end(), '\n'), 500);
 }
 

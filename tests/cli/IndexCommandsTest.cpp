@@ -3,6 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
+#include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
 
 #include "base/ProgramTexts.h"
@@ -95,16 +96,29 @@ TEST(IndexCommands, BadUsageExitsWithTwo) {
         Args args;
         std::string error;
     } cases[] = {
-        {Index, {"--bogus"}, "trvl: unknown option --bogus\n"},
+        {Index, {"--bogus"}, "trvl: unknown option '--bogus'\n"},
         {Index, {"--name"}, "trvl: --name needs a value\n"},
-        {Index, {"stray"}, "trvl: unexpected argument stray\n"},
+        {Index, {"stray"}, "trvl: unexpected argument 'stray'\n"},
         {Index,
          {"--special-letters", "maybe"},
-         "trvl: --special-letters takes exclude or include\n"},
+         "trvl: --special-letters takes exclude or include, not 'maybe'\n"},
         {ListFiles, {"--top"}, "trvl: --top needs a value\n"},
-        {Settings, {}, "usage: trvl settings write FILE.usri"},
+        {Settings, {}, "trvl: settings needs write\nusage: trvl settings write FILE.usri"},
+        {Settings, {"read"}, "trvl: settings takes write, not 'read'\n"},
+        {Settings,
+         {"write", "a.usri", "b.usri"},
+         "trvl: settings write takes one file name, not also 'b.usri'\n"},
+        // The other commands name what is wrong the same way.
+        {Verify, {}, "trvl: no index file given\nusage: trvl verify INDEX\n"},
+        {Verify, {"x_index.trvl", "--deep"}, "trvl: unknown option '--deep'\n"},
+        {Verify,
+         {"a_index.trvl", "b_index.trvl"},
+         "trvl: one index file only, not 'b_index.trvl'\n"},
+        {Squeeze, {"src"}, "trvl: no destination file given\nusage: trvl squeeze SRC DST"},
+        {Squeeze, {"a", "b", "c"}, "trvl: one source and one destination only, not 'c'\n"},
+        {Unsqueeze, {"a", "b", "--replace"}, "trvl: unknown option '--replace'\n"},
         {Settings, {"write"}, "trvl: settings write needs one file name\n"},
-        {Settings, {"write", t.dir / "a.usri", "--bogus"}, "trvl: unknown option --bogus\n"},
+        {Settings, {"write", t.dir / "a.usri", "--bogus"}, "trvl: unknown option '--bogus'\n"},
         {Index, {"--settings", t.dir / "missing.usri"}, "trvl: Load config: "},
         // A minimum size is a whole number of bytes within 32 bits; the run would take
         // the leading number of anything else.
@@ -262,6 +276,73 @@ TEST(IndexCommands, ListFiles) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, ShownText(GetText(91), TextEncoding::Windows1252, false) + ".\n");
+}
+
+// "Index this folder": every subfolder with all of theirs, named after the top folder and
+// written to the current folder when nothing else is said.
+TEST(IndexCommands, AllSubfoldersWithTheDefaults) {
+    Tree t;
+    const std::string top = t.dir / "My notes, 2026: the long one";
+    t.dir.Write("My notes, 2026: the long one/a.txt", "alpha\r\n");
+    t.dir.Write("My notes, 2026: the long one/sub/deep/b.txt", "beta\r\n");
+    t.dir.Write("My notes, 2026: the long one/.hidden/c.txt", "gamma\r\n");
+    fs::create_directories(t.dir / "elsewhere");
+    t.dir.Write("elsewhere/d.txt", "delta\r\n");
+    fs::create_directory_symlink(t.dir / "elsewhere", top + "/link");
+
+    const fs::path before = fs::current_path();
+    fs::current_path(t.out);
+    const Output o = Call(Index, {"--top", top, "--all-subfolders", "--min-size", "0", "--quiet"});
+    fs::current_path(before);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string name = "My notes_ 2026_ t";
+    EXPECT_EQ(o.out.rfind("Data extraction completed.", 0), 0u) << o.out;
+    ASSERT_TRUE(fs::exists(t.out + "/" + name + "_index.trvl"));
+
+    // The same subfolders in a settings file, and list-files takes the same files.
+    const std::string usri = t.dir / "all.usri";
+    ASSERT_EQ(Call(Settings, {"write", usri, "--top", top, "--all-subfolders"}).status, 0);
+    const IndexSettingsLoad saved = LoadIndexSettingsFile(usri, IndexSettings{});
+    ASSERT_EQ(saved.outcome, SettingsLoadOutcome::Ok);
+    EXPECT_EQ(saved.settings.includedFolders, ".hidden\r\nsub");
+    EXPECT_EQ(saved.settings.includeSubfoldersOfSubfolders, 1);
+    const Output listed =
+        Call(ListFiles, {"--top", top, "--all-subfolders", "--min-size", "0", "--json"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"count\":3,"), std::string::npos) << listed.out;
+
+    const struct {
+        Args args;
+        std::string error;
+    } errors[] = {
+        {{"--top", top, "--all-subfolders", "--subfolder", "sub"},
+         "trvl: --all-subfolders takes every subfolder: give it without --subfolder\n"},
+        {{"--all-subfolders"}, "trvl: --all-subfolders needs the top folder (--top)\n"},
+        {{"--top", t.dir / "gone", "--all-subfolders"},
+         "trvl: --all-subfolders cannot list the top folder '" + t.dir / "gone" + "/': "},
+    };
+    for (const auto& c : errors) {
+        const Output e = Call(Index, c.args);
+        EXPECT_EQ(e.status, 2);
+        EXPECT_EQ(e.err.rfind(c.error, 0), 0u) << e.err;
+    }
+}
+
+TEST(IndexCommands, DefaultProjectNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/me/docs/", "docs"},
+        {"/home/me/docs", "docs"},
+        {"/home/me/a:b\\c,d<e>f'g&h\"/", "a_b_c_d_e_f_g_h_"},
+        {"/home/me/  spaced  /", "spaced"},
+        {"/home/me/seventeen letters!!/", "seventeen letters"},
+        {"/home/me/sixteen letters  and more/", "sixteen letters"}, // no space at the end
+        {"/home/me/\xC3\xA9t\xC3\xA9 \xC3\xA0 la plage du nord/",
+         "\xC3\xA9t\xC3\xA9 \xC3\xA0 la plage du"},
+        {"/", "index"},
+        {"/home/me/   /", "index"},
+    };
+    for (const auto& [top, name] : cases)
+        EXPECT_EQ(DefaultProjectName(top), name) << top;
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST(TerminalText, MessagesOnATerminalAreEscaped) {
     testing::internal::CaptureStdout();
     const std::string usage = OnTerminal(2, [&] { EXPECT_EQ(Index({"--\x1b[2J"}), 2); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(usage.rfind("trvl: unknown option --\\x1b[2J\n", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("trvl: unknown option '--\\x1b[2J'\n", 0), 0u) << usage;
 }
 
 // The progress line is cut to the terminal's width in characters, never inside one.

@@ -92,7 +92,7 @@ std::vector<std::string> WordsOf(const std::string& path) {
     NullHost host;
     RunControl control;
     WordExtractor extractor(sink, host, control);
-    extractor.LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    extractor.LoadCommonWords(JoinPath(ProgramDataFolder(), "cwds.txt"));
     const DocumentKind kind = DocumentKindOf(path);
     if (kind == DocumentKind::None) {
         EXPECT_EQ(extractor.ExtractWordsFromFile(path, 1).message(), "") << path;

@@ -237,7 +237,7 @@ Model BuildModel(const Project& p, const std::vector<ModelFile>& files) {
     NullHost host;
     RunControl control;
     WordExtractor extractor(sink, host, control);
-    extractor.LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    extractor.LoadCommonWords(JoinPath(ProgramDataFolder(), "cwds.txt"));
     extractor.SetExcludeSpecialLetters(p.settings.excludeSpecialLetters == 1);
     std::vector<std::map<std::size_t, unsigned>> columns; // per file: id -> value
     std::string text;
@@ -279,7 +279,7 @@ class TreeMaker {
 public:
     TreeMaker(unsigned seed, bool onlyTwoAccents) : rng_(seed), twoAccents_(onlyTwoAccents) {
         std::string line;
-        std::ifstream in(JoinPath(ProgramFolder(), "cwds.txt"));
+        std::ifstream in(JoinPath(ProgramDataFolder(), "cwds.txt"));
         while (std::getline(in, line))
             if (!line.empty() && line[0] != '\'')
                 common_.push_back(line);

@@ -113,9 +113,9 @@ TEST(ListCommand, PrintsTheListingOrFails) {
         {{oneFile}, 0, "Only one file was indexed:\nonly.txt\n", ""},
         {{folder.Path("none_index.trvl")}, 2, "", "The index file does not exist.\nPerhaps"},
         {{folder.Path("notes.txt")}, 2, "", "Index file names must end in '_index.trvl'."},
-        {{}, 2, "", "usage: trvl list INDEX [--by-folder]"},
-        {{index, index}, 2, "", "usage:"},
-        {{index, "--sorted"}, 2, "", "usage:"},
+        {{}, 2, "", "trvl: no index file given\nusage: trvl list INDEX [--by-folder]"},
+        {{index, index}, 2, "", "trvl: one index file only, not '" + index + "'\nusage:"},
+        {{index, "--sorted"}, 2, "", "trvl: unknown option '--sorted'\nusage:"},
     };
     for (const Case& c : cases) {
         const Output o = CallList(c.args);

@@ -236,7 +236,7 @@ TEST(WordExtractor, CommonWordFiles) {
     EXPECT_EQ(LoadCommonWords(dir.Write("exact.txt", exact)).size(), 1000u);
 
     // The list shipped with the program: lower-case letters, in byte order.
-    CommonWords shipped = LoadCommonWords(JoinPath(ProgramFolder(), "cwds.txt"));
+    CommonWords shipped = LoadCommonWords(JoinPath(ProgramDataFolder(), "cwds.txt"));
     EXPECT_GE(shipped.size(), 100u);
     EXPECT_TRUE(shipped.Contains("the"));
     for (const auto& w : shipped.Words())
