@@ -6,6 +6,7 @@
 #   ./run.sh FOLDER [WORDS]   the same demonstration over FOLDER (and WORDS) when there
 #                             is no display
 #   ./run.sh index|search|... the command-line front end trvl with these arguments
+#   ./run.sh package          the Debian package, build-package/trovella_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
@@ -14,7 +15,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 bin=build/bin
 
 case "${1:-}" in
-index | list-files | list | search | squeeze | unsqueeze | settings | help | --help | -h)
+package)
+    # A build of its own without the tests and benchmarks: the package holds neither.
+    cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTROVELLA_TESTS=OFF -DTROVELLA_BENCH=OFF >/dev/null
+    cmake --build build-package
+    cd build-package
+    cpack -G DEB
+    exit
+    ;;
+index | list-files | list | search | verify | squeeze | unsqueeze | settings | help | --help | -h | --version)
     cmake --build build --target trvl squeeze trovella_runtime_files
     exec "$bin/trvl" "$@"
     ;;
@@ -37,13 +47,9 @@ else
 fi
 out=build/demo
 mkdir -p "$out"
-subs=()
-while IFS= read -r -d '' d; do
-    subs+=(--subfolder "$(basename "$d")")
-done < <(find "$top" -mindepth 1 -maxdepth 1 -type d -print0 | sort -z)
 echo "== indexing $top"
-"$bin/trvl" index --top "$top" --out "$out/" --name demo --title "Demonstration" "${subs[@]}" \
-    --subfolders-of-subfolders --min-size 0 --yes --quiet
+"$bin/trvl" index --top "$top" --out "$out/" --name demo --title "Demonstration" \
+    --all-subfolders --min-size 0 --yes --quiet
 echo
 echo "== searching for: ${words[*]} (any word, sorted by occurrence)"
 status=0

@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the full suite, then the whole suite once more
 # under AddressSanitizer and UBSan (the windows too: re-entry through event processing
 # and deferred deletion is where a use after free would hide), then a short run of each
-# fuzz target.
+# fuzz target. The release build's tests include installing it into a temporary folder,
+# using the installed trvl and building the Debian package (tests/install/).
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
