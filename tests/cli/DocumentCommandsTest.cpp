@@ -2,6 +2,7 @@
 // them, as the front end calls the commands.
 
 #include "cli/Commands.h"
+#include "tests/cli/CommandCall.h"
 
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -34,19 +35,6 @@ private:
 };
 [[maybe_unused]] testing::Environment* const kPrivateUserFolders =
     testing::AddGlobalTestEnvironment(new PrivateUserFolders);
-
-struct Output {
-    int status;
-    std::string out, err;
-};
-
-Output Call(int (*command)(const Args&), const Args& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, out, testing::internal::GetCapturedStderr()};
-}
 
 // A tree of a Word file with a title, an untitled PDF, a text file that holds the Word
 // file's words but not its phrase, and a document that cannot be read.

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/IndexOptions.h"
 #include "cli/TerminalText.h"
+#include "tests/cli/CommandCall.h"
 
 #include "base/ProgramTexts.h"
 #include "indexing/IndexSettingsFile.h"
@@ -23,19 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::TempDir;
-
-struct Output {
-    int status;
-    std::string out, err;
-};
-
-Output Call(int (*command)(const Args&), const Args& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, out, testing::internal::GetCapturedStderr()};
-}
 
 struct Tree {
     TempDir dir;

@@ -3,6 +3,7 @@
 
 #include "cli/JsonOutput.h"
 #include "cli/Commands.h"
+#include "tests/cli/CommandCall.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -17,19 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::TempDir;
-
-struct Output {
-    int status;
-    std::string out, err;
-};
-
-Output Call(int (*command)(const Args&), const Args& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = command(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, out, testing::internal::GetCapturedStderr()};
-}
 
 // The bytes a base64 text stands for (for the tests' checks only).
 std::string FromBase64(const std::string& text) {

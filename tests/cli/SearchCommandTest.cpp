@@ -1,6 +1,7 @@
 // trvl search as the front end calls it: standard output, standard error, exit status.
 
 #include "cli/Commands.h"
+#include "tests/cli/CommandCall.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -14,17 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-struct Output {
-    int status;
-    std::string out, err;
-};
-
 Output Call(const Args& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = Search(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, out, testing::internal::GetCapturedStderr()};
+    return cli::Call(Search, args);
 }
 
 // A top folder of two files and its index, made with trvl index.
