@@ -97,19 +97,25 @@ void JsonWriter::Quoted(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = Utf8Length(text, i);
-            if (length == 0) {
-                out_ += kReplacement;
-                ++i;
-            } else {
-                out_.append(text, i, length);
-                i += length;
-            }
-            continue;
+        // A run that is written as it stands goes out in one piece.
+        std::size_t end = i;
+        while (end < text.size()) {
+            const unsigned char c = static_cast<unsigned char>(text[end]);
+            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+                ++end;
+            else if (const std::size_t length = c >= 0x80 ? Utf8Length(text, end) : 0; length > 0)
+                end += length;
+            else
+                break;
         }
-        if (c == '"' || c == '\\') {
+        out_.append(text, i, end - i);
+        if (end == text.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        i = end + 1;
+        if (c >= 0x80) {
+            out_ += kReplacement; // a byte that is no UTF-8
+        } else if (c == '"' || c == '\\') {
             out_ += '\\';
             out_ += static_cast<char>(c);
         } else if (c == '\n') {
@@ -118,14 +124,11 @@ void JsonWriter::Quoted(std::string_view text) {
             out_ += "\\r";
         } else if (c == '\t') {
             out_ += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else {
             out_ += "\\u00";
             out_ += kHex[c >> 4];
             out_ += kHex[c & 0xF];
-        } else {
-            out_ += static_cast<char>(c);
         }
-        ++i;
     }
     out_ += '"';
 }
