@@ -8,8 +8,8 @@
 #include "base/QuickSort.h"
 #include "indexing/IndexRun.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace trovella::cli {
 
@@ -34,11 +34,16 @@ private:
 // Parses the options and loads the program texts; returns 0 to go on, else the exit
 // status.
 int Prepare(const char* command, const Args& args, IndexOptions& options) {
-    const std::string error = ParseIndexOptions(args, options);
-    if (!error.empty() || !options.positional.empty())
-        return UsageError(error.empty() ? "unexpected argument '" + options.positional[0] + "'"
-                                        : error,
-                          std::string("usage: trvl ") + command + " " + IndexOptionsSynopsis());
+    const bool listing = std::string_view(command) == "list-files";
+    std::string error = ParseIndexOptions(args, options);
+    if (error.empty() && !options.positional.empty())
+        error = "unexpected argument '" + options.positional[0] + "'";
+    if (error.empty() && options.json && !listing)
+        error =
+            std::string("--json is an option of list-files, search and list, not of ") + command;
+    if (!error.empty())
+        return UsageError(error, std::string("usage: trvl ") + command + " " +
+                                     IndexOptionsSynopsis() + (listing ? " [--json]" : ""));
     if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
@@ -95,18 +100,10 @@ int Index(const Args& args) {
 }
 
 int ListFiles(const Args& args) {
-    // --json belongs to list-files alone among the commands that share the index options.
-    Args indexArgs;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a == "--json" && std::find(indexArgs.begin(), indexArgs.end(), "--") == indexArgs.end())
-            json = true;
-        else
-            indexArgs.push_back(a);
-    }
     IndexOptions options;
-    if (int status = Prepare("list-files", indexArgs, options))
+    if (int status = Prepare("list-files", args, options))
         return status;
+    const bool json = options.json;
     CliHost host(MsgAnswer::Yes, false);
     RunControl control;
     StdoutListing listing(!json);

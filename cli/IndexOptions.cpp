@@ -44,14 +44,13 @@ std::string OutsideTopFolder(const std::string& subfolder) {
 }
 
 // Every subfolder of the top folder, with all of theirs: what a user means by "index this
-// folder". Links are left out, as the walk leaves them.
+// folder". Links are left out, as the walk leaves them. A top folder that cannot be listed
+// is left to the run, which says so as the window does.
 std::string IncludeAllSubfolders(IndexSettings& s) {
     if (s.topFolder.empty())
         return "--all-subfolders needs the top folder (--top)";
     std::vector<std::string> names;
-    if (const Status listed = ListSubfolders(s.topFolder, names); !listed.ok())
-        return "--all-subfolders cannot list the top folder '" + s.topFolder +
-               "': " + listed.message();
+    (void)ListSubfolders(s.topFolder, names);
     s.includedFolders.clear();
     for (const std::string& name : names) {
         // The settings keep one subfolder per line.
@@ -259,6 +258,8 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             s.includeDocuments = a == "--documents" ? 1 : 0;
         } else if (a == "--yes") {
             o.yes = true;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (auto it = valued.find(a); it != valued.end()) {

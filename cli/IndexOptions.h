@@ -13,6 +13,7 @@ struct IndexOptions {
     std::string settingsFile; // --settings
     bool yes = false;         // --yes: answer Yes to "Overwrite this?"
     bool quiet = false;       // --quiet: no progress bar
+    bool json = false;        // --json (list-files only): one JSON document
     unsigned jobs = 0;        // --jobs: worker threads of a run (0: one per core)
     std::vector<std::string> positional;
 };

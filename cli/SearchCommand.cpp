@@ -38,10 +38,23 @@ constexpr const char* kUsage =
     "  it with the exact bytes in base64. Not with --report text.\n"
     "Exit status: 0 files found, 1 nothing found, 2 bad usage or the search cannot run.\n";
 
+// The words as typed, split at spaces.
+std::vector<std::string> TypedWords(const std::string& text) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 // What a search prints besides the request.
 struct SearchOutput {
-    std::string reportFile; // the page's path given with --report html=FILE
-    bool json = false;      // --json
+    std::string reportFile;         // the page's path given with --report html=FILE
+    bool json = false;              // --json
+    std::vector<std::string> words; // the search words as typed (UTF-8)
 };
 
 // Fills request from args; "" on success, else what is wrong.
@@ -131,6 +144,7 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, SearchOutp
     request.indexFile = positional[0];
     for (std::size_t i = 1; i < positional.size(); ++i)
         words += (i > 1 ? " " : "") + positional[i];
+    output.words = TypedWords(words);
     // The terminal speaks UTF-8; the engine's text is Windows-1252.
     request.searchWordsText = Utf8To1252(words);
     // As the folder chooser stores it: absolute (the report links to the files through
@@ -155,21 +169,9 @@ const char* SearchTypeKey(SearchType type) {
     return "phrase";
 }
 
-// The words as typed, split at spaces.
-std::vector<std::string> TypedWords(const std::string& text) {
-    std::vector<std::string> words;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start)
-            words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
-}
-
 // The search and what it found as one JSON document (JsonOutput.h).
-std::string SearchJson(const SearchRequest& request, const SearchSession& session,
-                       const std::string& reportPath) {
+std::string SearchJson(const SearchRequest& request, const SearchOutput& output,
+                       const SearchSession& session, const std::string& reportPath) {
     const SearchResults& r = session.results;
     JsonWriter json;
     json.BeginObject();
@@ -178,8 +180,8 @@ std::string SearchJson(const SearchRequest& request, const SearchSession& sessio
     json.Key("type").Text(SearchTypeKey(request.type));
     json.Key("ignore_accents").Bool(request.ignoreAccents);
     json.Key("words").BeginArray();
-    for (const std::string& word : TypedWords(request.searchWordsText))
-        json.Text1252(word);
+    for (const std::string& word : output.words)
+        json.Text(word);
     json.EndArray();
     json.Key("expanded_words").BeginArray();
     if (const std::vector<std::string>* expanded = ExpandedWords(request, r))
@@ -277,7 +279,7 @@ int Search(const Args& args) {
         std::fputs(("\n" + Shown1252(stdout, display.text)).c_str(), stdout);
     }
     if (output.json)
-        std::fputs(SearchJson(request, session, reportPath).c_str(), stdout);
+        std::fputs(SearchJson(request, output, session, reportPath).c_str(), stdout);
     return session.numFilesFound > 0 ? 0 : 1;
 }
 

@@ -21,6 +21,9 @@ int Settings(const Args& args) {
     const std::string error = ParseIndexOptions(Args(args.begin() + 1, args.end()), options);
     if (!error.empty())
         return UsageError(error, usage);
+    if (options.json)
+        return UsageError("--json is an option of list-files, search and list, not of settings",
+                          usage);
     if (options.positional.size() != 1)
         return UsageError(options.positional.empty()
                               ? "settings write needs one file name"

@@ -306,14 +306,18 @@ TEST(IndexCommands, AllSubfoldersWithTheDefaults) {
         {{"--top", top, "--all-subfolders", "--subfolder", "sub"},
          "trvl: --all-subfolders takes every subfolder: give it without --subfolder\n"},
         {{"--all-subfolders"}, "trvl: --all-subfolders needs the top folder (--top)\n"},
-        {{"--top", t.dir / "gone", "--all-subfolders"},
-         "trvl: --all-subfolders cannot list the top folder '" + t.dir / "gone" + "/': "},
+        {{"--top", top, "--json"},
+         "trvl: --json is an option of list-files, search and list, not of index\n"},
     };
     for (const auto& c : errors) {
         const Output e = Call(Index, c.args);
         EXPECT_EQ(e.status, 2);
         EXPECT_EQ(e.err.rfind(c.error, 0), 0u) << e.err;
     }
+    // A top folder that is gone is the run's to report, as without the option.
+    const Output gone = Call(Index, {"--top", t.dir / "gone", "--all-subfolders", "--quiet"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "The top folder does not exist.\n");
 }
 
 TEST(IndexCommands, DefaultProjectNames) {

@@ -166,8 +166,10 @@ TEST(JsonOutput, SearchListsWhatTheResultsBoxListsWithValuesAndTitles) {
     o = Call(Search, {t.index, "--top", t.top, "--no-descriptions", "--json", "beta"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_FALSE(json::parse(o.out)["files"][0].contains("description"));
-    o = Call(Search, {t.index, "--top", t.top, "--json", "zulu"});
+    // The words as typed, also one that Windows-1252 cannot hold.
+    o = Call(Search, {t.index, "--top", t.top, "--json", "zulu \xE2\x82\xAC\xE2\x98\x83"});
     EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(json::parse(o.out)["words"], json({"zulu", "\xE2\x82\xAC\xE2\x98\x83"}));
     EXPECT_EQ(json::parse(o.out)["count"], 0);
     EXPECT_EQ(json::parse(o.out)["files"], json::array());
 
