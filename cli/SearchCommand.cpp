@@ -102,6 +102,10 @@ std::string ParseSearchArgs(const Args& args, SearchRequest& request, SearchOutp
         } else if (a == "--extracts") {
             if (!value(request.maxNumExtractsText))
                 return "--extracts needs a number";
+            const std::string& n = request.maxNumExtractsText;
+            if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos)
+                return "--extracts takes a number of extracts per file from 1 to 9999, not '" + n +
+                       "'";
         } else if (a == "--extract-size") {
             std::string s;
             if (!value(s))

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,29 @@ namespace trovella {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
+
+// Eight bytes at once (SWAR): whether a word holds a byte below 32, a "<" or a ">". The
+// tests are exact: a zero bit means no such byte, so whole words are passed over safely.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+    return (w - kEveryByte) & ~w & kHighBits;
+}
+
+constexpr std::uint64_t TagEnds(std::uint64_t w) {
+    return ZeroBytes(w ^ ('<' * kEveryByte)) | ZeroBytes(w ^ ('>' * kEveryByte));
+}
+
+constexpr std::uint64_t SpecialBytes(std::uint64_t w) {
+    return ((w - 32 * kEveryByte) & ~w & kHighBits) | TagEnds(w);
+}
+
+std::uint64_t WordAt(const char* bytes) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
 
 unsigned char U(char c) {
     return static_cast<unsigned char>(c);
@@ -246,11 +270,17 @@ void MaskMarkup(char* bytes, std::size_t size, int& depth) {
     std::size_t i = 0;
     while (i < size) {
         if (level == 0) {
+            while (i + 8 <= size && SpecialBytes(WordAt(bytes + i)) == 0)
+                i += 8;
             while (i < size && !kSpecial[U(bytes[i])])
                 ++i;
         } else {
+            const std::size_t start = i;
+            while (i + 8 <= size && TagEnds(WordAt(bytes + i)) == 0)
+                i += 8;
             while (i < size && !kTagEnd[U(bytes[i])])
-                bytes[i++] = ' ';
+                ++i;
+            std::memset(bytes + start, ' ', i - start);
         }
         if (i == size)
             break;

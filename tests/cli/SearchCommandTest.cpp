@@ -123,6 +123,8 @@ TEST(SearchCommand, ErrorsExitWithTwo) {
         {{t.index, "--top", t.top, "--extract-size", "0", "alpha"},
          "trvl: --extract-size takes a digit from 1 to 9, not '0'"},
         {{t.index, "--top", t.top, "--report", "pdf", "alpha"}, "trvl: --report needs html"},
+        {{t.index, "--top", t.top, "--extracts", "many", "alpha"},
+         "trvl: --extracts takes a number of extracts per file from 1 to 9999, not 'many'\n"},
         {{t.out + "/none_index.trvl", "--top", t.top, "alpha"}, "Index file not found.\n"},
         {{t.index, "--top", t.out, "alpha"},
          "No indexed file occurs in the top folder or any subfolder.\n\nThere seems"},

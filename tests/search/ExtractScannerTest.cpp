@@ -123,6 +123,35 @@ TEST(ChunkText, MaskingBlankingAndLetters) {
     EXPECT_EQ(first + second, "a        c    ");
     EXPECT_EQ(depth, 2);
 
+    // Long runs are masked eight bytes at a time: every byte value, at every place in a
+    // word, against the rule applied byte by byte.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(next() % 90, 'x');
+        for (char& c : bytes) {
+            const unsigned pick = next() % 16;
+            c = pick == 0 ? '<' : pick == 1 ? '>' : pick == 2 ? '\r' : static_cast<char>(next());
+        }
+        std::string want = bytes;
+        int level = 0;
+        for (char& c : want) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b == '<')
+                ++level;
+            else if (b == '>' && level > 0)
+                --level;
+            else if (level > 0 || b < 32)
+                c = level == 0 && b == 13 ? '/' : ' ';
+            if (b == '<' || b == '>')
+                c = ' ';
+        }
+        int after = 0;
+        MaskMarkup(bytes.data(), bytes.size(), after);
+        ASSERT_EQ(bytes, want) << round;
+        EXPECT_EQ(after, level);
+    }
+
     struct Blank {
         std::string in, want;
     };
