@@ -486,9 +486,10 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
 // "All words" and "Exact phrase" over the rows ReadWordRows kept: a file in scope totals
 // the sum of its words' values, or zero when one word is missing. An "Exact phrase"
 // candidate then counts only when its file is read and holds the phrase; a candidate
-// that cannot be read adds to unreadable. A Stop ends this pass only (files after it
-// keep a zero total): the files confirmed so far are listed in full, and a new Stop
-// ends the listing.
+// that cannot be read adds to unreadable. The pass ends at the kMaxFilesFound-th
+// confirmed file (the files after it keep a zero total), as the listing would end there.
+// A Stop ends this pass only (files after it keep a zero total): the files confirmed so
+// far are listed in full, and a new Stop ends the listing.
 void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                                        const std::vector<std::string>& words, SearchType effective,
                                        const Scope& scope,
@@ -506,6 +507,10 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
     scanner.settings.searchType = SearchType::ExactPhrase;
     scanner.settings.ignoreAccents = request.ignoreAccents;
     scanner.phraseTestOnly = true;
+    // Both listings take the first kMaxFilesFound matching files in index order, so the
+    // files after that many confirmed ones need not be read: the listing, the count and
+    // the reports are the same without them.
+    std::size_t confirmed = 0;
     for (std::size_t k = 0; k < numFiles; ++k) {
         if (scope.Includes(k)) {
             std::uint32_t total = 0;
@@ -533,6 +538,8 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                 }
             }
             totals[k] = total;
+            if (tested && total > 0 && ++confirmed == static_cast<std::size_t>(kMaxFilesFound))
+                break;
             // Adding up the rows of a file takes no time: the window is let live after
             // every file read, and every 256 files besides.
             if (tested || k % 256 == 0) {

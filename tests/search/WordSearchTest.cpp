@@ -469,6 +469,37 @@ TEST(WordSearch, TheListingStopsAtFiveHundredFiles) {
     }
 }
 
+// Both listings end at 500 files in index order: the phrase pass reads no file after the
+// 500th confirmed one, and lists what reading them all would list.
+TEST(WordSearch, ThePhrasePassEndsAtTheFiveHundredthConfirmedFile) {
+    Fixture f;
+    for (int i = 0; i < 505; ++i)
+        f.Write("f" + std::to_string(1000 + i) + ".txt", i == 3 ? "fox red\r\n" : "red fox\r\n");
+    f.BuildIndex();
+    // Gone since the index was made: one before the cap (counted), one after it.
+    fs::remove(f.top + "/f1010.txt");
+    fs::remove(f.top + "/f1503.txt");
+    for (const bool sort : {false, true}) {
+        SCOPED_TRACE(sort);
+        SearchRequest r = f.Request("red fox", SearchType::ExactPhrase);
+        r.sortMatches = sort;
+        f.host.labels.clear();
+        f.Search(r);
+        EXPECT_EQ(f.session.numFilesFound, 500);
+        const auto& found = f.session.results.filesFound;
+        ASSERT_EQ(found.size(), 500u);
+        EXPECT_EQ(std::count(found.begin(), found.end(), "f1003.txt"), 0);
+        EXPECT_EQ(std::count(found.begin(), found.end(), "f1010.txt"), 0);
+        EXPECT_EQ(std::count(found.begin(), found.end(), "f1501.txt"), 1);
+        EXPECT_EQ(std::count(found.begin(), found.end(), "f1502.txt"), 0);
+        EXPECT_EQ(f.session.results.unreadableFiles, 1u);
+        EXPECT_TRUE(
+            f.ShowedLabel(Field::SearchResults, "Now searching file #502 for exact phrase."));
+        EXPECT_FALSE(
+            f.ShowedLabel(Field::SearchResults, "Now searching file #503 for exact phrase."));
+    }
+}
+
 TEST(WordSearch, UnsafeIndexPathsAreNeverOpened) {
     HandIndex f({"../secret.txt", "/etc/hostname", "ok.txt"}, std::string("\x05\x05\x05", 3));
     f.dir.Write("secret.txt", "alpha\r\n");
