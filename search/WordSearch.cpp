@@ -3,6 +3,7 @@
 #include "base/Codec1252.h"
 #include "base/Letters.h"
 #include "base/NumberFormat.h"
+#include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "base/Strings.h"
 #include "documents/FoundFileHead.h"
@@ -19,7 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace trovella {
 namespace {
@@ -485,11 +488,10 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
 
 // "All words" and "Exact phrase" over the rows ReadWordRows kept: a file in scope totals
 // the sum of its words' values, or zero when one word is missing. An "Exact phrase"
-// candidate then counts only when its file is read and holds the phrase; a candidate
-// that cannot be read adds to unreadable. The pass ends at the kMaxFilesFound-th
-// confirmed file (the files after it keep a zero total), as the listing would end there.
-// A Stop ends this pass only (files after it keep a zero total): the files confirmed so
-// far are listed in full, and a new Stop ends the listing.
+// candidate then counts only when its file is read and holds the phrase (ConfirmPhrase);
+// a candidate that cannot be read adds to unreadable. A Stop ends this pass only (files
+// after it keep a zero total): the files confirmed so far are listed in full, and a new
+// Stop ends the listing.
 void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                                        const std::vector<std::string>& words, SearchType effective,
                                        const Scope& scope,
@@ -502,15 +504,8 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
         const auto& r = occurrences[word];
         return file < r.size() ? r[file] : 0;
     };
-    ExtractScanner scanner;
-    scanner.settings.searchWords = words;
-    scanner.settings.searchType = SearchType::ExactPhrase;
-    scanner.settings.ignoreAccents = request.ignoreAccents;
-    scanner.phraseTestOnly = true;
-    // Both listings take the first kMaxFilesFound matching files in index order, so the
-    // files after that many confirmed ones need not be read: the listing, the count and
-    // the reports are the same without them.
-    std::size_t confirmed = 0;
+    const bool phrase = effective == SearchType::ExactPhrase;
+    std::vector<std::size_t> candidates; // files to read for the phrase, in index order
     for (std::size_t k = 0; k < numFiles; ++k) {
         if (scope.Includes(k)) {
             std::uint32_t total = 0;
@@ -522,38 +517,96 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
                 }
                 total += v;
             }
-            const bool tested = total >= 1 && effective == SearchType::ExactPhrase;
-            if (tested) {
-                const std::string path = ExistingFile(request.topFolder, k);
-                if (path.empty())
-                    ++unreadable;
-                if (!path.empty()) {
-                    SetResults("Now searching file #" + std::to_string(k + 1) +
-                               " for exact phrase.");
-                    scanner.ScanFile(path);
-                    if (!scanner.phraseFound())
-                        total = 0;
-                } else {
-                    total = 0;
-                }
-            }
             totals[k] = total;
-            if (tested && total > 0 && ++confirmed == static_cast<std::size_t>(kMaxFilesFound))
-                break;
-            // Adding up the rows of a file takes no time: the window is let live after
-            // every file read, and every 256 files besides.
-            if (tested || k % 256 == 0) {
+            if (phrase && total >= 1)
+                candidates.push_back(k);
+            // Adding up the rows of a file takes no time: the window is let live every
+            // 256 files.
+            if (k % 256 == 0) {
                 host_.Yield();
                 if (control_.stop) {
                     control_.stop = false;
                     stopped_ = true;
-                    break;
+                    // No phrase is confirmed yet: no candidate is listed.
+                    for (const std::size_t c : candidates)
+                        totals[c] = 0;
+                    return;
                 }
             }
         }
         if (scope.IsTheSingleFile(k))
             break;
     }
+    if (!candidates.empty())
+        ConfirmPhrase(request, words, candidates, totals, unreadable);
+}
+
+void Searcher::ConfirmPhrase(const SearchRequest& request, const std::vector<std::string>& words,
+                             const std::vector<std::size_t>& candidates,
+                             std::vector<std::uint32_t>& totals, std::uint32_t& unreadable) {
+    // The candidates' files are read on worker threads, a few ahead of the one whose
+    // answer is awaited, and the answers are taken in index order.
+    enum class Answer { Found, NotFound, OutOfMemory };
+    const auto test = [&](const std::string& path, const std::atomic<bool>&) {
+        try {
+            auto scanner = std::make_unique<ExtractScanner>();
+            scanner->settings.searchWords = words;
+            scanner->settings.searchType = SearchType::ExactPhrase;
+            scanner->settings.ignoreAccents = request.ignoreAccents;
+            scanner->phraseTestOnly = true;
+            scanner->ScanFile(path);
+            return scanner->phraseFound() ? Answer::Found : Answer::NotFound;
+        } catch (const std::bad_alloc&) {
+            return Answer::OutOfMemory;
+        }
+    };
+    const unsigned workers = WorkerCount(0);
+    OrderedWork<std::string, Answer> readers(test, workers, 4 * std::size_t{workers});
+    // Each candidate's ticket, or none for a file that cannot be read.
+    std::vector<std::optional<std::size_t>> tickets;
+    tickets.reserve(candidates.size());
+    for (const std::size_t k : candidates) {
+        std::string path = ExistingFile(request.topFolder, k);
+        tickets.push_back(path.empty() ? std::nullopt
+                                       : std::optional<std::size_t>(readers.Add(std::move(path))));
+    }
+    const auto goOn = [&] {
+        host_.Yield();
+        return !control_.stop;
+    };
+    // Both listings take the first kMaxFilesFound matching files in index order, so the
+    // files after that many confirmed ones need not be read: the listing, the count and
+    // the reports are the same without them.
+    std::size_t confirmed = 0;
+    std::size_t i = 0;
+    for (; i < candidates.size() && confirmed < static_cast<std::size_t>(kMaxFilesFound); ++i) {
+        const std::size_t k = candidates[i];
+        if (!tickets[i]) {
+            ++unreadable;
+            totals[k] = 0;
+            continue;
+        }
+        SetResults("Now searching file #" + std::to_string(k + 1) + " for exact phrase.");
+        const std::optional<Answer> answer = readers.Take(*tickets[i], goOn);
+        if (answer == Answer::OutOfMemory)
+            throw std::bad_alloc();
+        if (answer != Answer::Found)
+            totals[k] = 0;
+        else
+            ++confirmed;
+        // The window is let live after every file read.
+        if (!answer || !goOn()) {
+            if (!answer)
+                totals[k] = 0;
+            control_.stop = false;
+            stopped_ = true;
+            ++i;
+            break;
+        }
+    }
+    // The candidates not confirmed: a Stop or the end of the listing came first.
+    for (; i < candidates.size(); ++i)
+        totals[candidates[i]] = 0;
 }
 
 // Lists the files with a total in index order, each as soon as it is found, up to

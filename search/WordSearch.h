@@ -148,6 +148,11 @@ private:
                                  const Scope& scope,
                                  const std::vector<std::vector<std::uint32_t>>& occurrences,
                                  std::vector<std::uint32_t>& totals, std::uint32_t& unreadable);
+    // Reads the candidates' files (index order) for the phrase: a total stays only when
+    // the file holds the phrase, up to the kMaxFilesFound-th confirmed file.
+    void ConfirmPhrase(const SearchRequest& request, const std::vector<std::string>& words,
+                       const std::vector<std::size_t>& candidates,
+                       std::vector<std::uint32_t>& totals, std::uint32_t& unreadable);
     std::size_t ListInIndexOrder(const SearchRequest& request,
                                  const std::vector<std::uint32_t>& totals,
                                  std::uint32_t& unreadable);
