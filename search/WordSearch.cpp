@@ -561,15 +561,20 @@ void Searcher::ConfirmPhrase(const SearchRequest& request, const std::vector<std
         }
     };
     const unsigned workers = WorkerCount(0);
-    OrderedWork<std::string, Answer> readers(test, workers, 4 * std::size_t{workers});
-    // Each candidate's ticket, or none for a file that cannot be read.
+    const std::size_t ahead = 4 * std::size_t{workers};
+    OrderedWork<std::string, Answer> readers(test, workers, ahead);
+    // Each candidate's ticket, or none for a file that cannot be read; handed out up to
+    // `ahead` candidates past the one awaited.
     std::vector<std::optional<std::size_t>> tickets;
     tickets.reserve(candidates.size());
-    for (const std::size_t k : candidates) {
-        std::string path = ExistingFile(request.topFolder, k);
-        tickets.push_back(path.empty() ? std::nullopt
-                                       : std::optional<std::size_t>(readers.Add(std::move(path))));
-    }
+    const auto queueUpTo = [&](std::size_t end) {
+        for (end = std::min(end, candidates.size()); tickets.size() < end;) {
+            std::string path = ExistingFile(request.topFolder, candidates[tickets.size()]);
+            tickets.push_back(path.empty()
+                                  ? std::nullopt
+                                  : std::optional<std::size_t>(readers.Add(std::move(path))));
+        }
+    };
     const auto goOn = [&] {
         host_.Yield();
         return !control_.stop;
@@ -581,6 +586,7 @@ void Searcher::ConfirmPhrase(const SearchRequest& request, const std::vector<std
     std::size_t i = 0;
     for (; i < candidates.size() && confirmed < static_cast<std::size_t>(kMaxFilesFound); ++i) {
         const std::size_t k = candidates[i];
+        queueUpTo(i + 1 + ahead);
         if (!tickets[i]) {
             ++unreadable;
             totals[k] = 0;
