@@ -544,35 +544,45 @@ void Searcher::TotalFilesWithEveryWord(const SearchRequest& request,
 void Searcher::ConfirmPhrase(const SearchRequest& request, const std::vector<std::string>& words,
                              const std::vector<std::size_t>& candidates,
                              std::vector<std::uint32_t>& totals, std::uint32_t& unreadable) {
-    // The candidates' files are read on worker threads, a few ahead of the one whose
-    // answer is awaited, and the answers are taken in index order.
-    enum class Answer { Found, NotFound, OutOfMemory };
-    const auto test = [&](const std::string& path, const std::atomic<bool>&) {
+    // The candidates' files are read on worker threads, a few batches ahead of the one
+    // whose answers are awaited, and the answers are taken in index order. A batch of
+    // files per job keeps the threads from waking each other for every file.
+    constexpr std::size_t kBatch = 8;
+    enum class Answer { Found, NotFound, Unreadable, OutOfMemory };
+    using Batch = std::vector<std::string>; // "" for a file that cannot be read
+    const auto test = [&](const Batch& paths, const std::atomic<bool>& cancel) {
+        std::vector<Answer> answers(paths.size(), Answer::Unreadable);
         try {
             auto scanner = std::make_unique<ExtractScanner>();
             scanner->settings.searchWords = words;
             scanner->settings.searchType = SearchType::ExactPhrase;
             scanner->settings.ignoreAccents = request.ignoreAccents;
             scanner->phraseTestOnly = true;
-            scanner->ScanFile(path);
-            return scanner->phraseFound() ? Answer::Found : Answer::NotFound;
+            for (std::size_t j = 0; j < paths.size() && !cancel; ++j) {
+                if (paths[j].empty())
+                    continue;
+                scanner->ScanFile(paths[j]);
+                answers[j] = scanner->phraseFound() ? Answer::Found : Answer::NotFound;
+            }
         } catch (const std::bad_alloc&) {
-            return Answer::OutOfMemory;
+            answers.assign(paths.size(), Answer::OutOfMemory);
         }
+        return answers;
     };
     const unsigned workers = WorkerCount(0);
-    const std::size_t ahead = 4 * std::size_t{workers};
-    OrderedWork<std::string, Answer> readers(test, workers, ahead);
-    // Each candidate's ticket, or none for a file that cannot be read; handed out up to
-    // `ahead` candidates past the one awaited.
-    std::vector<std::optional<std::size_t>> tickets;
-    tickets.reserve(candidates.size());
+    const std::size_t ahead = 2 * std::size_t{workers};
+    OrderedWork<Batch, std::vector<Answer>> readers(test, workers, ahead);
+    // The batches are made (their files looked up) only when their turn is near, so no
+    // file past the listing's end is looked at.
+    const std::size_t numBatches = (candidates.size() + kBatch - 1) / kBatch;
+    std::size_t queued = 0;
     const auto queueUpTo = [&](std::size_t end) {
-        for (end = std::min(end, candidates.size()); tickets.size() < end;) {
-            std::string path = ExistingFile(request.topFolder, candidates[tickets.size()]);
-            tickets.push_back(path.empty()
-                                  ? std::nullopt
-                                  : std::optional<std::size_t>(readers.Add(std::move(path))));
+        for (end = std::min(end, numBatches); queued < end; ++queued) {
+            Batch batch;
+            for (std::size_t i = queued * kBatch;
+                 i < std::min((queued + 1) * kBatch, candidates.size()); ++i)
+                batch.push_back(ExistingFile(request.topFolder, candidates[i]));
+            readers.Add(std::move(batch));
         }
     };
     const auto goOn = [&] {
@@ -584,31 +594,38 @@ void Searcher::ConfirmPhrase(const SearchRequest& request, const std::vector<std
     // the reports are the same without them.
     std::size_t confirmed = 0;
     std::size_t i = 0;
-    for (; i < candidates.size() && confirmed < static_cast<std::size_t>(kMaxFilesFound); ++i) {
-        const std::size_t k = candidates[i];
-        queueUpTo(i + 1 + ahead);
-        if (!tickets[i]) {
-            ++unreadable;
-            totals[k] = 0;
-            continue;
-        }
-        SetResults("Now searching file #" + std::to_string(k + 1) + " for exact phrase.");
-        const std::optional<Answer> answer = readers.Take(*tickets[i], goOn);
-        if (answer == Answer::OutOfMemory)
-            throw std::bad_alloc();
-        if (answer != Answer::Found)
-            totals[k] = 0;
-        else
-            ++confirmed;
-        // The window is let live after every file read.
-        if (!answer || !goOn()) {
-            if (!answer)
-                totals[k] = 0;
-            control_.stop = false;
-            stopped_ = true;
-            ++i;
+    bool stopped = false, listingFull = false;
+    for (std::size_t batch = 0; batch < numBatches && !stopped && !listingFull; ++batch) {
+        queueUpTo(batch + 1 + ahead);
+        const std::optional<std::vector<Answer>> answers = readers.Take(batch, goOn);
+        if (!answers) {
+            stopped = true;
             break;
         }
+        for (const Answer answer : *answers) {
+            const std::size_t k = candidates[i++];
+            if (answer == Answer::OutOfMemory)
+                throw std::bad_alloc();
+            if (answer == Answer::Unreadable) {
+                ++unreadable;
+                totals[k] = 0;
+                continue;
+            }
+            SetResults("Now searching file #" + std::to_string(k + 1) + " for exact phrase.");
+            if (answer == Answer::Found)
+                ++confirmed;
+            else
+                totals[k] = 0;
+            listingFull = confirmed == static_cast<std::size_t>(kMaxFilesFound);
+            // The window is let live after every file read.
+            stopped = !listingFull && !goOn();
+            if (listingFull || stopped)
+                break;
+        }
+    }
+    if (stopped) {
+        control_.stop = false;
+        stopped_ = true;
     }
     // The candidates not confirmed: a Stop or the end of the listing came first.
     for (; i < candidates.size(); ++i)
