@@ -2,8 +2,6 @@
 
 #include "base/RegularFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 #if !defined(_WIN32)
@@ -31,15 +29,12 @@ Status MappedFile::Open(const std::string& path, std::uint64_t maxSize, bool cop
     Close();
 #if !defined(_WIN32)
     if (!copy) {
+        int fd = -1;
         std::int64_t size = 0;
-        const int fd = OpenRegularFile(path, &size);
-        if (fd < 0)
-            return errno == ENOENT ? Status::Unavailable(std::strerror(errno))
-                                   : Status::IoError(std::strerror(errno));
-        Status status;
-        if (size < 0 || static_cast<std::uint64_t>(size) > maxSize) {
-            status = Status::InvalidInput("the file is too large");
-        } else if (size > 0) {
+        const Status status = OpenRegularFileUpTo(path, maxSize, fd, size);
+        if (!status.ok())
+            return status;
+        if (size > 0) {
             const auto length = static_cast<std::size_t>(size);
             void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
             if (map != MAP_FAILED) {
@@ -49,7 +44,7 @@ Status MappedFile::Open(const std::string& path, std::uint64_t maxSize, bool cop
             }
         }
         ::close(fd);
-        if (!status.ok() || map_ || size == 0)
+        if (map_ || size == 0)
             return status;
     }
 #endif

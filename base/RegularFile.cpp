@@ -30,32 +30,41 @@ int OpenRegularFile(const std::string& path, std::int64_t* size) {
     return fd;
 }
 
-Status ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t maxSize) {
-    std::int64_t size = 0;
-    const int fd = OpenRegularFile(path, &size);
+Status OpenRegularFileUpTo(const std::string& path, std::uint64_t maxSize, int& fd,
+                           std::int64_t& size) {
+    fd = OpenRegularFile(path, &size);
     if (fd < 0)
         return errno == ENOENT ? Status::Unavailable(std::strerror(errno))
                                : Status::IoError(std::strerror(errno));
-    Status status;
     if (size < 0 || static_cast<std::uint64_t>(size) > maxSize) {
-        status = Status::InvalidInput("the file is too large");
-    } else {
-        bytes.resize(static_cast<std::size_t>(size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                status = Status::IoError(std::strerror(errno));
-                break;
-            }
-            if (n == 0) { // the file shrank under us
-                bytes.resize(done);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
+        ::close(fd);
+        fd = -1;
+        return Status::InvalidInput("the file is too large");
+    }
+    return Status::Ok();
+}
+
+Status ReadRegularFile(const std::string& path, std::string& bytes, std::uint64_t maxSize) {
+    int fd = -1;
+    std::int64_t size = 0;
+    Status status = OpenRegularFileUpTo(path, maxSize, fd, size);
+    if (!status.ok())
+        return status;
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            status = Status::IoError(std::strerror(errno));
+            break;
         }
+        if (n == 0) { // the file shrank under us
+            bytes.resize(done);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     return status;

@@ -16,6 +16,11 @@ namespace trovella {
 // when given, receives the file's size in bytes.
 int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
 
+// OpenRegularFile of a file of at most maxSize bytes, with the failure as ReadRegularFile
+// gives it; fd is -1 unless the status is ok.
+Status OpenRegularFileUpTo(const std::string& path, std::uint64_t maxSize, int& fd,
+                           std::int64_t& size);
+
 // The whole regular file at path into bytes (a file that shrinks while it is read gives
 // what it held). ok; Unavailable when there is no such file; InvalidInput when it is
 // larger than maxSize; otherwise IoError with the system's description.

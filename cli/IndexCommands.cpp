@@ -124,14 +124,8 @@ int ListFiles(const Args& args) {
         document.BeginObject();
         document.PathMember("top_folder", options.settings.topFolder);
         document.Key("count").Number(files.size());
-        document.Key("files").BeginArray();
-        for (const std::string& f : files)
-            document.BeginObject().PathMember("path", f).EndObject();
-        document.EndArray();
-        document.Key("skipped_folders").BeginArray();
-        for (const std::string& folder : out.skippedFolders)
-            document.BeginObject().PathMember("path", folder).EndObject();
-        document.EndArray();
+        document.Key("files").PathObjects(files);
+        document.Key("skipped_folders").PathObjects(out.skippedFolders);
         document.EndObject();
         std::fputs(document.Document().c_str(), stdout);
         return out.skippedFolders.empty() ? 0 : 1;

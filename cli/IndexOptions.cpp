@@ -75,18 +75,15 @@ std::string DefaultProjectName(const std::string& topFolder) {
     for (char& c : name)
         if (kInadmissibleProjectNameChars.find(c) != std::string_view::npos)
             c = '_';
-    const std::size_t first = name.find_first_not_of(' ');
-    name = first == std::string::npos ? std::string() : name.substr(first);
-    // At most 17 characters, never cutting one in two.
+    name = std::string(TrimSpaces(name));
+    // At most the longest name, never cutting a character in two.
     std::size_t end = 0;
     for (int characters = 0; end < name.size() && characters < kMaxProjectNameLength;
          ++characters) {
         const std::size_t length = Utf8Length(name, end);
         end += length > 0 ? length : 1;
     }
-    name.resize(end);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
+    name = std::string(TrimSpaces(std::string_view(name).substr(0, end)));
     return name.empty() ? "index" : name;
 }
 

@@ -27,9 +27,6 @@ struct IndexOptions {
 // --all-subfolders lists the top folder's subfolders here, after every other option.
 std::string ParseIndexOptions(const Args& args, IndexOptions& options);
 
-// The longest project name the index window takes, in characters.
-inline constexpr int kMaxProjectNameLength = 17;
-
 // The project name trvl index takes when none is given: the top folder's name with each
 // character a project name cannot hold as "_", trimmed of spaces and cut to the longest
 // name; "index" when nothing is left.

@@ -81,6 +81,13 @@ JsonWriter& JsonWriter::PathMember(std::string_view key, std::string_view path) 
     return *this;
 }
 
+JsonWriter& JsonWriter::PathObjects(const std::vector<std::string>& paths) {
+    BeginArray();
+    for (const std::string& path : paths)
+        BeginObject().PathMember("path", path).EndObject();
+    return EndArray();
+}
+
 void JsonWriter::BeforeValue() {
     if (afterKey_) {
         afterKey_ = false;

@@ -30,6 +30,8 @@ public:
     JsonWriter& Null();
     // The member key holding path, and key_base64 when path is not valid UTF-8.
     JsonWriter& PathMember(std::string_view key, std::string_view path);
+    // An array of objects that each hold one path as the member "path".
+    JsonWriter& PathObjects(const std::vector<std::string>& paths);
 
     // The document, ending with a line break.
     std::string Document() const { return out_ + "\n"; }

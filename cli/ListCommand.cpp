@@ -26,10 +26,7 @@ std::string ListingJson(const std::string& indexFile, const LoadedIndex& index,
     if (files.empty() && index.NumFiles() == 1)
         files.emplace_back(index.File(0));
     json.Key("count").Number(files.size());
-    json.Key("files").BeginArray();
-    for (const std::string& file : files)
-        json.BeginObject().PathMember("path", file).EndObject();
-    json.EndArray();
+    json.Key("files").PathObjects(files);
     json.EndObject();
     return json.Document();
 }

@@ -4,9 +4,9 @@
 #include "base/FileStamp.h"
 #include "base/Hashing.h"
 #include "base/MappedFile.h"
+#include "base/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace trovella {
 
@@ -59,17 +59,14 @@ bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecks
     mark.checksum = 0;
     if (!withChecksum)
         return true;
-    // Read in pieces: the index file may be large, and is read once.
-    std::ifstream in(path, std::ios::binary);
+    // As a regular file only: a FIFO put in its place must not hold the search up.
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes).ok() || bytes.size() != mark.size)
+        return false;
     Checksum checksum;
-    std::string piece(1 << 16, '\0');
-    std::uint64_t read = 0;
-    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-        checksum.Update(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
-        read += static_cast<std::uint64_t>(in.gcount());
-    }
+    checksum.Update(bytes);
     mark.checksum = checksum.Digest();
-    return !in.bad() && read == mark.size;
+    return true;
 }
 
 void RowChecksum::Flush() {

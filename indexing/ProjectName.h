@@ -12,6 +12,9 @@ inline constexpr std::string_view kInadmissibleProjectNameChars = ":\\/,<>'&\"";
 
 inline constexpr const char* kProjectNameTitle = "Project name";
 
+// The longest project name the index window takes, in characters.
+inline constexpr int kMaxProjectNameLength = 17;
+
 struct ProjectNameCheck {
     std::string name;          // the name trimmed of spaces: what the box shows afterwards
     std::string indexFilePath; // "" when the name is empty or inadmissible

@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_set>
 
 namespace trovella {
 namespace {
@@ -207,13 +208,9 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
     SearchOutcome outcome = SearchOnce(request);
     // What was read from a damaged part of the companion is not shown: the index is loaded
     // again from its index file, which makes a new companion, and the search runs again.
-    IndexLoadRequest load;
-    load.indexFile = request.indexFile;
-    load.copyCompanion = session_.copyCompanion;
-    load.searchButtonCaption = request.searchButtonCaption;
     if (control_.abort)
         return outcome;
-    switch (ReloadIfCompanionDamaged(load, host_, session_.index)) {
+    switch (ReloadIfCompanionDamaged(LoadRequestFor(request), host_, session_.index)) {
     case CompanionReload::NotDamaged:
         break;
     case CompanionReload::Reloaded:
@@ -228,6 +225,14 @@ SearchOutcome Searcher::ClickSearch(const SearchRequest& request) {
         break;
     }
     return outcome;
+}
+
+IndexLoadRequest Searcher::LoadRequestFor(const SearchRequest& request) const {
+    IndexLoadRequest load;
+    load.indexFile = request.indexFile;
+    load.copyCompanion = session_.copyCompanion;
+    load.searchButtonCaption = request.searchButtonCaption;
+    return load;
 }
 
 SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
@@ -266,13 +271,8 @@ SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
     session_.searchWordsChanged = false;
     if (session_.indexLoaded && !session_.index.StillCurrent(request.indexFile))
         session_.indexLoaded = false; // an index run replaced it since it was loaded
-    if (!session_.indexLoaded) {
-        IndexLoadRequest load;
-        load.indexFile = request.indexFile;
-        load.copyCompanion = session_.copyCompanion;
-        load.searchButtonCaption = request.searchButtonCaption;
-        session_.indexLoaded = LoadIndex(load, host_, session_.index);
-    }
+    if (!session_.indexLoaded)
+        session_.indexLoaded = LoadIndex(LoadRequestFor(request), host_, session_.index);
     if (!session_.indexLoaded) {
         outcome.end = SearchEnd::NotLoaded;
         outcome.closeWindow = control_.abort;
@@ -447,16 +447,13 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
         return RowsRead::Failed;
     }
     // The rows "Any word" has added: with accents ignored, search words can share them.
-    std::vector<bool> added(index.NumWords() + 1u, false);
+    std::unordered_set<std::uint32_t> added;
     for (std::size_t i = 0; i < n; ++i) {
         if (effective != SearchType::AnyWord)
             occurrences[i].assign(numFiles, 0);
         for (const std::uint32_t r : rows[i]) {
-            if (effective == SearchType::AnyWord && r < added.size()) {
-                if (added[r])
-                    continue;
-                added[r] = true;
-            }
+            if (effective == SearchType::AnyWord && !added.insert(r).second)
+                continue;
             row.assign(numFiles, 0);
             // A row beyond the matrix (a lexicon that does not fit its data file) reads
             // as zeros; a short read keeps zeros for the bytes it did not get.

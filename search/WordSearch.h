@@ -16,6 +16,7 @@
 
 #include "base/FileStamp.h"
 #include "base/Host.h"
+#include "search/IndexLoading.h"
 #include "search/LoadedIndex.h"
 #include "search/SearchRequest.h"
 
@@ -117,6 +118,8 @@ public:
 
 private:
     SearchOutcome SearchOnce(const SearchRequest& request);
+    // How the search loads the index of request.
+    IndexLoadRequest LoadRequestFor(const SearchRequest& request) const;
 
     // Which indexed files a search covers: all of them, or only the chosen single file.
     struct Scope {

@@ -221,7 +221,7 @@ IndexWindow::IndexWindow()
     for (QLabel* label :
          {introLabel, numSubfoldersSelectedLabel, numExcludedFilesLabel, currentFileLabel})
         label->setWordWrap(true);
-    projectNameEdit->setMaxLength(17);
+    projectNameEdit->setMaxLength(kMaxProjectNameLength);
     projectNameEdit->setToolTip(QStringLiteral("Maximum 17 characters."));
     titleEdit->setToolTip(QStringLiteral("This is a title for the project."));
     topFolderEdit->setToolTip(QStringLiteral("This is the folder containing top-level files.  "
