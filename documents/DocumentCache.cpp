@@ -1,17 +1,15 @@
 #include "documents/DocumentCache.h"
 
+#include "base/FileStamp.h"
 #include "base/FileSystemQueries.h"
 #include "base/Hashing.h"
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
 #include "base/ReplaceFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace trovella {
@@ -20,19 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kMagic = "TRVLDOC1\n";
+// Entries keyed by the whole stamp and checked by their checksum. Those of the format
+// before, keyed without the change time and unchecked, bear another magic (and lie under
+// other names): they are never read, and go with the cap.
+constexpr std::string_view kMagic = "TRVLDOC2\n";
+constexpr std::size_t kChecksumDigits = 16;
 constexpr const char* kExtension = ".trvldoc";
 
-// What identifies the file as it is now; "" when it cannot be known.
-std::string KeyOf(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+// What identifies the file at path as it is now; "" when it cannot be known.
+std::string KeyOfFile(const std::string& path) {
+    FileStamp stamp;
+    bool regular = false;
+    if (!StampFile(path, stamp, &regular) || !regular)
         return "";
-    std::ostringstream key;
-    key << path << '\n'
-        << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ' ' << st.st_dev
-        << ' ' << st.st_ino;
-    return key.str();
+    return DocumentCache::KeyOf(path, stamp);
 }
 
 void PutField(std::string& out, const std::string& field) {
@@ -76,6 +75,14 @@ DocumentCache::DocumentCache(std::string folder, std::uint64_t maxBytes)
     }
 }
 
+std::string DocumentCache::KeyOf(const std::string& path, const FileStamp& stamp) {
+    // The change time too: a file rewritten to the same size with its modification time
+    // put back (touch -r, cp -p, rsync -t, tar) differs from before only in that.
+    return path + '\n' + std::to_string(stamp.size) + ' ' + std::to_string(stamp.modifiedNs) + ' ' +
+           std::to_string(stamp.changedNs) + ' ' + std::to_string(stamp.inode) + ' ' +
+           std::to_string(stamp.device);
+}
+
 DocumentCache& DocumentCache::User() {
     static DocumentCache cache;
     return cache;
@@ -83,7 +90,7 @@ DocumentCache& DocumentCache::User() {
 
 Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
-    const std::string key = KeyOf(path);
+    const std::string key = KeyOfFile(path);
     const std::string entry =
         folder_.empty() || key.empty() ? "" : JoinPath(folder_, HexOf(Fnv1a64(key)) + kExtension);
     if (!entry.empty() && Load(entry, key, out)) {
@@ -93,7 +100,7 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
     ++extractions_;
     Status status = ReadDocument(path, kind, out, limits);
     // The file may have changed while it was read: keep it only as it was before.
-    if (status.ok() && !entry.empty() && KeyOf(path) == key)
+    if (status.ok() && !entry.empty() && KeyOfFile(path) == key)
         Keep(entry, key, out);
     return status;
 }
@@ -115,6 +122,14 @@ bool DocumentCache::Load(const std::string& entry, const std::string& key,
     if (rest.substr(0, kMagic.size()) != kMagic)
         return false;
     rest.remove_prefix(kMagic.size());
+    // A damaged entry (a flipped bit on the disk, a write cut short by a crash) is no
+    // text at all: one wrong byte would put a word that is in no file into an index.
+    if (rest.size() < kChecksumDigits + 1 || rest[kChecksumDigits] != '\n')
+        return false;
+    const std::string_view checksum = rest.substr(0, kChecksumDigits);
+    rest.remove_prefix(kChecksumDigits + 1);
+    if (checksum != HexOf(Checksum64(rest)))
+        return false;
     std::string storedKey;
     DocumentText text;
     // Two files whose keys share a hash: the entry is the other one's.
@@ -130,11 +145,15 @@ bool DocumentCache::Load(const std::string& entry, const std::string& key,
 
 void DocumentCache::Keep(const std::string& entry, const std::string& key,
                          const DocumentText& text) {
+    std::string fields;
+    PutField(fields, key);
+    PutField(fields, text.title);
+    PutField(fields, text.description);
+    PutField(fields, text.text);
     std::string bytes(kMagic);
-    PutField(bytes, key);
-    PutField(bytes, text.title);
-    PutField(bytes, text.description);
-    PutField(bytes, text.text);
+    bytes += HexOf(Checksum64(fields));
+    bytes += '\n';
+    bytes += fields;
     if (bytes.size() > maxBytes_)
         return;
     // A cache that cannot be written only costs time: the text is in hand. Nor does an

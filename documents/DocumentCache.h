@@ -2,10 +2,11 @@
 // The extracted text of documents, kept in the user's cache folder: extracting a PDF or
 // an Office file costs far more than reading a text file, and a search that confirms a
 // phrase or cuts extracts needs the text again. An entry belongs to one state of one
-// file (its path, size, modification time, device and inode): a changed document is
-// extracted anew. The folder is held under a size cap; the entries used least recently
-// go first.
+// file (its path and whole stamp: size, modification and change time, inode, device): a
+// changed document is extracted anew, and so is one whose entry fails its checksum. The
+// folder is held under a size cap; the entries used least recently go first.
 
+#include "base/FileStamp.h"
 #include "base/Status.h"
 #include "documents/DocumentText.h"
 
@@ -29,6 +30,9 @@ public:
     // not kept, so that the reason is told again next time.
     Status Get(const std::string& path, DocumentKind kind, DocumentText& out,
                const DocumentLimits& limits = {});
+
+    // What an entry is kept under: the file's path and its whole stamp.
+    static std::string KeyOf(const std::string& path, const FileStamp& stamp);
 
     // Entries read from the cache and documents extracted, since this object was made.
     int Hits() const { return hits_; }

@@ -1,5 +1,6 @@
 #include "documents/DocumentText.h"
 #include "base/Codec1252.h"
+#include "base/FileStamp.h"
 #include "documents/DocumentCache.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -673,7 +675,7 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     // A cap of about two entries: after a and b, using a and adding a third evicts b.
     std::filesystem::remove_all(cacheFolder);
     const std::string c = dir.Write("d.docx", Zip(Docx("", {"gamma three"})));
-    DocumentCache small(cacheFolder, 300);
+    DocumentCache small(cacheFolder, 400);
     ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     ASSERT_TRUE(small.Get(b, DocumentKind::OfficeOpenXml, second).ok());
     const auto firstTwo = entries();
@@ -681,17 +683,110 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     std::uintmax_t total = 0;
     for (const auto& e : firstTwo)
         total += std::filesystem::file_size(e);
-    ASSERT_LE(total, 300u) << "the fixture's two entries must fit under the cap";
+    ASSERT_LE(total, 400u) << "the fixture's two entries must fit under the cap";
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // distinct times of use
     ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(small.Get(c, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(small.Hits(), 1);
-    DocumentCache check(cacheFolder, 300);
+    DocumentCache check(cacheFolder, 400);
     ASSERT_TRUE(check.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     ASSERT_TRUE(check.Get(b, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(check.Hits(), 1) << "a, used last, stayed; b went";
     EXPECT_EQ(second.text, "beta two\r\n");
+}
+
+// A document rewritten in place to the same size with its modification time put back
+// (touch -r, cp -p, rsync -t, tar) differs from before only in its change time: its old
+// entry is not its text.
+TEST(DocumentCache, ADocumentRewrittenWithItsTimePutBackIsExtractedAgain) {
+    const test::TempDir dir;
+    const std::string pdf = test::WriteDocumentFixture(dir / "a.pdf", {"quokka in the old text"});
+    test::SetModified(pdf, 1000000000);
+    DocumentCache cache(dir / "cache");
+    DocumentText out;
+    ASSERT_TRUE(cache.Get(pdf, DocumentKind::Pdf, out).ok());
+    ASSERT_NE(out.text.find("quokka"), std::string::npos) << out.text;
+
+    FileStamp before, after;
+    ASSERT_TRUE(StampFile(pdf, before));
+    test::RewriteKeepingModified(pdf, test::DocumentFixture("pdf", {"wombat in the new text"}));
+    ASSERT_TRUE(StampFile(pdf, after));
+    ASSERT_EQ(after.size, before.size);
+    ASSERT_EQ(after.modifiedNs, before.modifiedNs);
+    ASSERT_EQ(after.inode, before.inode);
+
+    DocumentCache next(dir / "cache");
+    ASSERT_TRUE(next.Get(pdf, DocumentKind::Pdf, out).ok());
+    EXPECT_NE(out.text.find("wombat"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("quokka"), std::string::npos) << out.text;
+    EXPECT_EQ(next.Extractions(), 1);
+}
+
+// Whichever byte of an entry is damaged, the entry is no text: the document is extracted
+// again and its entry made whole.
+TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    const std::string docx = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    DocumentText out;
+    ASSERT_TRUE(DocumentCache(cacheFolder).Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+    const DocumentText want = out;
+    ASSERT_EQ(want.text, "alpha one\r\n");
+    std::vector<std::filesystem::path> entries;
+    for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
+        entries.push_back(e.path());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string entry = entries[0].string();
+    const std::string whole = test::ReadAll(entry);
+    ASSERT_FALSE(whole.empty());
+
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
+        std::string damaged = whole;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        test::WriteFixture(entry, damaged);
+        DocumentCache cache(cacheFolder);
+        ASSERT_TRUE(cache.Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+        EXPECT_EQ(out.text, want.text);
+        EXPECT_EQ(out.title, want.title);
+        EXPECT_EQ(out.description, want.description);
+        EXPECT_EQ(cache.Extractions(), 1);
+        EXPECT_TRUE(test::ReadAll(entry) == whole);
+    }
+}
+
+// Each part of a file's stamp on its own makes another key, down to a nanosecond of
+// either time: a change that leaves one of them as it was still finds no entry.
+TEST(DocumentCache, TheKeyHoldsThePathAndTheWholeStamp) {
+    FileStamp stamp;
+    stamp.size = 4096;
+    stamp.modifiedNs = 1700000000123456789;
+    stamp.changedNs = 1700000000987654321;
+    stamp.inode = 1234;
+    stamp.device = 2049;
+    const std::string path = "/docs/a.pdf";
+    const std::string key = DocumentCache::KeyOf(path, stamp);
+    EXPECT_EQ(DocumentCache::KeyOf(path, stamp), key);
+    struct Case {
+        const char* name;
+        std::function<void(FileStamp&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"size", [](FileStamp& s) { ++s.size; }},
+        {"modification time's seconds", [](FileStamp& s) { s.modifiedNs += 1000000000; }},
+        {"modification time's nanoseconds", [](FileStamp& s) { ++s.modifiedNs; }},
+        {"change time's seconds", [](FileStamp& s) { s.changedNs += 1000000000; }},
+        {"change time's nanoseconds", [](FileStamp& s) { ++s.changedNs; }},
+        {"inode", [](FileStamp& s) { ++s.inode; }},
+        {"device", [](FileStamp& s) { ++s.device; }},
+    };
+    for (const Case& c : cases) {
+        FileStamp changed = stamp;
+        c.change(changed);
+        EXPECT_NE(DocumentCache::KeyOf(path, changed), key) << c.name;
+    }
+    EXPECT_NE(DocumentCache::KeyOf("/docs/b.pdf", stamp), key);
 }
 
 TEST(DocumentCache, WithoutAUsableFolderItOnlyExtracts) {

@@ -365,6 +365,32 @@ TEST(DocumentRun, DocumentsThatChangeBetweenThePasses) {
     }
 }
 
+// A PDF rewritten in place to the same size with its modification time put back: the
+// next run, and a fresh one, index its new words, not the text its last reading left in
+// the user's cache.
+TEST(DocumentRun, ADocumentRewrittenWithItsTimePutBackGivesItsNewWords) {
+    Project p;
+    p.WriteDocument("a.pdf", {"quokka in the old text"});
+    test::SetModified(p.Path("a.pdf"), 1000000000);
+    ScriptedHost first;
+    ASSERT_EQ(p.Start(first).end, IndexRunEnd::Completed);
+    ASSERT_NE(Decompress(p.IndexPath()).find(",\"quokka\"\r\n"), std::string::npos);
+
+    test::RewriteKeepingModified(p.Path("a.pdf"),
+                                 test::DocumentFixture("pdf", {"wombat in the new text"}));
+    for (const bool useStore : {true, false}) {
+        SCOPED_TRACE(useStore ? "the next run" : "a fresh run");
+        IndexRunRequest request = p.Request();
+        request.useStore = useStore;
+        ScriptedHost host;
+        RunControl control;
+        ASSERT_EQ(StartIndexRun(request, host, control).end, IndexRunEnd::Completed);
+        const std::string text = Decompress(p.IndexPath());
+        EXPECT_NE(text.find(",\"wombat\"\r\n"), std::string::npos);
+        EXPECT_EQ(text.find(",\"quokka\"\r\n"), std::string::npos);
+    }
+}
+
 TEST(DocumentRun, TheResultLineCountsTheSkippedDocumentsAndNamesTheFirstThree) {
     const std::vector<SkippedDocument> five = {
         {"caf\xC3\xA9.pdf", "reason \xE9"},

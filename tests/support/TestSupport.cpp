@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trovella::test {
@@ -53,6 +55,29 @@ void SetModified(const std::string& path, std::int64_t seconds) {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set the time of " + path); // fails the test
+}
+
+void RewriteKeepingModified(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    if (stat(path.c_str(), &before) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + path);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    for (int tries = 0; tries < 10000; ++tries) {
+        struct stat after {};
+        if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0 || stat(path.c_str(), &after) != 0)
+            break;
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    throw std::runtime_error("cannot give " + path + " a change time of its own");
 }
 
 std::string ReadAll(const std::string& path) {

@@ -37,6 +37,12 @@ std::string ReadAll(const std::string& path);
 // gives another stamp.
 void SetModified(const std::string& path, std::int64_t seconds);
 
+// Writes bytes over the file at path in place (the same inode) and puts its modification
+// time back as it was, as touch -r, cp -p, rsync -t or tar do. Returns once the change
+// time, which no one can set back, tells the new state from the old one: a write within
+// the clock's tick of the last change would keep it as it was.
+void RewriteKeepingModified(const std::string& path, const std::string& bytes);
+
 // Runs fn in a child process whose permissions count, and returns its result (0 to 255)
 // as the child's exit status; -1 when the child did not exit. Root reads every folder
 // whatever its permissions, so as root the child first hands the tree at `owned` to an
