@@ -79,8 +79,14 @@ Status ZipMembers::Read(const std::string& name, std::string& content) {
     if (!archive_)
         return Status::InvalidInput("no archive is open");
     zip_file_t* file = zip_fopen(archive_, name.c_str(), 0);
-    if (!file)
+    if (!file) {
+        // A member locked by a password is there all the same: the document is not
+        // incomplete but closed to whoever lacks the password.
+        const int code = zip_error_code_zip(zip_get_error(archive_));
+        if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
+            return Status::InvalidInput("the document is encrypted (protected by a password)");
         return Status::InvalidInput("the document has no " + name);
+    }
     char buffer[64 * 1024];
     Status status;
     for (;;) {

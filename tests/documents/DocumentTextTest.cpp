@@ -320,6 +320,29 @@ TEST(DocumentText, UnreadableDocumentsFailWithAMessageAndNoText) {
     }
 }
 
+// A zipped document whose members are locked by a password is told as encrypted, not as
+// lacking the part that holds its text.
+TEST(DocumentText, AnEncryptedZippedDocumentIsToldAsEncrypted) {
+    test::TempDir dir;
+    for (const ZippedKind& k : ZippedKinds()) {
+        SCOPED_TRACE(k.extension);
+        std::vector<Member> members = k.build("", kParagraphsXml);
+        for (Member& m : members)
+            if (m.name != "mimetype")
+                m.password = "secret";
+        const std::string bytes = Zip(members);
+        DocumentText out;
+        const Status status = ReadZippedDocument(bytes, k.kind, out);
+        ExpectFailed(status, out);
+        EXPECT_EQ(status.message(), "the document is encrypted (protected by a password)");
+        DocumentText fromFile;
+        const Status fileStatus =
+            ReadDocument(dir.Write(std::string("locked.") + k.extension, bytes), k.kind, fromFile);
+        ExpectFailed(fileStatus, fromFile);
+        EXPECT_EQ(fileStatus.message(), status.message());
+    }
+}
+
 TEST(DocumentText, PathsThatHoldNoReadableFileFail) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "folder.epub");

@@ -43,6 +43,12 @@ std::string Zip(const std::vector<Member>& members) {
         EXPECT_GE(index, 0) << m.name;
         if (m.stored)
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (!m.password.empty()) {
+            EXPECT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
+                                              ZIP_EM_TRAD_PKWARE, m.password.c_str()),
+                      0)
+                << m.name << ": " << zip_error_strerror(zip_get_error(archive));
+        }
     }
     EXPECT_EQ(zip_close(archive), 0) << zip_error_strerror(zip_get_error(archive));
     std::string bytes;

@@ -15,6 +15,8 @@ namespace trovella::test {
 struct Member {
     std::string name, data;
     bool stored = false;
+    // Not empty: the member is encrypted with this password (traditional PKWARE).
+    std::string password = "";
 };
 
 // A zip archive in memory, its members in the order given.
