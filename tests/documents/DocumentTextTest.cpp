@@ -32,6 +32,7 @@ using test::Member;
 using test::Odt;
 using test::OnePagePdf;
 using test::Paragraphs;
+using test::Slide;
 using test::Without;
 using test::Xhtml;
 using test::Zip;
@@ -642,6 +643,91 @@ TEST(DocumentText, TheLayoutOfTheXmlIsNoText) {
             DocumentKind::Epub, out)
             .ok());
     EXPECT_EQ(out.text, "First       line\r\n");
+}
+
+// A run, span or text node that holds only a space is the space between two words, unlike
+// the layout between elements (which holds a line break): without it the words join.
+TEST(DocumentText, ASpaceOfItsOwnKeepsTwoWordsApart) {
+    const std::string wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    std::vector<Member> epub = Epub("", {"x"});
+    for (Member& m : epub)
+        if (m.name == "OEBPS/text/a.xhtml")
+            m.data = kDecl + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+                             "<p><b>alpha</b> <i>beta</i></p>"
+                             "<p><span>gamma</span><span> </span><span>delta</span></p>"
+                             "</body></html>";
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+        DocumentKind kind;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"docx runs",
+         {{"word/document.xml",
+           kDecl + "<w:document xmlns:w=\"" + wordNs +
+               "\"><w:body><w:p><w:r><w:t>alpha</w:t></w:r>"
+               "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:r><w:t>beta</w:t></w:r></w:p>"
+               "<w:p><w:r><w:t>gamma</w:t></w:r><w:r><w:t xml:space=\"preserve\">\t</w:t></w:r>"
+               "<w:r><w:t>delta</w:t></w:r></w:p></w:body></w:document>"}},
+         DocumentKind::OfficeOpenXml,
+         {"alpha beta", "gamma delta"}},
+        {"xlsx rich text",
+         {{"xl/sharedStrings.xml",
+           kDecl + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                   "<si><r><t>alpha</t></r><r><t xml:space=\"preserve\"> </t></r>"
+                   "<r><t>beta</t></r></si></sst>"}},
+         DocumentKind::OfficeOpenXml,
+         {"alpha beta"}},
+        {"pptx runs",
+         {{"ppt/slides/slide1.xml",
+           Slide("", {"alpha</a:t></a:r><a:r><a:t> </a:t></a:r><a:r><a:t>beta"})}},
+         DocumentKind::OfficeOpenXml,
+         {"alpha beta"}},
+        {"odt spans",
+         Odt("", {"alpha<text:span> </text:span>beta",
+                  "<text:span>gamma</text:span> <text:span>delta</text:span>"}),
+         DocumentKind::OpenDocument,
+         {"alpha beta", "gamma delta"}},
+        {"epub inline elements", epub, DocumentKind::Epub, {"alpha beta", "gamma delta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentText out;
+        const Status status = ReadZippedDocument(Zip(c.members), c.kind, out);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(NonEmptyLines(out.text), c.want) << out.text;
+    }
+}
+
+// Chapters named relative to a package document in a folder of its own: up one folder and
+// more (../), and beside it.
+TEST(DocumentText, EpubChaptersAreFoundUpTheFolders) {
+    const std::string container =
+        kDecl + "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                "version=\"1.0\"><rootfiles><rootfile full-path=\"OPS/package/book.opf\" "
+                "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+    const std::string opf =
+        kDecl + "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><manifest>"
+                "<item id=\"one\" href=\"../text/one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                "<item id=\"two\" href=\"../../two.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                "<item id=\"three\" href=\"three.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                "</manifest><spine><itemref idref=\"one\"/><itemref idref=\"two\"/>"
+                "<itemref idref=\"three\"/></spine></package>";
+    const std::vector<Member> members = {
+        {"mimetype", "application/epub+zip", true},
+        {"META-INF/container.xml", container},
+        {"OPS/package/book.opf", opf},
+        {"OPS/text/one.xhtml", Xhtml("", {"chapter one"})},
+        {"two.xhtml", Xhtml("", {"chapter two"})},
+        {"OPS/package/three.xhtml", Xhtml("", {"chapter three"})},
+    };
+    DocumentText out;
+    const Status status = ReadZippedDocument(Zip(members), DocumentKind::Epub, out);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(NonEmptyLines(out.text),
+              (std::vector<std::string>{"chapter one", "chapter two", "chapter three"}))
+        << out.text;
 }
 
 // The cache of extracted texts: a second read takes the entry, a changed document is read
