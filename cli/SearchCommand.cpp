@@ -237,6 +237,8 @@ int Search(const Args& args) {
     }
     SearchRequest request;
     request.windowCaption = "Search";
+    // The search type is what the user asked for: words that need another are refused.
+    request.otherTypeNeeded = OtherTypeNeeded::Refuse;
     SearchOutput output;
     const std::string problem = ParseSearchArgs(args, request, output);
     if (!problem.empty())
