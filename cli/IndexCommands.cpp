@@ -25,6 +25,11 @@ public:
         if (shown_)
             std::printf("%s\n", Shown1252(stdout, text).c_str());
     }
+    // The path as trvl writes every path, not as far as the window's text can hold it.
+    void OutputFile(std::int32_t number, const std::string& path) override {
+        if (shown_)
+            std::printf("%d. %s\n", static_cast<int>(number), ShownName(stdout, path).c_str());
+    }
     bool IsVisible() const override { return true; }
 
 private:

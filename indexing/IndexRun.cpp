@@ -52,6 +52,14 @@ std::string Shown(const std::string& path) {
     return Utf8To1252(path);
 }
 
+} // namespace
+
+void ListingDisplay::OutputFile(std::int32_t number, const std::string& path) {
+    OutputLine(std::to_string(number) + ". " + Shown(path));
+}
+
+namespace {
+
 // The sentence of the result line that names the subfolders the run could not read.
 std::string SkippedFoldersText(const std::vector<std::string>& folders) {
     constexpr std::size_t kNamed = 3;
@@ -519,7 +527,7 @@ bool Run::Accept(const std::string& path, const FileStamp& stamp, const TextFile
     }
     out_.files.push_back(relative);
     if (display_) {
-        display_->OutputLine(std::to_string(out_.fileCount) + ". " + Shown(relative));
+        display_->OutputFile(out_.fileCount, relative);
         if (!display_->IsVisible()) {
             control_.abort = true;
             return false;

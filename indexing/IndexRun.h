@@ -32,6 +32,9 @@ public:
     virtual void Hide() = 0;
     // Appends text (Windows-1252, as all engine text) and one line end; scrolls to the end.
     virtual void OutputLine(const std::string& text) = 0;
+    // Appends the line of the number-th file listed, path relative to the top folder in
+    // the file system's encoding: "number. path", the path as far as Windows-1252 holds it.
+    virtual void OutputFile(std::int32_t number, const std::string& path);
     // False once the user has closed the window: the listing then ends.
     virtual bool IsVisible() const = 0;
     // Shows every line handed over so far (a display may gather lines to show them in
