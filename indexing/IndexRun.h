@@ -114,6 +114,10 @@ struct IndexRunOutcome {
     // Subfolders that could not be read and were left out (relative to the top folder,
     // with a trailing "/"): the run went on without them, and its result line names them.
     std::vector<std::string> skippedFolders;
+    // Files that could not be read, or not even looked at (a path longer than the system
+    // takes), and were left out: relative to the top folder, in walk order; the result line
+    // names them as it names the folders.
+    std::vector<std::string> skippedFiles;
     std::int32_t skippedLinks = 0; // symbolic links met by the counting pass, not followed
     // Documents that could not be read (corrupt, encrypted, over a size limit), in walk
     // order: the run went on without them, and its result line counts and names them.

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <climits>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -53,6 +54,32 @@ void SetModified(const std::string& path, std::int64_t seconds) {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot set the time of " + path); // fails the test
+}
+
+std::string WriteBeyondPathMax(const fs::path& folder, const std::string& first,
+                               const std::string& bytes) {
+    const std::string name(200, 'd'), file = std::string(250, 'f') + ".txt";
+    fs::create_directories(folder / first);
+    std::string path = (folder / first).string();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    while (fd >= 0 && path.size() + 1 + file.size() < PATH_MAX) {
+        const int next = ::mkdirat(fd, name.c_str(), 0755) == 0
+                             ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY)
+                             : -1;
+        ::close(fd);
+        fd = next;
+        path += "/" + name;
+    }
+    const int out = fd < 0 ? -1 : ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written =
+        out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (out >= 0)
+        ::close(out);
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write a file below " + path); // fails the test
+    return path + "/" + file;
 }
 
 std::string ReadAll(const std::string& path) {

@@ -43,6 +43,13 @@ void SetModified(const std::string& path, std::int64_t seconds);
 // unprivileged user and becomes that user.
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn);
 
+// Writes bytes to a file below folder/first whose full path is longer than the system
+// takes (PATH_MAX), while the path of the folder that holds it is not: nested folders made
+// one below the other through their descriptors, as no path could name the last ones.
+// Returns the file's full path, which no call taking a path can open.
+std::string WriteBeyondPathMax(const std::filesystem::path& folder, const std::string& first,
+                               const std::string& bytes);
+
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
 public:
