@@ -25,6 +25,11 @@ public:
         if (shown_)
             std::printf("%s\n", Shown1252(stdout, text).c_str());
     }
+    // The path as trvl writes every path, not as far as the window's text can hold it.
+    void OutputFile(std::int32_t number, const std::string& path) override {
+        if (shown_)
+            std::printf("%d. %s\n", static_cast<int>(number), ShownName(stdout, path).c_str());
+    }
     bool IsVisible() const override { return true; }
 
 private:
@@ -63,6 +68,9 @@ void ReportLeftOut(const IndexRunOutcome& out, bool links) {
     for (const std::string& folder : out.skippedFolders)
         std::fprintf(stderr, "trvl: the folder %s could not be read and was left out\n",
                      ShownName(stderr, folder).c_str());
+    for (const std::string& file : out.skippedFiles)
+        std::fprintf(stderr, "trvl: the file %s could not be read and was left out\n",
+                     ShownName(stderr, file).c_str());
     for (const SkippedDocument& document : out.skippedDocuments)
         std::fprintf(stderr, "trvl: the document %s could not be read and was left out: %s\n",
                      ShownName(stderr, document.path).c_str(),
@@ -117,6 +125,9 @@ int ListFiles(const Args& args) {
         return 1;
     // Then, as the window shows it at the end: sorted without regard to letter case,
     // and the closing message after a blank line.
+    // A listing that left folders or files out is not the list a run would take from the
+    // tree.
+    const bool whole = out.skippedFolders.empty() && out.skippedFiles.empty();
     std::vector<std::string>& files = out.files;
     SortAscending(files, 0, static_cast<std::int64_t>(files.size()) - 1, 0, true);
     if (json) {
@@ -126,16 +137,16 @@ int ListFiles(const Args& args) {
         document.Key("count").Number(files.size());
         document.Key("files").PathObjects(files);
         document.Key("skipped_folders").PathObjects(out.skippedFolders);
+        document.Key("skipped_files").PathObjects(out.skippedFiles);
         document.EndObject();
         std::fputs(document.Document().c_str(), stdout);
-        return out.skippedFolders.empty() ? 0 : 1;
+        return whole ? 0 : 1;
     }
     std::printf("\n");
     for (const std::string& f : files)
         std::printf("%s\n", ShownName(stdout, f).c_str());
     std::printf("\n%s\n", Shown1252(stdout, GetText(TextId::ThatsAll)).c_str());
-    // A listing that left folders out is not the list a run would take from the tree.
-    return out.skippedFolders.empty() ? 0 : 1;
+    return whole ? 0 : 1;
 }
 
 } // namespace trovella::cli

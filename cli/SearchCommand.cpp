@@ -173,6 +173,30 @@ const char* SearchTypeKey(SearchType type) {
     return "phrase";
 }
 
+// The results box as written to stream. The box holds each found file's path as far as
+// Windows-1252 can, for the window; here the path is written from its own bytes, as every
+// path trvl writes (TerminalText.h).
+std::string ShownResults(std::FILE* stream, const SearchRequest& request,
+                         const SearchSession& session) {
+    const std::string& box = session.resultsText;
+    const SearchResults& r = session.results;
+    const std::size_t count = static_cast<std::size_t>(std::max(session.numFilesFound, 0));
+    std::string out;
+    std::size_t done = 0;
+    // Each file is its shown title, its path and a blank line (WordSearch.cpp).
+    for (std::size_t k = 0; k < count && k < r.filesFound.size(); ++k) {
+        const std::string path = request.topFolder + r.filesFound[k];
+        const std::string entryEnd = kCrLf + Utf8To1252(path) + kCrLf + kCrLf;
+        const std::size_t at = box.find(entryEnd, done);
+        if (at == std::string::npos)
+            break;
+        out += Shown1252(stream, box.substr(done, at - done)) + "\n" + ShownName(stream, path) +
+               "\n\n";
+        done = at + entryEnd.size();
+    }
+    return out + Shown1252(stream, box.substr(done));
+}
+
 // The search and what it found as one JSON document (JsonOutput.h).
 std::string SearchJson(const SearchRequest& request, const SearchOutput& output,
                        const SearchSession& session, const std::string& reportPath) {
@@ -237,6 +261,8 @@ int Search(const Args& args) {
     }
     SearchRequest request;
     request.windowCaption = "Search";
+    // The search type is what the user asked for: words that need another are refused.
+    request.otherTypeNeeded = OtherTypeNeeded::Refuse;
     SearchOutput output;
     const std::string problem = ParseSearchArgs(args, request, output);
     if (!problem.empty())
@@ -254,7 +280,7 @@ int Search(const Args& args) {
     if (outcome.end != SearchEnd::Finished)
         return 2;
     if (!output.json) {
-        std::string out = Shown1252(stdout, session.resultsText);
+        std::string out = ShownResults(stdout, request, session);
         if (!out.empty() && out.back() != '\n')
             out += '\n';
         out += Shown1252(stdout, session.numFilesFoundText) + "\n";

@@ -16,17 +16,23 @@ std::error_code ListFolder(const std::string& folder, FolderEntries& entries) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         // The type comes from the directory listing itself where the file system gives
-        // it. Links are not followed, to files no more than to folders: a link could lead
-        // out of the top folder (to a secret, or into a loop).
+        // it: an entry whose path is too long to be looked at by name still has one. Links
+        // are not followed, to files no more than to folders: a link could lead out of the
+        // top folder (to a secret, or into a loop).
         std::error_code typeError;
-        const fs::file_type type = entry.symlink_status(typeError).type();
-        if (typeError)
-            continue; // gone since it was listed
-        if (type == fs::file_type::symlink)
+        const bool link = entry.is_symlink(typeError);
+        if (typeError) {
+            // Gone since it was listed; or there, but its type cannot be had: then it is
+            // listed as a file, for the walk to name it as one it cannot read.
+            if (typeError != std::errc::no_such_file_or_directory)
+                entries.files.push_back(entry.path().filename().string());
+            continue;
+        }
+        if (link)
             ++entries.links;
-        else if (type == fs::file_type::regular)
+        else if (entry.is_regular_file(typeError))
             entries.files.push_back(entry.path().filename().string());
-        else if (type == fs::file_type::directory)
+        else if (entry.is_directory(typeError))
             entries.folders.push_back(entry.path().filename().string());
     }
     if (ec) {

@@ -4,6 +4,8 @@
 #include "indexing/FolderListing.h"
 #include "indexing/IndexText.h"
 
+#include <filesystem>
+
 namespace trovella {
 
 namespace {
@@ -65,9 +67,15 @@ private:
         }
         if (selection_.IsExcludedFile(path) || selection_.IsExcludedFilepath(path))
             return true;
-        // A file that is gone is passed over.
-        if (!StampFile(path, stamp))
+        if (!StampFile(path, stamp)) {
+            // A file that is gone is passed over; one that is there but cannot be looked at
+            // (a path too long for the system, a folder that may be listed but not searched)
+            // is named, as an unreadable folder is.
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec) || ec)
+                result_.skippedFiles.push_back(path);
             return true;
+        }
         TextFileType type;
         type.document = selection_.DocumentToTake(path);
         if (type.document != DocumentKind::None) {
@@ -78,7 +86,13 @@ private:
             if (memory_)
                 memory_->Remember(path, stamp, type);
         }
-        if (type.lineMode < 1 || !selection_.PassesMinimumSize(stamp.size))
+        if (!selection_.PassesMinimumSize(stamp.size))
+            return true;
+        if (type.lineMode == kTextFileReadError) {
+            result_.skippedFiles.push_back(path);
+            return true;
+        }
+        if (type.lineMode < 1)
             return true;
         if (!IsStorableRelativePath(std::string_view(path).substr(selection_.TopFolder().size()))) {
             ++result_.skippedForName;

@@ -56,6 +56,10 @@ struct WalkResult {
     // Subfolders that could not be listed (unreadable, or gone): the walk went on without
     // them. Full paths ending with "/", in the file system's encoding, in walk order.
     std::vector<std::string> skippedFolders;
+    // Counting pass: files that could not be read, or not even looked at (a path longer
+    // than the system takes), that would otherwise have been tested: the walk went on
+    // without them. Full paths, in the file system's encoding, in walk order.
+    std::vector<std::string> skippedFiles;
     // Symbolic links met in the folders walked (not followed).
     std::int32_t skippedLinks = 0;
 };
@@ -64,9 +68,10 @@ struct WalkResult {
 // not an excluded file, holds no excluded filepath string, is a text file (or a document
 // taken by its kind) and is large enough (tested in this order). After every file met, and after
 // every subfolder, the walk lets the host yield and ends when control asks it to stop. A file that
-// vanishes while the walk looks at it is passed over; a folder that cannot be listed ends the walk
-// with its error. memory, when given, answers for the text-file check of unchanged files and
-// learns the results of the others.
+// vanishes while the walk looks at it is passed over; one that cannot be read is left out and
+// named (skippedFiles); the top folder, when it cannot be listed, ends the walk with its error.
+// memory, when given, answers for the text-file check of unchanged files and learns the results of
+// the others.
 WalkResult WalkFiles(const SelectionRules& rules, WalkPass pass, const WalkFileHandler& onFile,
                      const RunControl& control, Host& host, FileCheckMemory* memory = nullptr);
 

@@ -52,16 +52,25 @@ std::string Shown(const std::string& path) {
     return Utf8To1252(path);
 }
 
-// The sentence of the result line that names the subfolders the run could not read.
-std::string SkippedFoldersText(const std::vector<std::string>& folders) {
+} // namespace
+
+void ListingDisplay::OutputFile(std::int32_t number, const std::string& path) {
+    OutputLine(std::to_string(number) + ". " + Shown(path));
+}
+
+namespace {
+
+// The sentence of the result line that names the subfolders or files (what) the run could
+// not read.
+std::string LeftOutText(const std::vector<std::string>& paths, const std::string& what) {
     constexpr std::size_t kNamed = 3;
-    std::string text = folders.size() == 1 ? "One folder could not be read and was left out: "
-                                           : GroupDigits(static_cast<long long>(folders.size())) +
-                                                 " folders could not be read and were left out: ";
-    for (std::size_t i = 0; i < folders.size() && i < kNamed; ++i)
-        text += (i > 0 ? ", " : "") + Shown(folders[i]);
-    if (folders.size() > kNamed)
-        text += " and " + GroupDigits(static_cast<long long>(folders.size() - kNamed)) + " more";
+    std::string text = paths.size() == 1 ? "One " + what + " could not be read and was left out: "
+                                         : GroupDigits(static_cast<long long>(paths.size())) + " " +
+                                               what + "s could not be read and were left out: ";
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+        text += (i > 0 ? ", " : "") + Shown(paths[i]);
+    if (paths.size() > kNamed)
+        text += " and " + GroupDigits(static_cast<long long>(paths.size() - kNamed)) + " more";
     return text + ".";
 }
 
@@ -423,6 +432,8 @@ void Run::CountingPass() {
     out_.skippedLinks = walk.skippedLinks;
     for (const std::string& folder : walk.skippedFolders)
         out_.skippedFolders.push_back(folder.substr(rules_.topFolder.size()));
+    for (const std::string& file : walk.skippedFiles)
+        out_.skippedFiles.push_back(file.substr(rules_.topFolder.size()));
     if (!walk.error.empty()) {
         Message(walk.error + kCrLf + Shown(walk.errorFolder), MsgIcon::Exclamation, "Error");
         control_.stop = true;
@@ -519,7 +530,7 @@ bool Run::Accept(const std::string& path, const FileStamp& stamp, const TextFile
     }
     out_.files.push_back(relative);
     if (display_) {
-        display_->OutputLine(std::to_string(out_.fileCount) + ". " + Shown(relative));
+        display_->OutputFile(out_.fileCount, relative);
         if (!display_->IsVisible()) {
             control_.abort = true;
             return false;
@@ -770,7 +781,9 @@ void Run::ShowResult(std::string result) {
                   " left out: the index cannot store a path holding a double quote, a line break "
                   "or a backslash.";
     if (!out_.skippedFolders.empty())
-        result += "  " + SkippedFoldersText(out_.skippedFolders);
+        result += "  " + LeftOutText(out_.skippedFolders, "folder");
+    if (!out_.skippedFiles.empty())
+        result += "  " + LeftOutText(out_.skippedFiles, "file");
     if (!out_.skippedDocuments.empty())
         result += "  " + SkippedDocumentsText(out_.skippedDocuments);
     if (!out_.emptiedDocuments.empty())

@@ -32,6 +32,9 @@ public:
     virtual void Hide() = 0;
     // Appends text (Windows-1252, as all engine text) and one line end; scrolls to the end.
     virtual void OutputLine(const std::string& text) = 0;
+    // Appends the line of the number-th file listed, path relative to the top folder in
+    // the file system's encoding: "number. path", the path as far as Windows-1252 holds it.
+    virtual void OutputFile(std::int32_t number, const std::string& path);
     // False once the user has closed the window: the listing then ends.
     virtual bool IsVisible() const = 0;
     // Shows every line handed over so far (a display may gather lines to show them in
@@ -111,6 +114,10 @@ struct IndexRunOutcome {
     // Subfolders that could not be read and were left out (relative to the top folder,
     // with a trailing "/"): the run went on without them, and its result line names them.
     std::vector<std::string> skippedFolders;
+    // Files that could not be read, or not even looked at (a path longer than the system
+    // takes), and were left out: relative to the top folder, in walk order; the result line
+    // names them as it names the folders.
+    std::vector<std::string> skippedFiles;
     std::int32_t skippedLinks = 0; // symbolic links met by the counting pass, not followed
     // Documents that could not be read (corrupt, encrypted, over a size limit), in walk
     // order: the run went on without them, and its result line counts and names them.

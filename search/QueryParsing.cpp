@@ -119,8 +119,26 @@ std::string ConvertQuoteUmlauts(std::string_view text) {
     return s;
 }
 
+namespace {
+
+// Tells the user that the words need the search type needed, and switches q to it or
+// says that the search was not run. rule says what the words need, hint what to do.
+void NeedOtherType(ParsedQuery& q, SearchType needed, OtherTypeNeeded otherType, const char* rule,
+                   const char* hint, const std::string& windowCaption, Host& host) {
+    const bool switches = otherType == OtherTypeNeeded::SwitchType;
+    host.Message(rule + std::string(kCrLf) +
+                     (switches ? std::string("The search type will now be changed to this type.")
+                               : "The search was not run: " + std::string(hint)),
+                 windowCaption, MsgIcon::Information, MsgButtons::Ok);
+    if (switches)
+        q.type = needed;
+}
+
+} // namespace
+
 ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
-                             const std::string& windowCaption, Host& host, bool ignoreAccents) {
+                             const std::string& windowCaption, Host& host, bool ignoreAccents,
+                             OtherTypeNeeded otherType) {
     ParsedQuery q;
     q.type = type;
     const bool hasStem = text.find('*') != std::string_view::npos;
@@ -136,11 +154,9 @@ ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const Loade
     }
     if (hasStem) {
         if (type != SearchType::AnyWord) {
-            host.Message(std::string("Stems in search words are permitted only in 'Any word' "
-                                     "searches.") +
-                             kCrLf + "The search type will now be changed to this type.",
-                         windowCaption, MsgIcon::Information, MsgButtons::Ok);
-            q.type = SearchType::AnyWord;
+            NeedOtherType(q, SearchType::AnyWord, otherType,
+                          "Stems in search words are permitted only in 'Any word' searches.",
+                          "search with the type 'Any word' to use stems.", windowCaption, host);
             return q;
         }
         if (HasMisplacedAsterisk(text)) {
@@ -150,11 +166,10 @@ ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const Loade
         }
     }
     if (text.find('-') != std::string_view::npos && type != SearchType::ExactPhrase) {
-        host.Message(std::string("Hyphenated words are permitted only in 'Exact phrase' "
-                                 "searches.") +
-                         kCrLf + "The search type will now be changed to this type.",
-                     windowCaption, MsgIcon::Information, MsgButtons::Ok);
-        q.type = SearchType::ExactPhrase;
+        NeedOtherType(q, SearchType::ExactPhrase, otherType,
+                      "Hyphenated words are permitted only in 'Exact phrase' searches.",
+                      "search with the type 'Exact phrase' to use hyphenated words.", windowCaption,
+                      host);
         return q;
     }
 

@@ -54,10 +54,15 @@ void ExpandStems(std::vector<std::string>& words, std::size_t count, const Loade
 // its text on every change.
 std::string ConvertQuoteUmlauts(std::string_view text);
 
+// What a search does when its words need another search type than the one given (a
+// stem, a hyphen): the window switches its search-type box to that type and waits for
+// Search again; trvl, whose search type is an option the user gave, refuses the search.
+enum class OtherTypeNeeded { SwitchType, Refuse };
+
 struct ParsedQuery {
     bool ok = false; // the search may run with words
     // The search type to show now: the requested one, or the type a rule switched to
-    // (then ok is false and the user starts the search again).
+    // (then ok is false and the user starts the search again; never with Refuse).
     SearchType type = SearchType::AllWords;
     // The actual search words, in order: for "Any word" and "All words" without
     // repetitions; for "Exact phrase" as typed (repetitions kept).
@@ -71,9 +76,12 @@ struct ParsedQuery {
 // Every refusal shows its message through host first: the stem and hyphen rules and a
 // misplaced asterisk with the search window's caption as title (information icon); "No
 // words given." and a stem of one letter with the title "Invalid input" (exclamation).
-// With ignoreAccents, stems are expanded as ExpandStems does without accents.
+// With ignoreAccents, stems are expanded as ExpandStems does without accents. otherType
+// says whether the stem and hyphen rules switch the type or refuse the search; their
+// message says which.
 ParsedQuery ParseSearchWords(std::string_view text, SearchType type, const LoadedIndex& lexicon,
                              const std::string& windowCaption, Host& host,
-                             bool ignoreAccents = false);
+                             bool ignoreAccents = false,
+                             OtherTypeNeeded otherType = OtherTypeNeeded::SwitchType);
 
 } // namespace trovella

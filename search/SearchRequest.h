@@ -28,6 +28,8 @@ struct SearchRequest {
     int sizeOfExtractIndex = 4;             // extract size: items "1".."9", "5" selected
     std::string maxNumExtractsText;         // the most extracts per file: "" = no limit
     std::string windowCaption;              // the search window's caption (report heading)
+    // Words that need another search type switch the type (the window) or are refused.
+    OtherTypeNeeded otherTypeNeeded = OtherTypeNeeded::SwitchType;
     std::string searchButtonCaption = "Search";
 };
 

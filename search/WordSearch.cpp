@@ -281,9 +281,9 @@ SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
     if (request.searchSingleFile &&
         !CheckSingleFileIndexed(request, GetText(TextId::SearchSingleFile)))
         return outcome;
-    const ParsedQuery query =
-        ParseSearchWords(request.searchWordsText, request.type, session_.index,
-                         request.windowCaption, host_, request.ignoreAccents);
+    const ParsedQuery query = ParseSearchWords(request.searchWordsText, request.type,
+                                               session_.index, request.windowCaption, host_,
+                                               request.ignoreAccents, request.otherTypeNeeded);
     outcome.searchType = query.type;
     if (!query.ok) {
         if (query.nothingToMatch) {

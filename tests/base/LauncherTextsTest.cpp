@@ -29,9 +29,11 @@ TEST_F(LauncherTexts, ValuesAndCaption) {
 
 TEST_F(LauncherTexts, IntroductionIsTexts60To63) {
     const std::string intro = IntroductionText();
-    ASSERT_FALSE(GetText(60).empty());
-    EXPECT_EQ(intro,
-              GetText(60) + "\r\n\r\n" + GetText(61) + "\r\n" + GetText(62) + "\r\n" + GetText(63));
+    ASSERT_FALSE(GetText(TextId::Introduction).empty());
+    EXPECT_EQ(intro, GetText(TextId::Introduction) + "\r\n\r\n" +
+                         GetText(TextId::IntroductionIndexing) + "\r\n" +
+                         GetText(TextId::IntroductionSearching) + "\r\n" +
+                         GetText(TextId::IntroductionReports));
 }
 
 TEST_F(LauncherTexts, UserManualIsThePageBesideTheProgram) {

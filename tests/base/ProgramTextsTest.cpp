@@ -112,31 +112,35 @@ TEST(ShippedProgramTexts, HoldEveryUsedText) {
     ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     for (int n : UsedNumbers())
         EXPECT_NE(GetText(n), "") << "program text " << n;
-    EXPECT_EQ(GetText(1), "Trovella");
-    EXPECT_EQ(GetText(7), "TRVL");
-    EXPECT_EQ(GetText(310), "Trovella");
-    EXPECT_EQ(GetText(50), "Create index file");
+    EXPECT_EQ(GetText(TextId::ProgramName), "Trovella");
+    EXPECT_EQ(GetText(TextId::ProgramShortName), "TRVL");
+    EXPECT_EQ(GetText(TextId::DataFolderName), "Trovella");
+    EXPECT_EQ(GetText(TextId::CreateIndexFile), "Create index file");
     // The large display window keeps the width of its copy button while the listing's own
-    // captions "Pause" and "Continue" equal texts 428 and 429.
-    EXPECT_EQ(GetText(428), "Pause");
-    EXPECT_EQ(GetText(429), "Continue");
+    // captions "Pause" and "Continue" equal these texts.
+    EXPECT_EQ(GetText(TextId::DisplayPause), "Pause");
+    EXPECT_EQ(GetText(TextId::DisplayContinue), "Continue");
 }
 
 TEST(ShippedProgramTexts, FitHowTheProgramUsesThem) {
     ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
-    EXPECT_NE(GetText(55).find("99"), std::string::npos);
-    EXPECT_NE(GetText(42).find("ocx"), std::string::npos);
-    // Every capital N of 98 becomes the count in words.
-    const std::string several = GetText(98);
+    EXPECT_NE(GetText(TextId::FilesExcluded).find("99"), std::string::npos);
+    EXPECT_NE(GetText(TextId::ExtensionNeverIndexed).find("ocx"), std::string::npos);
+    // Every capital N of the text becomes the count in words.
+    const std::string several = GetText(TextId::ChosenFilesNotInIndexedFolder);
     EXPECT_EQ(std::count(several.begin(), several.end(), 'N'), 1);
     // The user-manual addresses lead to the manual shipped beside the program.
-    for (int n : {2, 3})
-        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramDataFolder(), GetText(n)))) << n;
+    for (TextId n : {TextId::IndexManualPage, TextId::SearchManualPage})
+        EXPECT_TRUE(std::filesystem::is_regular_file(JoinPath(ProgramDataFolder(), GetText(n))))
+            << static_cast<int>(n);
     // Texts that the program follows with punctuation do not end in it themselves.
-    for (int n : {43, 45, 46, 47, 56})
-        EXPECT_NE(GetText(n).back(), ':') << n;
-    for (int n : {43, 90, 91, 92, 93})
-        EXPECT_NE(GetText(n).back(), '.') << n;
+    for (TextId n : {TextId::CountingFiles, TextId::TotalNumberOfFiles, TextId::TotalSizeOfFiles,
+                     TextId::NumberOfDifferentWords, TextId::ExcludedFileNotRelative})
+        EXPECT_NE(GetText(n).back(), ':') << static_cast<int>(n);
+    for (TextId n :
+         {TextId::CountingFiles, TextId::NoFileFound, TextId::NoFileFoundApartFromExcluded,
+          TextId::NoFileFoundWithSubfolders, TextId::NoFileFoundWithSubfoldersApartFromExcluded})
+        EXPECT_NE(GetText(n).back(), '.') << static_cast<int>(n);
     // Missing and over-long texts are reported with their line only up to line 500.
     const std::string file = ReadAll(JoinPath(ProgramDataFolder(), kProgramTextFile));
     EXPECT_LT(std::count(file.begin(), file.end(), '\n'), 500);

@@ -210,38 +210,59 @@ TEST(IndexCommands, SettingsFileThenOptionsOverride) {
     EXPECT_FALSE(fs::exists(t.out + "/proj_index.trvl"));
 }
 
-// A subfolder that cannot be read is left out and named; a listing without it is not the
-// tree's list (status 1), an index run without it still completes.
-TEST(IndexCommands, UnreadableSubfolderIsNamedAndListFilesFails) {
-    Tree t;
-    t.Write("a.txt", "alpha\r\n");
-    t.Write("locked/b.txt", "beta\r\n");
-    const Args where = {"--subfolder", "locked"};
-    auto run = [&](int (*command)(const Args&), Args args) {
-        args.insert(args.end(), where.begin(), where.end());
-        const std::string out = t.dir / "stdout", err = t.dir / "stderr";
-        const int status = test::InChildWithPermissions(t.dir.path(), [&] {
-            ::chmod((t.top + "/locked").c_str(), 0);
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-                return 92;
-            const int result = command(args);
-            std::fflush(nullptr);
-            return result;
-        });
-        ::chmod((t.top + "/locked").c_str(), 0700);
-        return Output{status, ReadAll(out), ReadAll(err)};
+// A subfolder or a file that cannot be read is left out and named; a listing without it is
+// not the tree's list (status 1), an index run without it still completes.
+TEST(IndexCommands, UnreadableSubfolderOrFileIsNamedAndListFilesFails) {
+    const struct {
+        std::string locked;
+        Args where;
+        std::string named, json, result;
+    } cases[] = {
+        {"locked",
+         {"--subfolder", "locked"},
+         "trvl: the folder locked/ could not be read and was left out\n",
+         R"("skipped_folders":[{"path":"locked/"}],"skipped_files":[])",
+         "One folder could not be read and was left out: locked/."},
+        {"locked.txt",
+         {},
+         "trvl: the file locked.txt could not be read and was left out\n",
+         R"("skipped_folders":[],"skipped_files":[{"path":"locked.txt"}])",
+         "One file could not be read and was left out: locked.txt."},
     };
-    const std::string named = "trvl: the folder locked/ could not be read and was left out\n";
-    Output o = run(ListFiles, {"--top", t.top, "--min-size", "0"});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, named);
-    EXPECT_EQ(o.out.rfind("1. a.txt\n\na.txt\n", 0), 0u) << o.out;
-    o = run(Index, t.Options());
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, named);
-    EXPECT_NE(o.out.find("One folder could not be read and was left out: locked/."),
-              std::string::npos)
-        << o.out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locked);
+        Tree t;
+        t.Write("a.txt", "alpha\r\n");
+        t.Write(c.locked == "locked" ? "locked/b.txt" : "locked.txt", "beta\r\n");
+        const std::string locked = t.top + "/" + c.locked;
+        auto run = [&](int (*command)(const Args&), Args args) {
+            args.insert(args.end(), c.where.begin(), c.where.end());
+            const std::string out = t.dir / "stdout", err = t.dir / "stderr";
+            const int status = test::InChildWithPermissions(t.dir.path(), [&] {
+                ::chmod(locked.c_str(), 0);
+                if (!std::freopen(out.c_str(), "w", stdout) ||
+                    !std::freopen(err.c_str(), "w", stderr))
+                    return 92;
+                const int result = command(args);
+                std::fflush(nullptr);
+                return result;
+            });
+            ::chmod(locked.c_str(), 0700);
+            return Output{status, ReadAll(out), ReadAll(err)};
+        };
+        Output o = run(ListFiles, {"--top", t.top, "--min-size", "0"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.named);
+        EXPECT_EQ(o.out.rfind("1. a.txt\n\na.txt\n", 0), 0u) << o.out;
+        o = run(ListFiles, {"--top", t.top, "--min-size", "0", "--json"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.named);
+        EXPECT_NE(o.out.find(c.json), std::string::npos) << o.out;
+        o = run(Index, t.Options());
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, c.named);
+        EXPECT_NE(o.out.find(c.result), std::string::npos) << o.out;
+    }
 }
 
 TEST(IndexCommands, ListFiles) {
@@ -255,7 +276,8 @@ TEST(IndexCommands, ListFiles) {
     ASSERT_EQ(o.status, 0) << o.err;
     ASSERT_EQ(LoadProgramTexts("trvl.dat").message(), "");
     EXPECT_EQ(o.out, "1. B.txt\n2. a.txt\n3. sub/c.txt\n\na.txt\nB.txt\nsub/c.txt\n\n" +
-                         ShownText(GetText(155), TextEncoding::Windows1252, false) + "\n");
+                         ShownText(GetText(TextId::ThatsAll), TextEncoding::Windows1252, false) +
+                         "\n");
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(fs::is_empty(t.out));
 
@@ -263,7 +285,9 @@ TEST(IndexCommands, ListFiles) {
                          "--exclude-file", "B.txt"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, ShownText(GetText(91), TextEncoding::Windows1252, false) + ".\n");
+    EXPECT_EQ(o.err, ShownText(GetText(TextId::NoFileFoundApartFromExcluded),
+                               TextEncoding::Windows1252, false) +
+                         ".\n");
 }
 
 // "Index this folder": every subfolder with all of theirs, named after the top folder and

@@ -142,10 +142,27 @@ TEST(SearchCommand, ErrorsExitWithTwo) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err.substr(0, c.errStart.size()), c.errStart);
     }
-    // A stem in an "All words" search is refused with the parser's message.
-    const Output o = Call({t.index, "--top", t.top, "alp*"});
-    EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err, "");
+    // Words that need another search type are refused: the type given stays, and the
+    // message says that the search was not run rather than that the type is changed.
+    const struct {
+        Args options;
+        std::string err;
+    } refused[] = {
+        {{"alp*"},
+         "Stems in search words are permitted only in 'Any word' searches.\nThe search was "
+         "not run: search with the type 'Any word' to use stems.\n"},
+        {{"--type", "any", "red-fox"},
+         "Hyphenated words are permitted only in 'Exact phrase' searches.\nThe search was not "
+         "run: search with the type 'Exact phrase' to use hyphenated words.\n"},
+    };
+    for (const auto& c : refused) {
+        Args args = {t.index, "--top", t.top, "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Output o = Call(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.err);
+    }
 }
 
 TEST(SearchCommand, AnIndexThatCannotBeReadGivesTheSameStatusAsInList) {

@@ -122,15 +122,15 @@ struct OddNames {
 TEST(TerminalText, NamesOnATerminalAreEscapedAndPipedOutputKeepsTheBytes) {
     OddNames t;
     ASSERT_EQ(LoadProgramTexts("trvl.dat").message(), "");
-    const std::string closing = ShownText(GetText(155), TextEncoding::Windows1252, true);
+    const std::string closing =
+        ShownText(GetText(TextId::ThatsAll), TextEncoding::Windows1252, true);
     const Args listFiles = {"--top", t.top, "--min-size", "0"};
 
     testing::internal::CaptureStderr();
     const std::string listed = OnTerminal(1, [&] { EXPECT_EQ(ListFiles(listFiles), 0); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    // The walk's lines come as engine text, where a name that is no UTF-8 already holds
-    // "?"; the sorted list holds the names themselves.
-    EXPECT_EQ(listed, "1. b?.txt\n2. red\\x1b[31m.txt\n3. tab\\there.txt\n\n"
+    // The walk's numbered lines and the sorted list show the names alike.
+    EXPECT_EQ(listed, "1. b\\xff.txt\n2. red\\x1b[31m.txt\n3. tab\\there.txt\n\n"
                       "b\\xff.txt\nred\\x1b[31m.txt\ntab\\there.txt\n\n" +
                           closing + "\n");
 
@@ -139,6 +139,7 @@ TEST(TerminalText, NamesOnATerminalAreEscapedAndPipedOutputKeepsTheBytes) {
     const std::string piped = testing::internal::GetCapturedStdout();
     EXPECT_NE(piped.find("\nb\xff.txt\nred\x1b[31m.txt\ntab\there.txt\n"), std::string::npos)
         << piped;
+    EXPECT_EQ(piped.find("1. b\xff.txt\n"), 0u) << piped;
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -155,10 +156,17 @@ TEST(TerminalText, NamesOnATerminalAreEscapedAndPipedOutputKeepsTheBytes) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(list.find("\nb\\xff.txt\nred\\x1b[31m.txt\ntab\\there.txt\n"), std::string::npos)
         << list;
+    EXPECT_NE(search.find("\n" + t.top + "/b\\xff.txt\n"), std::string::npos) << search;
     EXPECT_NE(search.find("\n" + t.top + "/red\\x1b[31m.txt\n"), std::string::npos) << search;
     EXPECT_NE(search.find("\n" + t.top + "/tab\\there.txt\n"), std::string::npos) << search;
     for (const std::string& shown : {listed, list, search})
-        EXPECT_EQ(shown.find_first_of(std::string("\x1b\t\xff\r", 4)), std::string::npos) << shown;
+        EXPECT_EQ(shown.find_first_of(std::string("\x1b\t\xff\r?", 5)), std::string::npos) << shown;
+
+    // Piped, the search writes each path's bytes as they are.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Search({index, "--top", t.top, "alpha"}), 0);
+    const std::string searched = testing::internal::GetCapturedStdout();
+    EXPECT_NE(searched.find("\n" + t.top + "/b\xff.txt\n\n"), std::string::npos) << searched;
 }
 
 TEST(TerminalText, MessagesOnATerminalAreEscaped) {

@@ -212,10 +212,11 @@ private slots:
         LargeDisplayWindow& display = LargeDisplay();
         QVERIFY(display.isVisible());
         Check(&display, "listing done");
-        for (const int text : {428, 429, 424}) {
+        for (const TextId text :
+             {TextId::DisplayPause, TextId::DisplayContinue, TextId::DisplayCopySelection}) {
             display.copyToClipboardButton->setText(FromEngine(GetText(text)));
             display.SetCopyToClipboardButton();
-            Check(&display, QString::fromLatin1("copy button text %1").arg(text));
+            Check(&display, QString::fromLatin1("copy button text %1").arg(static_cast<int>(text)));
         }
         QVERIFY2(unfit.isEmpty(), "texts that do not show whole: see the warnings above");
     }

@@ -128,12 +128,13 @@ private slots:
     }
 
     void startupState() {
-        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(4)));
+        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(TextId::IndexModuleName)));
         QVERIFY(w->startupCompleted);
-        QCOMPARE(w->introLabel->text(), Q(GetText(19)));
+        QCOMPARE(w->introLabel->text(), Q(GetText(TextId::IndexIntroduction)));
         QCOMPARE(w->minimumFilesizeEdit->text(), QStringLiteral("1000"));
         QCOMPARE(w->excludeSpecialLettersCheckBox->checkState(), Qt::Checked);
-        QCOMPARE(w->excludeSpecialLettersCheckBox->text(), Q(GetText(18)));
+        QCOMPARE(w->excludeSpecialLettersCheckBox->text(),
+                 Q(GetText(TextId::ExcludeAccentedLetters)));
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Unchecked);
         QCOMPARE(w->includeDocumentsCheckBox->checkState(), Qt::Checked);
         QCOMPARE(w->includeDocumentsCheckBox->text(),
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(w->clearCombo->itemText(8), QStringLiteral("Output folder"));
         QCOMPARE(w->switchToSearchModuleButton->text(), QStringLiteral("Go to search module"));
         QCOMPARE(w->projectNameEdit->maxLength(), 17);
-        QCOMPARE(w->excludedFilesEdit->toolTip(), Q(GetText(20)));
+        QCOMPARE(w->excludedFilesEdit->toolTip(), Q(GetText(TextId::ExcludedFilesTip)));
         QVERIFY(w->listFilesButton1->isHidden());
         // Without a top folder nothing that depends on it can be used.
         QVERIFY(!w->selectSubfoldersButton->isEnabled());
@@ -174,11 +175,15 @@ private slots:
         QTest::addColumn<int>("countText");
         QTest::addColumn<bool>("emptyShown");
         QTest::newRow("1 file, 3 subfolders")
-            << 1 << 3 << true << "Exclude the single file in the top folder." << 25 << false;
+            << 1 << 3 << true << "Exclude the single file in the top folder."
+            << int(TextId::NoSubfoldersIncluded) << false;
         QTest::newRow("12 files, 1 subfolder")
-            << 12 << 1 << true << "Exclude the 12 files in the top folder." << 25 << false;
-        QTest::newRow("files, no subfolder") << 2 << 0 << false << QString() << 29 << false;
-        QTest::newRow("no file, subfolders") << 0 << 2 << false << QString() << 25 << true;
+            << 12 << 1 << true << "Exclude the 12 files in the top folder."
+            << int(TextId::NoSubfoldersIncluded) << false;
+        QTest::newRow("files, no subfolder")
+            << 2 << 0 << false << QString() << int(TextId::TopFolderHasNoSubfolders) << false;
+        QTest::newRow("no file, subfolders")
+            << 0 << 2 << false << QString() << int(TextId::NoSubfoldersIncluded) << true;
     }
 
     void topFolderDisplays() {
@@ -210,11 +215,12 @@ private slots:
                      static_cast<QWidget*>(w->excludeFilesInTopFolderCheckBox));
         }
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Unchecked);
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(countText)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(static_cast<TextId>(countText))));
         QVERIFY(!w->numSubfoldersSelectedLabel->isHidden());
         QCOMPARE(w->selectSubfoldersButton->isEnabled(), subfolders > 0);
         QCOMPARE(w->excludeFilesButton->isEnabled(), files > 0);
-        QCOMPARE(w->topFolderIsEmptyLabel->text(), emptyShown ? Q(GetText(53)) : QString());
+        QCOMPARE(w->topFolderIsEmptyLabel->text(),
+                 emptyShown ? Q(GetText(TextId::TopFolderHasNoFiles)) : QString());
         QVERIFY(w->includeSubfoldersOfSubfoldersCheckBox->isHidden());
         QVERIFY(w->totalNumFilesLabel->text().isEmpty());
 
@@ -235,8 +241,10 @@ private slots:
         w->includedSubfolderCount = 2;
         w->excludeFilesInTopFolderCheckBox->setChecked(true);
         w->AnalyseTopFolder();
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q("Two " + GetText(27)));
-        QCOMPARE(w->includeSubfoldersOfSubfoldersCheckBox->text(), Q(GetText(89)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(),
+                 Q("Two " + GetText(TextId::SubfoldersIncluded)));
+        QCOMPARE(w->includeSubfoldersOfSubfoldersCheckBox->text(),
+                 Q(GetText(TextId::IncludeSubfoldersOfSubfolders)));
         QVERIFY(!w->includeSubfoldersOfSubfoldersCheckBox->isHidden());
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Checked);
 
@@ -245,8 +253,9 @@ private slots:
         w->topFolderButton->click();
         QCOMPARE(w->includedFoldersEdit->toPlainText(), QStringLiteral("s1"));
         QCOMPARE(w->includedSubfolderCount, 1);
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(26)));
-        QCOMPARE(w->includeSubfoldersOfSubfoldersCheckBox->text(), Q(GetText(88)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(TextId::OneSubfolderIncluded)));
+        QCOMPARE(w->includeSubfoldersOfSubfoldersCheckBox->text(),
+                 Q(GetText(TextId::IncludeSubfoldersOfSubfolder)));
         // A new top folder unticks the exclusion of its own files.
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Unchecked);
     }
@@ -265,10 +274,10 @@ private slots:
 
     void countLabels() {
         const std::vector<std::pair<int, std::string>> subfolders = {
-            {1, GetText(26)},
-            {17, "Seventeen " + GetText(27)},
-            {21, "Twenty one " + GetText(27)},
-            {125, "125 " + GetText(27)}};
+            {1, GetText(TextId::OneSubfolderIncluded)},
+            {17, "Seventeen " + GetText(TextId::SubfoldersIncluded)},
+            {21, "Twenty one " + GetText(TextId::SubfoldersIncluded)},
+            {125, "125 " + GetText(TextId::SubfoldersIncluded)}};
         for (const auto& [n, text] : subfolders) {
             w->includedSubfolderCount = n;
             w->ShowIncludedSubfolderCount();
@@ -335,7 +344,7 @@ private slots:
         QVERIFY(fs::exists(tree.out + "/proj_data.trvl"));
         QVERIFY(Text(w->currentFileLabel)
                     .starts_with("Data extraction completed.   Index file is proj_index.trvl."));
-        QCOMPARE(Text(w->totalNumFilesLabel), GetText(45) + ": 3");
+        QCOMPARE(Text(w->totalNumFilesLabel), GetText(TextId::TotalNumberOfFiles) + ": 3");
         QVERIFY(w->indexCreated);
         QCOMPARE(w->indexFile, tree.out + "/proj_index.trvl");
         QVERIFY(!w->listFilesButton1->isHidden());
@@ -362,7 +371,7 @@ private slots:
         QVERIFY(display.isVisible());
         QCOMPARE(display.windowTitle(), QStringLiteral("3 files were indexed"));
         QCOMPARE(display.outputEdit->toPlainText(),
-                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(155)));
+                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(TextId::ThatsAll)));
 
         // Choosing the top folder again forgets the run's listing.
         dialogs->answers.push_back(tree.top);
@@ -389,7 +398,7 @@ private slots:
         messages->answer = MsgAnswer::Cancel;
         // Clicked from inside the run's first yield.
         QTimer::singleShot(0, w, [this, quit] {
-            QCOMPARE(w->extractDataButton->text(), Q(GetText(30)));
+            QCOMPARE(w->extractDataButton->text(), Q(GetText(TextId::PauseButton)));
             QVERIFY(!w->titleEdit->isEnabled());
             QVERIFY(w->quitButton->isEnabled());
             (quit ? w->quitButton : w->extractDataButton)->click();
@@ -404,7 +413,7 @@ private slots:
             return;
         }
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(31));
+        QCOMPARE(messages->shown[0].text, GetText(TextId::IndexRunPaused));
         QCOMPARE(messages->shown[0].title, std::string("Paused"));
         QVERIFY(messages->shown[0].buttons == MsgButtons::OkCancel);
         QVERIFY(!w->indexCreated);
@@ -419,7 +428,7 @@ private slots:
         w->projectNameEdit->clear();
         w->extractDataButton->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(28));
+        QCOMPARE(messages->shown[0].text, GetText(TextId::EnterProjectName));
         QCOMPARE(messages->shown[0].title, std::string("Create index file"));
         QVERIFY(messages->shown[0].icon == MsgIcon::Exclamation);
         QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
@@ -437,8 +446,8 @@ private slots:
         QVERIFY(display.isVisible());
         QCOMPARE(display.windowTitle(), QStringLiteral("3 files are to be indexed"));
         QCOMPARE(display.outputEdit->toPlainText(),
-                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(155)));
-        QCOMPARE(display.copyToClipboardButton->text(), Q(GetText(185)));
+                 QStringLiteral("A.txt\nb.txt\nsub/c.txt\n\n") + Q(GetText(TextId::ThatsAll)));
+        QCOMPARE(display.copyToClipboardButton->text(), Q(GetText(TextId::DisplayCopyToClipboard)));
         QVERIFY(!fs::exists(tree.out + "/proj_index.trvl"));
         QVERIFY(w->listFilesButton0->isEnabled());
 
@@ -473,7 +482,7 @@ private slots:
         QVERIFY(!display.IsPaused());
         QCOMPARE(display.windowTitle(),
                  QStringLiteral("%1 files are to be indexed").arg(extra + 3));
-        QCOMPARE(display.copyToClipboardButton->text(), Q(GetText(185)));
+        QCOMPARE(display.copyToClipboardButton->text(), Q(GetText(TextId::DisplayCopyToClipboard)));
         const QStringList lines = display.outputEdit->toPlainText().split('\n');
         QCOMPARE(lines.first(), QStringLiteral("A.txt"));
         QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("THE FILE LIST BUFFER IS FULL."));
@@ -509,7 +518,7 @@ private slots:
         const QString text = display.outputEdit->toPlainText();
         QVERIFY(!text.contains(QStringLiteral("BUFFER IS FULL")));
         QVERIFY(text.contains(QStringLiteral("\nsub/d23/file_23999.txt\n")));
-        QVERIFY(text.endsWith(Q(GetText(155))));
+        QVERIFY(text.endsWith(Q(GetText(TextId::ThatsAll))));
         qInfo("listing of %d files in the large display window: %lld ms", extra + 3, ms);
     }
 
@@ -534,7 +543,7 @@ private slots:
         QPointer<LargeDisplayWindow> display = &LargeDisplay();
         display->show();
         display->Output("listed so far", 1, true);
-        display->copyToClipboardButton->setText(Q(GetText(428)));
+        display->copyToClipboardButton->setText(Q(GetText(TextId::DisplayPause)));
         bool returned = false;
         QTimer::singleShot(0, display.data(), [&] {
             display->copyToClipboardButton->click();
@@ -584,10 +593,10 @@ private slots:
         trovella::test::UrlRecorder urls;
         QTest::mouseClick(w->quillonSystemsLabel, Qt::LeftButton);
         QCOMPARE(urls.asked.size(), std::size_t{1});
-        QCOMPARE(urls.asked[0].toString(), Q(GetText(6)));
+        QCOMPARE(urls.asked[0].toString(), Q(GetText(TextId::WebAddress)));
         emit w->userManualURLLabel->linkActivated(QStringLiteral("#"));
         QCOMPARE(urls.asked.size(), std::size_t{2});
-        QVERIFY(urls.asked[1].toString().endsWith(Q(GetText(2))));
+        QVERIFY(urls.asked[1].toString().endsWith(Q(GetText(TextId::IndexManualPage))));
     }
 
     void switchHandsTheIndexToTheSearchModule() {
@@ -634,7 +643,7 @@ private slots:
         QVERIFY(messages->shown.empty());
         QVERIFY(dialogs->asked.empty());
         QTRY_COMPARE(popUps.shown.size(), std::size_t{1});
-        QCOMPARE(popUps.shown[0], GetText(17));
+        QCOMPARE(popUps.shown[0], GetText(TextId::SettingsSaved));
         const std::string saved = ReadAll(DefaultIndexSettingsPath());
         QVERIFY(saved.starts_with("\"Trovella -- Settings for Index Module\"\r\n\"proj\"\r\n"));
 
@@ -695,7 +704,8 @@ private slots:
         QCOMPARE(w->projectNameEdit->text(), QStringLiteral("proj"));
         messages->answer = MsgAnswer::Yes;
         w->resetButton->click();
-        QCOMPARE(messages->shown.back().text, GetText(58) + "\r\n" + GetText(59));
+        QCOMPARE(messages->shown.back().text,
+                 GetText(TextId::ResetQuestion) + "\r\n" + GetText(TextId::ResetQuestionEnd));
         QCOMPARE(messages->shown.back().title, std::string("Reset"));
         QCOMPARE(w->projectNameEdit->text(), QString());
         QVERIFY(w->topFolderEdit->text().isEmpty());
@@ -708,7 +718,7 @@ private slots:
         QCOMPARE(dialogs->asked.back().second, std::string("Specify index module settings file"));
         QCOMPARE(w->projectNameEdit->text(), QStringLiteral("proj"));
         QCOMPARE(ToPath(w->topFolderEdit->text()), tree.top + "/");
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(26)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(TextId::OneSubfolderIncluded)));
         QCOMPARE(w->indexFile, tree.out + "/proj_index.trvl");
     }
 
@@ -800,7 +810,7 @@ private slots:
 
         w->clearButton->click(); // "What?"
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(51));
+        QCOMPARE(messages->shown[0].text, GetText(TextId::ChooseWhatToClear));
         QCOMPARE(messages->shown[0].title, std::string("Clear"));
 
         w->clearCombo->setCurrentIndex(5);
@@ -837,7 +847,7 @@ private slots:
         bool checked = false;
         WhenShown<SubfolderDialog>([&](SubfolderDialog& d) {
             checked = true;
-            QCOMPARE(d.windowTitle(), Q(GetText(24)));
+            QCOMPARE(d.windowTitle(), Q(GetText(TextId::SelectSubfoldersCaption)));
             QCOMPARE(d.Captions().size(), std::size_t{20});
             QCOMPARE(d.Captions()[0], QStringLiteral("Docs  (1 file and no subfolders, 3 bytes)"));
             QCOMPARE(d.subfolderCheckBox.size(), std::size_t{13});
@@ -860,7 +870,8 @@ private slots:
         QVERIFY(checked);
         QCOMPARE(w->includedFoldersEdit->toPlainText(), QStringLiteral("Docs\ns01"));
         QCOMPARE(w->includedSubfolderCount, 2);
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q("Two " + GetText(27)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(),
+                 Q("Two " + GetText(TextId::SubfoldersIncluded)));
         QVERIFY(!w->includeSubfoldersOfSubfoldersCheckBox->isHidden());
 
         // Select all, then the close box: nothing is returned.
@@ -890,7 +901,7 @@ private slots:
         w->selectSubfoldersButton->click();
         QCOMPARE(w->includedFoldersEdit->toPlainText(), QString());
         QCOMPARE(w->includedSubfolderCount, 0);
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(25)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(TextId::NoSubfoldersIncluded)));
         QCOMPARE(w->excludeFilesInTopFolderCheckBox->checkState(), Qt::Unchecked);
     }
 
@@ -899,7 +910,7 @@ private slots:
             ->click(); // disabled without a top folder; the routine refuses too
         w->SelectSubfolders();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(23));
+        QCOMPARE(messages->shown[0].text, GetText(TextId::SpecifyTopFolderFirst));
         QCOMPARE(messages->shown[0].title, std::string("Include subfolders"));
 
         TempDir dir;
@@ -921,7 +932,7 @@ private slots:
         w->selectSubfoldersButton->click();
         QVERIFY(checked);
         QCOMPARE(w->includedFoldersEdit->toPlainText(), QStringLiteral("b"));
-        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(26)));
+        QCOMPARE(w->numSubfoldersSelectedLabel->text(), Q(GetText(TextId::OneSubfolderIncluded)));
     }
 
     // Names that begin or end with a space are other folders than the trimmed names: the
@@ -992,7 +1003,7 @@ private slots:
 
         dialogs->answers.push_back(top + "sub/a.txt");
         w->excludeFilesButton->click();
-        QCOMPARE(dialogs->asked.back().second, GetText(99));
+        QCOMPARE(dialogs->asked.back().second, GetText(TextId::SelectFilesToExclude));
         QCOMPARE(w->excludedFilesEdit->toPlainText(), QStringLiteral("sub/a.txt"));
         QCOMPARE(Text(w->numExcludedFilesLabel), std::string("One file is excluded."));
         QVERIFY(messages->shown.empty());
@@ -1002,7 +1013,8 @@ private slots:
         dialogs->answers.push_back(top + "sub/a.txt");
         w->excludeFilesButton->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(40) + " " + top + "sub/a.txt\r\n" + GetText(54));
+        QCOMPARE(messages->shown[0].text, GetText(TextId::TheFile) + " " + top + "sub/a.txt\r\n" +
+                                              GetText(TextId::AlreadyExcluded));
         QVERIFY(messages->shown[0].icon == MsgIcon::Information);
         QCOMPARE(messages->shown[0].title, std::string("Exclude files"));
 
@@ -1030,7 +1042,8 @@ private slots:
         dialogs->answers.push_back(top + "t.txt");
         w->excludeFilesButton->click();
         QCOMPARE(messages->shown.size(), std::size_t{3});
-        QCOMPARE(messages->shown[2].text, GetText(40) + " " + top + "t.txt\r\n" + GetText(41));
+        QCOMPARE(messages->shown[2].text, GetText(TextId::TheFile) + " " + top + "t.txt\r\n" +
+                                              GetText(TextId::NotInIndexedFolder));
         QVERIFY(messages->shown[2].icon == MsgIcon::Exclamation);
         dialogs->answers.push_back(top + "other/x.txt\n" + top + "other/y.txt\n" + top +
                                    "other/z.txt");

@@ -129,7 +129,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->Output("listed so far", 1, true);
-        w->copyToClipboardButton->setText(FromEngine(GetText(428)));
+        w->copyToClipboardButton->setText(FromEngine(GetText(TextId::DisplayPause)));
 
         bool returned = false;
         bool waiting = false;
@@ -152,9 +152,9 @@ private slots:
         });
         QTRY_VERIFY(returned);
         QVERIFY(waiting);
-        QCOMPARE(captionWhileWaiting, FromEngine(GetText(429)));
+        QCOMPARE(captionWhileWaiting, FromEngine(GetText(TextId::DisplayContinue)));
         if (end == 0) {
-            QCOMPARE(w->copyToClipboardButton->text(), FromEngine(GetText(428)));
+            QCOMPARE(w->copyToClipboardButton->text(), FromEngine(GetText(TextId::DisplayPause)));
             QVERIFY(w->isVisible());
         } else if (end != 2) {
             QVERIFY(!w->isVisible());
@@ -176,12 +176,14 @@ private slots:
 
         Select(w->outputEdit, 6, 10);
         QTest::mouseRelease(w->outputEdit->viewport(), Qt::LeftButton);
-        QCOMPARE(w->copyToClipboardButton->text(), FromEngine(GetText(424)));
+        QCOMPARE(w->copyToClipboardButton->text(),
+                 FromEngine(GetText(TextId::DisplayCopySelection)));
 
         QTest::keyClick(w->outputEdit, Qt::Key_Return);
         QCOMPARE(clipboard->text(), QStringLiteral("beta"));
         QVERIFY(!w->outputEdit->textCursor().hasSelection());
-        QCOMPARE(w->copyToClipboardButton->text(), FromEngine(GetText(185)));
+        QCOMPARE(w->copyToClipboardButton->text(),
+                 FromEngine(GetText(TextId::DisplayCopyToClipboard)));
         QCOMPARE(w->outputEdit->toPlainText(), QStringLiteral("alpha beta gamma\n"));
 
         // Without a selection the button copies the whole text.
@@ -242,7 +244,7 @@ private slots:
         QVERIFY(copy.top() > box.bottom());
         QCOMPARE(close.top(), copy.top());
         QVERIFY(close.left() > copy.right());
-        QCOMPARE(w->closeButton->text(), FromEngine(GetText(184)));
+        QCOMPARE(w->closeButton->text(), FromEngine(GetText(TextId::CloseButton)));
     }
 
     void sinksSeeAClosedWindowAsHidden() {
@@ -282,7 +284,8 @@ private slots:
         w->copyToClipboardButton->setText("Pause");
         LargeDisplayReport report;
         report.Start("Search results", "THE REPORT BUFFER IS FULL.");
-        QCOMPARE(w->copyToClipboardButton->text(), FromEngine(GetText(185)));
+        QCOMPARE(w->copyToClipboardButton->text(),
+                 FromEngine(GetText(TextId::DisplayCopyToClipboard)));
         QCOMPARE(w->windowTitle(), QStringLiteral("Search results"));
         QCOMPARE(w->buffer.bufferFullMessage, std::string("THE REPORT BUFFER IS FULL."));
         QVERIFY(w->isVisible());

@@ -66,9 +66,11 @@ private slots:
         QCOMPARE(launcher->session.programTextFile, std::string("trvl.dat"));
         QCOMPARE(launcher->windowTitle(), QStringLiteral("Trovella 6.75"));
 
-        const QString intro = FromEngine(GetText(60)) + "\n\n" + FromEngine(GetText(61)) + "\n" +
-                              FromEngine(GetText(62)) + "\n" + FromEngine(GetText(63));
-        QVERIFY(!GetText(63).empty());
+        const QString intro = FromEngine(GetText(TextId::Introduction)) + "\n\n" +
+                              FromEngine(GetText(TextId::IntroductionIndexing)) + "\n" +
+                              FromEngine(GetText(TextId::IntroductionSearching)) + "\n" +
+                              FromEngine(GetText(TextId::IntroductionReports));
+        QVERIFY(!GetText(TextId::IntroductionReports).empty());
         QCOMPARE(launcher->introEdit->toPlainText(), intro);
         QVERIFY(launcher->introEdit->isReadOnly());
 
@@ -271,7 +273,7 @@ private slots:
         QVERIFY(launcher->Startup());
         QPointer<LargeDisplayWindow> display = &LargeDisplay();
         display->show();
-        display->copyToClipboardButton->setText(FromEngine(GetText(428)));
+        display->copyToClipboardButton->setText(FromEngine(GetText(TextId::DisplayPause)));
         bool returned = false;
         QTimer::singleShot(0, display.data(), [&] {
             display->copyToClipboardButton->click();
@@ -298,7 +300,7 @@ private slots:
         test::UrlRecorder opener;
         QTest::mouseClick(launcher->quillonSystemsLabel, Qt::LeftButton);
         QCOMPARE(opener.asked.size(), std::size_t{1});
-        QCOMPARE(opener.asked[0], QUrl(FromEngine(GetText(6))));
+        QCOMPARE(opener.asked[0], QUrl(FromEngine(GetText(TextId::WebAddress))));
         QVERIFY(opener.asked[0].scheme().startsWith("http"));
         QVERIFY(messages->shown.empty());
     }

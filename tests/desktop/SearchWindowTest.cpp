@@ -101,8 +101,8 @@ private slots:
     void initTestCase() {
         QCOMPARE(LoadProgramTexts(kProgramTextFile).message(), std::string());
         // No default settings file from an earlier run may change the defaults.
-        fs::remove(fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / GetText(310) /
-                   "trvls.usrs");
+        fs::remove(fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) /
+                   GetText(TextId::DataFolderName) / "trvls.usrs");
     }
 
     void init() {
@@ -128,7 +128,7 @@ private slots:
     }
 
     void startupState() {
-        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(5)));
+        QCOMPARE(w->windowTitle(), Q(MainCaption() + " -- " + GetText(TextId::SearchModuleName)));
         QCOMPARE(w->size(), QSize(Px(9270), Px(8340)));
         QVERIFY(w->startupCompleted);
         QVERIFY(w->refreshTimer->isActive());
@@ -210,7 +210,7 @@ private slots:
         w->indexFileButton->click();
         QVERIFY(messages->shown.empty());
         QCOMPARE(dialogs->asked.at(0).first, DialogKind::OpenFile);
-        QCOMPARE(dialogs->asked.at(0).second, GetText(65));
+        QCOMPARE(dialogs->asked.at(0).second, GetText(TextId::SpecifyIndexFile));
         QCOMPARE(w->indexFileEdit->text(), FromPath(folder.indexFile));
         QVERIFY(!w->clearButton2->isHidden());
         QVERIFY(w->searchableWordsLabel->text().endsWith(" searchable words in 3 files."));
@@ -290,7 +290,7 @@ private slots:
 
     void refusedSearchesAndReports() {
         IndexedFolder folder;
-        const std::string notSpecified = kCrLf + GetText(86);
+        const std::string notSpecified = kCrLf + GetText(TextId::ByClickingOnThatButton);
         struct Case {
             const char* button;
             bool index, top;
@@ -353,7 +353,8 @@ private slots:
         messages->shown.clear();
         w->generateHTMLButton->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, GetText(66) + kCrLf + GetText(68));
+        QCOMPARE(messages->shown[0].text,
+                 GetText(TextId::SearchWordsChanged) + kCrLf + GetText(TextId::SearchBeforeReport));
         QVERIFY(messages->shown[0].icon == MsgIcon::Information);
 
         w->searchButton->click();
@@ -361,7 +362,8 @@ private slots:
         messages->shown.clear();
         w->generateHTMLButton->click();
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QCOMPARE(messages->shown[0].text, "Sorting has been requested." + kCrLf + GetText(68));
+        QCOMPARE(messages->shown[0].text,
+                 "Sorting has been requested." + kCrLf + GetText(TextId::SearchBeforeReport));
         QCOMPARE(messages->shown[0].title, std::string("Report ->"));
 
         // Unticked again, the report passes the checks; an invalid limit is the next.
@@ -457,7 +459,7 @@ private slots:
         dialogs->answers = {ToPath(chosen)};
         w->topFolderButton->click();
         QCOMPARE(w->topFolderEdit->text(), shown);
-        QCOMPARE(dialogs->asked.at(0).second, GetText(64));
+        QCOMPARE(dialogs->asked.at(0).second, GetText(TextId::SpecifyIndexedTopFolder));
     }
 
     void singleFileOutsideTheTopFolderIsRefused() {
@@ -472,7 +474,7 @@ private slots:
             dialogs->answers = {outside};
             w->specifyFileButton->click();
             QCOMPARE(messages->shown.size(), std::size_t{1});
-            QCOMPARE(messages->shown[0].text, GetText(72));
+            QCOMPARE(messages->shown[0].text, GetText(TextId::FileOutsideTopFolder));
             QCOMPARE(messages->shown[0].title, std::string("Specify file"));
             QVERIFY(w->singleFileEdit->text().isEmpty());
             QVERIFY(w->clearButton4->isHidden());
@@ -492,13 +494,13 @@ private slots:
         // A click in the box may move the caret; the selection counts as it is now.
         w->filesEdit->setTextCursor(cursor);
         w->SetCopyButtonCaption();
-        QCOMPARE(w->copyToClipboardButton->text(), Q(GetText(32)));
+        QCOMPARE(w->copyToClipboardButton->text(), Q(GetText(TextId::CopySelectionToClipboard)));
         QCOMPARE(w->copyToClipboardButton->width(), Px(3700));
 
         w->copyToClipboardButton->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first"));
         QVERIFY(!w->filesEdit->textCursor().hasSelection());
-        QCOMPARE(w->copyToClipboardButton->text(), Q(GetText(33)));
+        QCOMPARE(w->copyToClipboardButton->text(), Q(GetText(TextId::CopyToClipboard)));
         QCOMPARE(w->copyToClipboardButton->width(), Px(2400));
         QCOMPARE(w->copyToClipboardButton->x(), (w->width() - Px(2400)) / 2);
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->clearButton0));
@@ -520,7 +522,7 @@ private slots:
         test::UrlRecorder opener;
         QTest::mouseClick(w->quillonSystemsLabel, Qt::LeftButton);
         QCOMPARE(opener.asked.size(), std::size_t{1});
-        QCOMPARE(opener.asked[0], QUrl(Q(GetText(6))));
+        QCOMPARE(opener.asked[0], QUrl(Q(GetText(TextId::WebAddress))));
         QVERIFY(messages->shown.empty());
     }
 
@@ -599,7 +601,8 @@ private slots:
         QCOMPARE(opener.asked.size(), std::size_t{1});
         const QUrl page = opener.asked[0];
         QVERIFY(page.isLocalFile());
-        QCOMPARE(page.toLocalFile(), FromPath(GetDataFilePath("trvl.htm", GetText(310))));
+        QCOMPARE(page.toLocalFile(),
+                 FromPath(GetDataFilePath("trvl.htm", GetText(TextId::DataFolderName))));
         const std::string html = test::ReadAll(ToPath(page.toLocalFile()));
         QVERIFY(html.find("sub/b.txt") != std::string::npos);
         QCOMPARE(w->generateHTMLButton->text(), QStringLiteral("Report ->"));
@@ -744,7 +747,7 @@ private slots:
         QPointer<LargeDisplayWindow> display = &LargeDisplay();
         display->show();
         display->Output("listed so far", 1, true);
-        display->copyToClipboardButton->setText(Q(GetText(428)));
+        display->copyToClipboardButton->setText(Q(GetText(TextId::DisplayPause)));
         bool returned = false;
         QTimer::singleShot(0, display.data(), [&] {
             display->copyToClipboardButton->click();
@@ -909,7 +912,7 @@ private slots:
                                       "4\r\n0\r\n0\r\n1\r\n0\r\n0\r\n"
                                       "\"/data/Books_index.trvl\"\r\n\"\"\r\n\"\"\r\n"
                                       "1\r\n1\r\n\"\"\r\n\r\n");
-        QCOMPARE(popUps.shown, std::vector<std::string>{GetText(17)});
+        QCOMPARE(popUps.shown, std::vector<std::string>{GetText(TextId::SettingsSaved)});
         QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->searchButton));
         QVERIFY(messages->shown.empty());
     }

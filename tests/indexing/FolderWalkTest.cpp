@@ -180,6 +180,48 @@ TEST(FolderWalk, UnreadableSubfolderIsSkippedAndTheWalkGoesOn) {
     EXPECT_EQ(test::InChildWithPermissions(dir.path(), check), 0);
 }
 
+// A file that cannot be read, or not even looked at, is skipped and named as an unreadable
+// folder is; a file that is gone is passed over without a word.
+TEST(FolderWalk, UnreadableFilesAreSkippedAndNamedGoneOnesPassedOver) {
+    const TempDir dir;
+    for (const char* name : {"a.txt", "gone.txt", "locked.txt", "tiny.txt", "z.txt"})
+        dir.Write(name, name == std::string("tiny.txt") ? "x\n" : kLf);
+    SelectionRules rules;
+    rules.topFolder = dir.path().string() + "/";
+    rules.minimumFileSize = 5; // tiny.txt would be left out even if it could be read
+    const std::string locked = dir / "locked.txt", tiny = dir / "tiny.txt";
+    auto check = [&]() -> int {
+        if (::chmod(locked.c_str(), 0) != 0 || ::chmod(tiny.c_str(), 0) != 0)
+            return 10;
+        Walk walk(rules, WalkPass::Counting, [&](const std::string& path) {
+            if (path == dir / "a.txt")
+                fs::remove(dir / "gone.txt");
+            return true;
+        });
+        int failures = 0;
+        failures += walk.files != Files{"a.txt:2", "z.txt:2"};
+        failures += walk.result.skippedFiles != std::vector<std::string>{locked};
+        failures += !walk.result.skippedFolders.empty();
+        return failures;
+    };
+    EXPECT_EQ(test::InChildWithPermissions(dir.path(), check), 0);
+
+    // A path longer than the system takes: the folder that holds the file can be listed,
+    // the file itself not even looked at.
+    const TempDir deep;
+    deep.Write("a.txt", kLf);
+    const std::string far = test::WriteBeyondPathMax(deep.path(), "deep", kLf);
+    SelectionRules deepRules;
+    deepRules.topFolder = deep.path().string() + "/";
+    deepRules.includedSubfolders = {"deep"};
+    deepRules.includeSubfoldersOfSubfolders = true;
+    const Walk walk(deepRules, WalkPass::Counting);
+    EXPECT_EQ(walk.files, Files{"a.txt:2"});
+    EXPECT_EQ(walk.result.skippedFiles, std::vector<std::string>{far});
+    EXPECT_TRUE(walk.result.skippedFolders.empty());
+    EXPECT_EQ(walk.result.error, "");
+}
+
 TEST(FolderWalk, NamesTheIndexCannotHoldAreSkippedAndCounted) {
     const TempDir dir;
     for (const char* name : {"say \"hi\".txt", "q\"/x.txt", "cr\r.txt", "lf\n.txt", "ok.txt"})

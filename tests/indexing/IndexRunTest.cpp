@@ -91,7 +91,7 @@ bool IndexingStarted(Field control, const std::string& text) {
     return control == Field::NowProcessingFile && text.rfind("Now processing file #", 0) == 0;
 }
 bool CountingStarted(Field control, const std::string& text) {
-    return control == Field::NowProcessingFile && text == GetText(43) + " ...";
+    return control == Field::NowProcessingFile && text == GetText(TextId::CountingFiles) + " ...";
 }
 // The totals are shown once the counting pass is over, before the indexing pass.
 bool BetweenPasses(Field control, const std::string& text) {
@@ -161,16 +161,18 @@ TEST(IndexRun, GoldenIndexAndDataFiles) {
         EXPECT_EQ(LastLabel(host, Field::CurrentFile), kCompleted);
         EXPECT_TRUE(out.indexCreated);
         EXPECT_EQ(LastLabel(host, Field::TotalNumFiles),
-                  GetText(45) + ": " + std::to_string(c.files.size()));
+                  GetText(TextId::TotalNumberOfFiles) + ": " + std::to_string(c.files.size()));
         double bytes = 0;
         for (const auto& f : c.files)
             bytes += static_cast<double>(f.second.size());
         EXPECT_EQ(LastLabel(host, Field::TotalFileSize),
-                  GetText(46) + ": " + std::to_string(std::llround(bytes / 1024)) + " KB");
+                  GetText(TextId::TotalSizeOfFiles) + ": " +
+                      std::to_string(std::llround(bytes / 1024)) + " KB");
         const std::string& wordCountLine = c.text[c.files.size() + 1]; // "N,title"
         EXPECT_EQ(LastLabel(host, Field::NowProcessingFile),
-                  GetText(47) + ": " + wordCountLine.substr(0, wordCountLine.find(',')));
-        EXPECT_EQ(LastLabel(host, Field::IndexRunButton), GetText(50));
+                  GetText(TextId::NumberOfDifferentWords) + ": " +
+                      wordCountLine.substr(0, wordCountLine.find(',')));
+        EXPECT_EQ(LastLabel(host, Field::IndexRunButton), GetText(TextId::CreateIndexFile));
         EXPECT_EQ(p.OutputNames(), (std::vector<std::string>{"proj_companion.trvl",
                                                              "proj_data.trvl", "proj_index.trvl"}));
 
@@ -464,36 +466,40 @@ TEST(IndexRun, RefusedSettingsWriteNothing) {
     const std::string missing = "/nonexistent-trovella-folder/";
     const Case cases[] = {
         {"no project name", [](IndexSettings& s, const Project&) { s.projectName = "   "; },
-         GetText(28), "Create index file", SettingField::ProjectName},
+         GetText(TextId::EnterProjectName), "Create index file", SettingField::ProjectName},
         {"nothing at all", [](IndexSettings& s, const Project&) { s = IndexSettings{}; },
-         GetText(28), "Create index file", SettingField::ProjectName},
+         GetText(TextId::EnterProjectName), "Create index file", SettingField::ProjectName},
         {"separator in name", [](IndexSettings& s, const Project&) { s.projectName = "a/b"; },
          "The project name contains an inadmissible character: /", "Project name",
          SettingField::ProjectName},
         {"ampersand in name", [](IndexSettings& s, const Project&) { s.projectName = "a&b"; },
          "The project name contains an inadmissible character: &", "Project name",
          SettingField::ProjectName},
-        {"no title", [](IndexSettings& s, const Project&) { s.title = "  "; }, GetText(34),
-         "Create index file", SettingField::Title},
-        {"no top folder", [](IndexSettings& s, const Project&) { s.topFolder = ""; }, GetText(35),
-         "Create index file", SettingField::TopFolder},
+        {"no title", [](IndexSettings& s, const Project&) { s.title = "  "; },
+         GetText(TextId::EnterTitle), "Create index file", SettingField::Title},
+        {"no top folder", [](IndexSettings& s, const Project&) { s.topFolder = ""; },
+         GetText(TextId::SpecifyTopFolder), "Create index file", SettingField::TopFolder},
         {"missing top folder", [&](IndexSettings& s, const Project&) { s.topFolder = missing; },
-         GetText(36), "Create index file", SettingField::TopFolder},
+         GetText(TextId::TopFolderDoesNotExist), "Create index file", SettingField::TopFolder},
         {"top folder is a file",
-         [](IndexSettings& s, const Project& p) { s.topFolder = p.top + "/a.txt"; }, GetText(36),
-         "Create index file", SettingField::TopFolder},
+         [](IndexSettings& s, const Project& p) { s.topFolder = p.top + "/a.txt"; },
+         GetText(TextId::TopFolderDoesNotExist), "Create index file", SettingField::TopFolder},
         {"no output folder", [](IndexSettings& s, const Project&) { s.outputFolder = " "; },
-         GetText(37), "Create index file", SettingField::OutputFolder},
+         GetText(TextId::SpecifyOutputFolder), "Create index file", SettingField::OutputFolder},
         {"missing output folder",
-         [&](IndexSettings& s, const Project&) { s.outputFolder = missing; }, GetText(38),
-         "Create index file", SettingField::OutputFolder},
+         [&](IndexSettings& s, const Project&) { s.outputFolder = missing; },
+         GetText(TextId::OutputFolderDoesNotExist), "Create index file",
+         SettingField::OutputFolder},
         {"backslash entry",
          [](IndexSettings& s, const Project&) { s.excludedFiles = "a.txt\r\n\\old.txt"; },
-         GetText(56) + ":\r\n\\old.txt", GetText(57), SettingField::ExcludedFiles},
+         GetText(TextId::ExcludedFileNotRelative) + ":\r\n\\old.txt",
+         GetText(TextId::ExcludedFiles), SettingField::ExcludedFiles},
         {"slash entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "  /old.txt"; },
-         GetText(56) + ":\r\n/old.txt", GetText(57), SettingField::ExcludedFiles},
+         GetText(TextId::ExcludedFileNotRelative) + ":\r\n/old.txt", GetText(TextId::ExcludedFiles),
+         SettingField::ExcludedFiles},
         {"drive entry", [](IndexSettings& s, const Project&) { s.excludedFiles = "C:\\old.txt"; },
-         GetText(56) + ":\r\nC:\\old.txt", GetText(57), SettingField::ExcludedFiles},
+         GetText(TextId::ExcludedFileNotRelative) + ":\r\nC:\\old.txt",
+         GetText(TextId::ExcludedFiles), SettingField::ExcludedFiles},
     };
     const std::string badSize = "The minimum file size must be a whole number of bytes, such as "
                                 "1000, or empty for no minimum.";
@@ -577,10 +583,13 @@ TEST(IndexRun, NothingIncludedOrNothingFound) {
     }
     const struct {
         const char *subfolders, *excluded;
-        int text;
-    } cases[] = {{"", "", 90}, {"", "gone.txt", 91}, {"sub", "", 92}, {"sub", "gone.txt", 93}};
+        TextId text;
+    } cases[] = {{"", "", TextId::NoFileFound},
+                 {"", "gone.txt", TextId::NoFileFoundApartFromExcluded},
+                 {"sub", "", TextId::NoFileFoundWithSubfolders},
+                 {"sub", "gone.txt", TextId::NoFileFoundWithSubfoldersApartFromExcluded}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(static_cast<int>(c.text));
         Project p;
         p.Write("binary.txt", std::string(100, '\x01'));
         p.Write("sub/empty.txt", "");
@@ -942,7 +951,7 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
         failedFiles.insert(std::string(files.failedPath == files.created[0] ? "text" : "data") +
                            (files.failedAppend ? " (stamp)" : ""));
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].title, GetText(48));
+        EXPECT_EQ(host.messages[0].title, GetText(TextId::WriteError));
         if (files.failedAppend) {
             // The stamp: the index is good; the search module builds the data file.
             EXPECT_EQ(out.end, IndexRunEnd::Completed);
@@ -982,7 +991,7 @@ TEST(IndexRun, EveryFailedWriteEndsTheRunCleanly) {
         EXPECT_FALSE(control.stop);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Permission denied\r\n" + p.IndexPath());
-        EXPECT_EQ(host.messages[0].title, GetText(48));
+        EXPECT_EQ(host.messages[0].title, GetText(TextId::WriteError));
         EXPECT_EQ(out.resultLine, kStopped);
         EXPECT_FALSE(out.indexCreated);
         EXPECT_TRUE(p.OutputNames().empty());
@@ -1069,7 +1078,8 @@ TEST(IndexRun, FullDisk) {
         IndexRunEnd end;
         std::string message, result;
     } cases[] = {
-        {"lexicon", lexicon / 2, IndexRunEnd::WriteFailed, GetText(49), kStopped},
+        {"lexicon", lexicon / 2, IndexRunEnd::WriteFailed, GetText(TextId::LexiconNotWritten),
+         kStopped},
         {"rows", (lexicon + whole) / 2, IndexRunEnd::WriteFailed, "No space left on device",
          kStopped},
         // Room for the text, never for the data file beside the compressed index.
@@ -1098,7 +1108,7 @@ TEST(IndexRun, FullDisk) {
             if (out.end == IndexRunEnd::WriteFailed) {
                 EXPECT_EQ(out.writeStatus.message(), "No space left on device");
                 ASSERT_EQ(host.messages.size(), 1u);
-                EXPECT_EQ(host.messages[0].title, GetText(48));
+                EXPECT_EQ(host.messages[0].title, GetText(TextId::WriteError));
             }
             continue;
         }
@@ -1109,7 +1119,7 @@ TEST(IndexRun, FullDisk) {
             EXPECT_EQ(out.writeStatus.message(), "No space left on device");
             ASSERT_EQ(host.messages.size(), 1u);
             EXPECT_EQ(host.messages[0].text, c.message);
-            EXPECT_EQ(host.messages[0].title, GetText(48));
+            EXPECT_EQ(host.messages[0].title, GetText(TextId::WriteError));
             EXPECT_TRUE(left.empty());
         } else {
             // No text that looks like an index, no unstamped data file, no temporary.
@@ -1232,7 +1242,7 @@ TEST(IndexRun, ListingMode) {
         EXPECT_EQ(out.end, IndexRunEnd::NoFiles);
         EXPECT_EQ(display.hidden, 1);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].text, GetText(91) + ".");
+        EXPECT_EQ(host.messages[0].text, GetText(TextId::NoFileFoundApartFromExcluded) + ".");
         EXPECT_EQ(host.messages[0].title, "List files");
     }
 }

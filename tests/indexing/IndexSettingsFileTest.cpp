@@ -468,17 +468,11 @@ TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {
 
 TEST(IndexSettingsFile, DefaultPathIsInTheUserDataFolder) {
     TempDir dir;
-    const char* oldValue = std::getenv("XDG_DATA_HOME");
-    const std::string saved = oldValue ? oldValue : "";
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
     ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     const std::string path = DefaultIndexSettingsPath();
-    if (oldValue)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(path, dir / (GetText(310) + "/trvli.usri"));
-    EXPECT_TRUE(fs::is_directory(dir / GetText(310)));
+    EXPECT_EQ(path, dir / (GetText(TextId::DataFolderName) + "/trvli.usri"));
+    EXPECT_TRUE(fs::is_directory(dir / GetText(TextId::DataFolderName)));
 }
 
 } // namespace

@@ -473,18 +473,11 @@ TEST(HtmlReport, DefaultPathIsInTheDataFolder) {
     ReportFolder f;
     f.Add("a.txt", Occurrences(1), "A");
     f.results.searchWords = {"apple"};
-    std::optional<std::string> saved;
-    if (const char* old = std::getenv("XDG_DATA_HOME"))
-        saved = old;
-    setenv("XDG_DATA_HOME", (f.dir / "xdg").c_str(), 1);
+    const test::ScopedEnv xdg("XDG_DATA_HOME", f.dir / "xdg");
     ScriptedHost host;
     RunControl control;
     const HtmlReportResult r = WriteHtmlReport(f.Request("apple"), f.results, -1, host, control);
-    if (saved)
-        setenv("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(r.path, f.dir / ("xdg/" + GetText(310) + "/trvl.htm"));
+    EXPECT_EQ(r.path, f.dir / ("xdg/" + GetText(TextId::DataFolderName) + "/trvl.htm"));
     EXPECT_NE(test::ReadAll(r.path).find("All occurrences are displayed."), std::string::npos);
 }
 

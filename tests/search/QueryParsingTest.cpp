@@ -216,6 +216,38 @@ TEST(ParseSearchWords, WordsTypesAndMessages) {
     }
 }
 
+// A caller whose search type was given by the user (trvl) keeps it: the words are
+// refused, and the message says so instead of announcing a change.
+TEST(ParseSearchWords, WordsOfAnotherTypeAreRefusedWhereTheTypeStays) {
+    const auto lexicon = Lexicon({"abc", "known", "well"});
+    const std::string stems = "Stems in search words are permitted only in 'Any word' "
+                              "searches.\r\nThe search was not run: search with the type 'Any "
+                              "word' to use stems.";
+    const std::string hyphens = "Hyphenated words are permitted only in 'Exact phrase' "
+                                "searches.\r\nThe search was not run: search with the type "
+                                "'Exact phrase' to use hyphenated words.";
+    const struct {
+        std::string text;
+        SearchType type;
+        std::string message;
+    } cases[] = {
+        {"ab* cd", SearchType::AllWords, stems},
+        {"ab* cd", SearchType::ExactPhrase, stems},
+        {"well-known", SearchType::AllWords, hyphens},
+        {"well-known", SearchType::AnyWord, hyphens},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedHost host;
+        const ParsedQuery q =
+            ParseSearchWords(c.text, c.type, lexicon, "C", host, false, OtherTypeNeeded::Refuse);
+        EXPECT_FALSE(q.ok);
+        EXPECT_EQ(q.type, c.type);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, c.message);
+    }
+}
+
 TEST(ParseSearchWords, StemsMatchingNothing) {
     const auto lexicon = Lexicon({"alpha", "beta"});
     ScriptedHost host;

@@ -26,25 +26,6 @@ inline std::string Lines(std::initializer_list<std::string> lines) {
 
 class SearchIndexFolder {
 public:
-    SearchIndexFolder() {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            savedXdg_ = old;
-        if (const char* old = std::getenv("XDG_CACHE_HOME"))
-            savedCache_ = old;
-        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    }
-    ~SearchIndexFolder() {
-        if (savedXdg_)
-            setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        if (savedCache_)
-            setenv("XDG_CACHE_HOME", savedCache_->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
-
     // Compresses text into out/<name> and returns its path.
     std::string WriteIndex(const std::string& name, const std::string& text) const {
         const std::string source = dir.Write("source.txt", text);
@@ -77,7 +58,9 @@ public:
     TempDir dir;
 
 private:
-    std::optional<std::string> savedXdg_, savedCache_;
+    // After dir: the folder is there before it is named, and named no more once it goes.
+    ScopedEnv xdg_{"XDG_DATA_HOME", dir / "xdg"};
+    ScopedEnv cache_{"XDG_CACHE_HOME", dir / "cache"};
 };
 
 } // namespace trovella::test

@@ -470,17 +470,11 @@ TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {
 
 TEST(SearchSettingsFile, DefaultPathIsInTheUserDataFolder) {
     TempDir dir;
-    const char* oldValue = std::getenv("XDG_DATA_HOME");
-    const std::string saved = oldValue ? oldValue : "";
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
     ASSERT_EQ(LoadProgramTexts(kProgramTextFile).message(), "");
     const std::string path = DefaultSearchSettingsPath();
-    if (oldValue)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(path, dir / (GetText(310) + "/trvls.usrs"));
-    EXPECT_TRUE(fs::is_directory(dir / GetText(310)));
+    EXPECT_EQ(path, dir / (GetText(TextId::DataFolderName) + "/trvls.usrs"));
+    EXPECT_TRUE(fs::is_directory(dir / GetText(TextId::DataFolderName)));
 }
 
 } // namespace

@@ -368,15 +368,15 @@ TEST(WordSearch, ChecksBeforeTheSearch) {
         SearchEnd end;
     } cases[] = {
         {"no index file", [](SearchRequest& r) { r.indexFile.clear(); },
-         "Please select an index file\r\n" + GetText(86), "Index file not specified", MsgIcon::None,
-         SearchEnd::Refused},
+         "Please select an index file\r\n" + GetText(TextId::ByClickingOnThatButton),
+         "Index file not specified", MsgIcon::None, SearchEnd::Refused},
         {"index file missing", [&](SearchRequest& r) { r.indexFile = f.out + "/x_index.trvl"; },
          "Index file not found.", "Search", MsgIcon::Exclamation, SearchEnd::Refused},
         {"no top folder", [](SearchRequest& r) { r.topFolder.clear(); },
-         "Please select a top folder\r\n" + GetText(86), "Top folder not specified", MsgIcon::None,
-         SearchEnd::Refused},
-        {"no single file", [](SearchRequest& r) { r.searchSingleFile = true; }, GetText(76), "",
-         MsgIcon::None, SearchEnd::Refused},
+         "Please select a top folder\r\n" + GetText(TextId::ByClickingOnThatButton),
+         "Top folder not specified", MsgIcon::None, SearchEnd::Refused},
+        {"no single file", [](SearchRequest& r) { r.searchSingleFile = true; },
+         GetText(TextId::SpecifyFileToBeSearched), "", MsgIcon::None, SearchEnd::Refused},
         {"bad extracts",
          [](SearchRequest& r) {
              r.generateReport = true;
@@ -389,7 +389,8 @@ TEST(WordSearch, ChecksBeforeTheSearch) {
              r.searchSingleFile = true;
              r.singleFile = f.top + "/zz.txt";
          },
-         GetText(75), GetText(74), MsgIcon::Information, SearchEnd::Refused},
+         GetText(TextId::FileNotIndexed), GetText(TextId::SearchSingleFile), MsgIcon::Information,
+         SearchEnd::Refused},
         {"top folder mismatch", [&](SearchRequest& r) { r.topFolder = f.dir / "empty/"; }, mismatch,
          "Search", MsgIcon::Critical, SearchEnd::Refused},
     };

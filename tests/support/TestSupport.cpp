@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -51,6 +53,27 @@ std::string TempDir::Write(const std::string& relative, const std::string& bytes
     return p.string();
 }
 
+namespace {
+
+void SetEnv(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+} // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name))
+        old_ = old;
+    SetEnv(name_, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    SetEnv(name_, old_);
+}
+
 void SetModified(const std::string& path, std::int64_t seconds) {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
@@ -78,6 +101,32 @@ void RewriteKeepingModified(const std::string& path, const std::string& bytes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     throw std::runtime_error("cannot give " + path + " a change time of its own");
+}
+
+std::string WriteBeyondPathMax(const fs::path& folder, const std::string& first,
+                               const std::string& bytes) {
+    const std::string name(200, 'd'), file = std::string(250, 'f') + ".txt";
+    fs::create_directories(folder / first);
+    std::string path = (folder / first).string();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    while (fd >= 0 && path.size() + 1 + file.size() < PATH_MAX) {
+        const int next = ::mkdirat(fd, name.c_str(), 0755) == 0
+                             ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY)
+                             : -1;
+        ::close(fd);
+        fd = next;
+        path += "/" + name;
+    }
+    const int out = fd < 0 ? -1 : ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written =
+        out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (out >= 0)
+        ::close(out);
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write a file below " + path); // fails the test
+    return path + "/" + file;
 }
 
 std::string ReadAll(const std::string& path) {

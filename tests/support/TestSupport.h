@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets (or, with nullopt, removes) an environment variable for as long as it lives, and
+// puts the old value back when it goes, also when an assertion ends the test early.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // The whole content of a file; "" when it cannot be read.
 std::string ReadAll(const std::string& path);
 
@@ -48,6 +63,13 @@ void RewriteKeepingModified(const std::string& path, const std::string& bytes);
 // whatever its permissions, so as root the child first hands the tree at `owned` to an
 // unprivileged user and becomes that user.
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn);
+
+// Writes bytes to a file below folder/first whose full path is longer than the system
+// takes (PATH_MAX), while the path of the folder that holds it is not: nested folders made
+// one below the other through their descriptors, as no path could name the last ones.
+// Returns the file's full path, which no call taking a path can open.
+std::string WriteBeyondPathMax(const std::filesystem::path& folder, const std::string& first,
+                               const std::string& bytes);
 
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {

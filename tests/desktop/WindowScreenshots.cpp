@@ -1,6 +1,7 @@
 // Pictures of the launcher, the two module windows, the large display window, the index
-// window's dialogs and the pop-up, written under the build folder for a look by eye (they
-// are not compared with anything).
+// window's dialogs and the pop-up, written under the build folder for a look by eye. A
+// tool, not a test: the pictures are compared with nothing (tests/desktop/CMakeLists.txt
+// says how to make them). It fails only when a picture could not be made.
 
 #include "base/ProgramTexts.h"
 #include "desktop/indexwindow/ExclusionsDialog.h"
@@ -49,7 +50,7 @@ void CheckWritten(const QString& path, const QSize& size) {
 
 } // namespace
 
-class WindowScreenshotsTest : public QObject {
+class WindowScreenshots : public QObject {
     Q_OBJECT
 
 private slots:
@@ -148,12 +149,12 @@ private slots:
                                    popUp = Save(&p, "pop-up.png");
                                    p.hide();
                                });
-        PopUp(GetText(17), 2000, 380, 2000, 4680, 3500);
+        PopUp(GetText(TextId::SettingsSaved), 2000, 380, 2000, 4680, 3500);
         for (const QString& path : {subfolders, exclusions, popUp})
             QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
         QVERIFY(messages.shown.empty());
     }
 };
 
-QTEST_MAIN(WindowScreenshotsTest)
-#include "WindowScreenshotsTest.moc"
+QTEST_MAIN(WindowScreenshots)
+#include "WindowScreenshots.moc"
