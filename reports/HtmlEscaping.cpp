@@ -113,11 +113,14 @@ std::string FileUrl(std::string_view path) {
     return url;
 }
 
-std::string TransformExtractForHtml(std::string_view extract) {
+namespace {
+
+// One stretch of an extract between the scanner's highlights, as the page shows it.
+void AppendExtractText(std::string_view text, std::string& out) {
     // The characters the page shows: named references the chain below would show as
     // codes are decoded (numeric ones it passes to the browser); what 1252 cannot hold
     // becomes a numeric reference.
-    std::string x = DecodeForDisplay(extract, Unshowable::AsReference, References::NamedOnly);
+    std::string x = DecodeForDisplay(text, Unshowable::AsReference, References::NamedOnly);
     ReplaceAll(x, "&quot;", "\"");
     EncodeHtmlEntities(x);
     ReplaceAll(x, "&amp;#", "&#");
@@ -125,26 +128,39 @@ std::string TransformExtractForHtml(std::string_view extract) {
     ReplaceAll(x, "&#160;", "&nbsp;");
     ReplaceAll(x, "\"", "&quot;");
     ReplaceAll(x, "&amp;gt;", "&gt;");
-    // The scanner blanks markup, so its "<b>" and "</b>" are the only tags an extract
-    // holds; should anything else ever come through, it is shown, not obeyed.
-    if (x.find_first_of("<>") == std::string::npos)
-        return x;
-    std::string out;
-    out.reserve(x.size() + 16);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] == '<' || x[i] == '>') {
-            const std::string_view at = std::string_view(x).substr(i);
-            if (at.starts_with("<b>") || at.starts_with("</b>")) {
-                const std::size_t n = at[1] == '/' ? 4 : 3;
-                out.append(at.substr(0, n));
-                i += n - 1;
-                continue;
-            }
-            out += x[i] == '<' ? "&lt;" : "&gt;";
-        } else {
-            out += x[i];
-        }
+    // Whatever tag the text holds once decoded (a document's "&lt;b&gt;" as much as
+    // anything else) is shown, not obeyed.
+    for (const char c : x) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
+}
+
+} // namespace
+
+std::string TransformExtractForHtml(std::string_view extract) {
+    // The scanner blanks markup, so a "<b>" or "</b>" as it stands in the extract is its
+    // highlight. They are taken apart before the text is decoded: a reference that
+    // decodes to the same tag is the text's own.
+    std::string out;
+    out.reserve(extract.size() + 16);
+    std::size_t from = 0;
+    for (std::size_t at = extract.find('<'); at != std::string_view::npos;
+         at = extract.find('<', at + 1)) {
+        const std::string_view rest = extract.substr(at);
+        const std::size_t n = rest.starts_with("<b>") ? 3 : rest.starts_with("</b>") ? 4 : 0;
+        if (n == 0)
+            continue;
+        AppendExtractText(extract.substr(from, at - from), out);
+        out.append(rest.substr(0, n));
+        from = at + n;
+        at += n - 1;
+    }
+    AppendExtractText(extract.substr(from), out);
     return out;
 }
 

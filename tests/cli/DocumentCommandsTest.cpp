@@ -118,10 +118,9 @@ TEST(DocumentCommands, AnIndexWithDocumentsFindsTheirPhrasesAndShowsTheirTitles)
         << shown;
 }
 
-// The HTML report decodes "&lt;b&gt;" of the text before it escapes the extract, and then
-// keeps every "<b>" as the scanner's highlight: the document's words "<b>tall</b>" turn
-// bold instead of being shown.
-TEST(DocumentCommands, DISABLED_TheHtmlReportShowsMarkupOfTheTextAsText) {
+// A document's text "<b>tall</b>" reaches the report as references: it is shown as it
+// stands, never taken for the scanner's highlight.
+TEST(DocumentCommands, TheHtmlReportShowsMarkupOfTheTextAsText) {
     DocumentTree t;
     Output o = Call(Index, t.Options(true));
     ASSERT_EQ(o.status, 0) << o.err;

@@ -24,6 +24,8 @@ TEST(HtmlEscaping, ExtractTransformation) {
         // Tags other than the bold marking are shown as text.
         {"<script>x</script> <b>y</b> <bb> </b", "&lt;script&gt;x&lt;/script&gt; <b>y</b> "
                                                  "&lt;bb&gt; &lt;/b"},
+        // A reference that decodes to the highlight's tag is the text's own.
+        {"&lt;b&gt;<b>tall</b>&lt;/b&gt;", "&lt;b&gt;<b>tall</b>&lt;/b&gt;"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TransformExtractForHtml(in), out) << in;
