@@ -232,6 +232,7 @@ IndexLoadRequest Searcher::LoadRequestFor(const SearchRequest& request) const {
     load.indexFile = request.indexFile;
     load.copyCompanion = session_.copyCompanion;
     load.searchButtonCaption = request.searchButtonCaption;
+    load.control = &control_;
     return load;
 }
 
