@@ -490,6 +490,11 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     // The index-file button refuses such names; a caller that did not ask gets the same.
     if (!CheckIndexFileName(indexFile, host))
         return false;
+    if (const std::string kind = NotRegularFileKind(indexFile); !kind.empty()) {
+        host.Message(IndexNotAFileText(Utf8To1252(indexFile), kind), request.searchButtonCaption,
+                     MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
     if (!FileExists(indexFile)) {
         host.Message(std::string("The index file does not exist.") + kCrLf +
                          "Perhaps it has not yet been created by the index module.",
@@ -523,6 +528,10 @@ CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& 
         return CompanionReload::Failed;
     index = std::move(reloaded);
     return CompanionReload::Reloaded;
+}
+
+std::string IndexNotAFileText(const std::string& shownPath, const std::string& kind) {
+    return "The index file " + shownPath + " is " + kind + ", not a regular file.";
 }
 
 std::string CompanionMismatchText(const std::string& indexFile) {

@@ -110,7 +110,8 @@ inline constexpr const char* kOtherSearchWritingText =
 //
 // Messages: a name that CheckIndexFileName refuses; a missing index file ("The index
 // file does not exist." CR LF "Perhaps it has not yet been created by the index
-// module.", exclamation, the search button's caption as title); buffers that cannot be
+// module.", exclamation, the search button's caption as title); something other than a
+// regular file at its place (IndexNotAFileText, likewise); buffers that cannot be
 // allocated; a decompression error with its code; an unreadable file list or lexicon;
 // too little disk space for the data file; a data file that cannot be written; an index
 // file that was changed or damaged after its companion was written (CompanionMismatchText,
@@ -138,6 +139,10 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
 enum class CompanionReload { NotDamaged, Reloaded, Failed };
 CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
                                          LoadedIndex& index);
+
+// The message of an index file path where kind (NotRegularFileKind) lies: "The index file "
+// + shownPath + " is " + kind + ", not a regular file."
+std::string IndexNotAFileText(const std::string& shownPath, const std::string& kind);
 
 // The message of an index file that does not match its companion.
 std::string CompanionMismatchText(const std::string& indexFile);
