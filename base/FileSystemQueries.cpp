@@ -94,6 +94,26 @@ bool FolderExists(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+std::string NotRegularFileKind(const std::string& path) {
+    if (path.empty())
+        return "";
+    std::error_code ec;
+    switch (fs::status(path, ec).type()) {
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe (FIFO)";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    default:
+        return "";
+    }
+}
+
 bool DeleteFileForce(const std::string& path, bool /*clearHidden*/, bool clearReadOnly,
                      bool /*clearSystem*/) {
     if (path.empty())

@@ -17,6 +17,11 @@ bool FileExists(const std::string& path);
 // Whether path names a folder (symbolic links followed); false for the empty text.
 bool FolderExists(const std::string& path);
 
+// What lies at path when it is not a regular file (symbolic links followed): "a folder",
+// "a named pipe (FIFO)", "a socket", "a character device", "a block device"; "" when it
+// is a regular file or there is nothing.
+std::string NotRegularFileKind(const std::string& path);
+
 // Deletes the file at path. clearReadOnly first gives the owner write permission
 // (failures there are ignored); hidden and system attributes do not exist here, so
 // their flags change nothing. true when the file is gone, also when there was none;

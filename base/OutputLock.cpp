@@ -10,9 +10,10 @@
 
 namespace trovella {
 
-std::string LockFilePathFor(const std::string& indexFile) {
+std::string LockFilePathFor(const std::string& indexFile, OutputLock::Kind kind) {
     const std::string folder = FolderPart(indexFile);
-    return folder + "." + indexFile.substr(folder.size()) + ".lock";
+    return folder + "." + indexFile.substr(folder.size()) +
+           (kind == OutputLock::Kind::Searches ? ".search.lock" : ".lock");
 }
 
 OutputLock::~OutputLock() {
@@ -29,11 +30,11 @@ void OutputLock::Unlock() {
     fd_ = -1;
 }
 
-OutputLock::Result OutputLock::TryLock(const std::string& indexFile) {
+OutputLock::Result OutputLock::TryLock(const std::string& indexFile, Kind kind) {
     Unlock();
     if (indexFile.empty())
         return Result::NoLockFile;
-    path_ = LockFilePathFor(indexFile);
+    path_ = LockFilePathFor(indexFile, kind);
     for (int attempt = 0; attempt < 100; ++attempt) {
         int fd;
         do

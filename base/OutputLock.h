@@ -4,6 +4,10 @@
 // held on a small hidden file beside the index file for as long as the object lives and
 // the file is removed with it; the system drops the lock when the process ends, however
 // it ends (a file left by a crash is simply locked again).
+//
+// A search takes the searches' lock before the files' lock and holds both while it writes:
+// searches then write one at a time and wait for each other, and a search that holds the
+// searches' lock and finds the files' lock busy knows that an index run holds it.
 
 #include <string>
 
@@ -16,13 +20,17 @@ public:
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
+    enum class Kind {
+        Files,    // the index's files: an index run, or a search that writes one of them
+        Searches, // searches that write a file of the index, one at a time
+    };
     enum class Result {
         Locked,     // this object holds the lock
         Busy,       // another run holds it: refuse at once
         NoLockFile, // the folder takes no lock file (read-only, missing): nothing to guard
     };
-    // Tries to take the lock for the files of indexFile, without waiting.
-    Result TryLock(const std::string& indexFile);
+    // Tries to take the lock of kind for the files of indexFile, without waiting.
+    Result TryLock(const std::string& indexFile, Kind kind = Kind::Files);
     void Unlock();
 
 private:
@@ -30,7 +38,9 @@ private:
     std::string path_;
 };
 
-// The lock file of an index file: ".NAME.lock" in its folder.
-std::string LockFilePathFor(const std::string& indexFile);
+// The lock file of an index file: ".NAME.lock" in its folder (".NAME.search.lock" for the
+// searches' lock).
+std::string LockFilePathFor(const std::string& indexFile,
+                            OutputLock::Kind kind = OutputLock::Kind::Files);
 
 } // namespace trovella

@@ -13,11 +13,13 @@ namespace trovella {
 namespace {
 
 constexpr std::string_view kMagic = "TRVLCOMP";
-constexpr std::uint32_t kFormat = 1;
-constexpr std::size_t kHeaderFields = 72;
-constexpr std::size_t kHeaderSize = kHeaderFields + 8;
+// 2: the index file's and each head's whole stamp, and the index run's top folder. A
+// companion of another format is not read: the next search or run makes it anew.
+constexpr std::uint32_t kFormat = 2;
+constexpr std::size_t kHeaderSize = kCompanionHeaderSize;
+constexpr std::size_t kHeaderFields = kHeaderSize - 8;
 constexpr std::size_t kTableSize = Companion::kSections * 16;
-constexpr std::size_t kHeadRecord = 32;
+constexpr std::size_t kHeadRecord = 56;
 // The body is checked in blocks of this size, each when it is first read: a search reads
 // a small part of a large companion.
 constexpr std::size_t kBlock = 4096;
@@ -34,6 +36,16 @@ template <class Texts, class Get> bool AppendEnds(std::string& out, const Texts&
         PutFixed(out, end, 4);
     }
     return true;
+}
+
+// The index file's mark as the header holds it.
+void PutMark(std::string& out, const IndexFileMark& mark) {
+    PutFixed(out, mark.size, 8);
+    PutFixed(out, static_cast<std::uint64_t>(mark.modifiedNs), 8);
+    PutFixed(out, static_cast<std::uint64_t>(mark.changedNs), 8);
+    PutFixed(out, mark.inode, 8);
+    PutFixed(out, mark.device, 8);
+    PutFixed(out, mark.checksum, 8);
 }
 
 template <class Texts, class Get> void AppendTexts(std::string& out, const Texts& texts, Get get) {
@@ -56,6 +68,9 @@ bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecks
         return false;
     mark.size = static_cast<std::uint64_t>(stamp.size);
     mark.modifiedNs = stamp.modifiedNs;
+    mark.changedNs = stamp.changedNs;
+    mark.inode = stamp.inode;
+    mark.device = stamp.device;
     mark.checksum = 0;
     if (!withChecksum)
         return true;
@@ -129,8 +144,11 @@ std::string BuildCompanion(const CompanionParts& parts) {
     endSection();
     std::uint64_t end = 0;
     for (const StoredHead& h : parts.heads) {
-        PutFixed(out, static_cast<std::uint64_t>(h.size), 8);
-        PutFixed(out, static_cast<std::uint64_t>(h.modifiedNs), 8);
+        PutFixed(out, h.read ? static_cast<std::uint64_t>(h.stamp.size) : UINT64_MAX, 8);
+        PutFixed(out, static_cast<std::uint64_t>(h.stamp.modifiedNs), 8);
+        PutFixed(out, static_cast<std::uint64_t>(h.stamp.changedNs), 8);
+        PutFixed(out, h.stamp.inode, 8);
+        PutFixed(out, h.stamp.device, 8);
         for (const std::string* t : {&h.head.title, &h.head.firstText, &h.head.description}) {
             end += t->size();
             if (end > UINT32_MAX)
@@ -143,6 +161,8 @@ std::string BuildCompanion(const CompanionParts& parts) {
     for (const StoredHead& h : parts.heads)
         out.append(h.head.title).append(h.head.firstText).append(h.head.description);
     endSection();
+    out.append(parts.topFolder);
+    endSection();
 
     const std::size_t bodyLength = out.size() - kHeaderSize;
     std::string checks;
@@ -151,9 +171,7 @@ std::string BuildCompanion(const CompanionParts& parts) {
     std::string header(kMagic);
     PutFixed(header, kFormat, 4);
     PutFixed(header, 0, 4);
-    PutFixed(header, parts.index.size, 8);
-    PutFixed(header, static_cast<std::uint64_t>(parts.index.modifiedNs), 8);
-    PutFixed(header, parts.index.checksum, 8);
+    PutMark(header, parts.index);
     PutFixed(header, parts.textLength, 8);
     PutFixed(header, parts.files.size(), 4);
     PutFixed(header, parts.lexicon.size(), 4);
@@ -177,9 +195,7 @@ bool CompanionBelongsTo(const std::string& companionPath, const std::string& ind
 std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {
     // Only the header changes: the checksums of the body and of its blocks stay.
     std::string out(companion.substr(0, kMagic.size() + 8));
-    PutFixed(out, index.size, 8);
-    PutFixed(out, static_cast<std::uint64_t>(index.modifiedNs), 8);
-    PutFixed(out, index.checksum, 8);
+    PutMark(out, index);
     out += companion.substr(out.size(), kHeaderFields - out.size());
     PutFixed(out, Checksum64(out), 8);
     out += companion.substr(kHeaderSize);
@@ -196,6 +212,9 @@ bool Companion::Parse(std::string_view bytes) {
     IndexFileMark index;
     index.size = r.Fixed(8);
     index.modifiedNs = static_cast<std::int64_t>(r.Fixed(8));
+    index.changedNs = static_cast<std::int64_t>(r.Fixed(8));
+    index.inode = r.Fixed(8);
+    index.device = r.Fixed(8);
     index.checksum = r.Fixed(8);
     const std::uint64_t textLength = r.Fixed(8);
     const auto numFiles = static_cast<std::uint32_t>(r.Fixed(4));
@@ -277,6 +296,10 @@ std::string_view Companion::Title() const {
     return Span(section_[kTitle], 0, section_[kTitle].size());
 }
 
+std::string_view Companion::TopFolder() const {
+    return Span(section_[kTopFolder], 0, section_[kTopFolder].size());
+}
+
 std::string_view Companion::Piece(int ends, int texts, std::size_t i) const {
     const std::uint64_t begin = i == 0 ? 0 : Fixed(ends, 4 * (i - 1), 4);
     const std::uint64_t end = Fixed(ends, 4 * i, 4);
@@ -316,19 +339,25 @@ std::uint64_t Companion::RowCheck(std::uint32_t row) const {
     return Fixed(kRowChecks, 8 * (static_cast<std::size_t>(row) - 1), 8);
 }
 
-bool Companion::Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs,
-                     FoundHead& head) const {
+bool Companion::Head(std::size_t i, StoredHead& stored) const {
+    stored = StoredHead{};
     if (section_[kHeads].empty() || i >= numFiles_)
         return false;
     const std::size_t at = i * kHeadRecord;
-    size = static_cast<std::int64_t>(Fixed(kHeads, at, 8));
-    modifiedNs = static_cast<std::int64_t>(Fixed(kHeads, at + 8, 8));
-    if (size < 0 || damaged_)
+    FileStamp& stamp = stored.stamp;
+    stamp.size = static_cast<std::int64_t>(Fixed(kHeads, at, 8));
+    stamp.modifiedNs = static_cast<std::int64_t>(Fixed(kHeads, at + 8, 8));
+    stamp.changedNs = static_cast<std::int64_t>(Fixed(kHeads, at + 16, 8));
+    stamp.inode = Fixed(kHeads, at + 24, 8);
+    stamp.device = Fixed(kHeads, at + 32, 8);
+    if (stamp.size < 0 || damaged_)
         return false;
-    std::uint64_t begin = i == 0 ? 0 : Fixed(kHeads, at - kHeadRecord + 24, 4);
+    constexpr std::size_t kEnds = 40;
+    FoundHead& head = stored.head;
+    std::uint64_t begin = i == 0 ? 0 : Fixed(kHeads, at - kHeadRecord + kEnds + 8, 4);
     std::string* parts[] = {&head.title, &head.firstText, &head.description};
     for (int p = 0; p < 3; ++p) {
-        const std::uint64_t end = Fixed(kHeads, at + 16 + 4 * static_cast<std::size_t>(p), 4);
+        const std::uint64_t end = Fixed(kHeads, at + kEnds + 4 * static_cast<std::size_t>(p), 4);
         if (begin > end)
             return false;
         const std::string_view text = Span(section_[kHeadTexts], static_cast<std::size_t>(begin),
@@ -338,6 +367,7 @@ bool Companion::Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs
         parts[p]->assign(text);
         begin = end;
     }
+    stored.read = true;
     return true;
 }
 

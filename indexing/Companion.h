@@ -9,11 +9,12 @@
 // before, and one that does not belong to its index is never used.
 //
 // Layout, little-endian:
-//   header (80 bytes): "TRVLCOMP"; format (4); 4 bytes kept 0; the index file's size (8),
-//     modification time in ns (8) and checksum (8); the index text's length (8); the
-//     numbers of files (4) and words (4); the body's length (8); the checksum of the
-//     block checks (8); and the checksum of the 72 bytes before it (8).
-//   body: a table of 9 (offset, length) pairs, 8 bytes each, offsets from the body's
+//   header (104 bytes): "TRVLCOMP"; format (4); 4 bytes kept 0; the index file's size (8),
+//     modification and change times in ns (8 each), inode (8), device (8) and checksum
+//     (8); the index text's length (8); the numbers of files (4) and words (4); the
+//     body's length (8); the checksum of the block checks (8); and the checksum of the 96
+//     bytes before it (8).
+//   body: a table of 10 (offset, length) pairs, 8 bytes each, offsets from the body's
 //     start, then the sections in this order:
 //       title      the index's title (Windows-1252)
 //       file ends  per file the end of its path in file paths (4 bytes each)
@@ -23,11 +24,15 @@
 //       word ids   per lexicon word its row in the data file (4 bytes each)
 //       row checks per data-file row (by id) RowChecksum of its values (8 bytes each);
 //                  empty when not known
-//       heads      per file its size (8) and modification time in ns (8) when its head
-//                  was read, size -1 when not, and the ends of its title, first text and
-//                  description in head texts (4 each), then 4 bytes kept 0; empty when
-//                  no head was read
+//       heads      per file the stamp it had when its head was read: size (8, -1 when
+//                  it was not read), modification and change times in ns (8 each), inode
+//                  (8) and device (8); the ends of its title, first text and description
+//                  in head texts (4 each), then 4 bytes kept 0; empty when no head was
+//                  read
 //       head texts the heads' texts, one after the other
+//       top folder the folder the index run read, as it named it (ending in its
+//                  separator): the relative paths are the heads' only within it; empty
+//                  in a companion a search made
 //   block checks: the checksum of each 4 KiB block of the body (8 bytes each), the last
 //     block as long as what is left.
 //
@@ -59,33 +64,42 @@ inline constexpr std::uint64_t kMaxCompanionSize = std::uint64_t{1} << 30;
 // replaced by "_companion.trvl"; "" when dataFile does not end in "_data.trvl".
 std::string CompanionPathFor(const std::string& dataFile);
 
+// The length of a companion's header, which holds the index file's mark.
+inline constexpr std::size_t kCompanionHeaderSize = 104;
+
 // Which index file a companion belongs to.
 struct IndexFileMark {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
     std::uint64_t checksum = 0; // Checksum64 of the whole file
 
-    // The same size and time: the file is taken to be unchanged.
+    // The whole stamp the same: the file is taken to be unchanged. Another index file
+    // copied, restored or written in its place with the same size and time still has
+    // another change time or inode.
     bool SameStamp(const IndexFileMark& other) const {
-        return size == other.size && modifiedNs == other.modifiedNs;
+        return size == other.size && modifiedNs == other.modifiedNs &&
+               changedNs == other.changedNs && inode == other.inode && device == other.device;
     }
 };
 
-// The mark of the index file at path (its size and time, and its checksum when
-// withChecksum); false when it cannot be read.
+// The mark of the index file at path (its stamp, and its checksum when withChecksum);
+// false when it cannot be read.
 bool MarkIndexFile(const std::string& path, IndexFileMark& mark, bool withChecksum);
 
-// What the lists of found files show of one file, with the size and time the file had
-// when it was read.
+// What the lists of found files show of one file, with the stamp the file had when it
+// was read.
 struct StoredHead {
-    std::int64_t size = -1; // -1: not read
-    std::int64_t modifiedNs = 0;
+    bool read = false;
+    FileStamp stamp;
     FoundHead head;
 
-    // Whether it was read from the file as stamp shows it now.
-    bool Fits(const FileStamp& stamp) const {
-        return size >= 0 && size == stamp.size && modifiedNs == stamp.modifiedNs;
-    }
+    // Whether it was read from the file as stamp shows it now: a file rewritten with its
+    // modification time put back, or another file of the same size and time, has another
+    // change time or inode.
+    bool Fits(const FileStamp& now) const { return read && stamp == now; }
 };
 
 // The checksum of one data-file row, from its nonzero values in column order.
@@ -123,6 +137,7 @@ struct CompanionParts {
     std::vector<std::pair<std::string_view, std::uint32_t>> lexicon;
     std::vector<std::uint64_t> rowChecks; // by row - 1, or empty
     std::vector<StoredHead> heads;        // one per file, or empty
+    std::string_view topFolder;           // the index run's; empty for a search's
 };
 
 // The bytes of a companion; "" when the parts do not fit the layout (a section of 4 GiB
@@ -130,7 +145,7 @@ struct CompanionParts {
 std::string BuildCompanion(const CompanionParts& parts);
 
 // Whether the file at companionPath is a whole, undamaged companion that an index run
-// wrote for the index file at indexFile as it is now (its size and time).
+// wrote for the index file at indexFile as it is now (its whole stamp).
 bool CompanionBelongsTo(const std::string& companionPath, const std::string& indexFile);
 
 // The bytes of companion (a whole, undamaged one) with the index file's mark replaced:
@@ -151,6 +166,7 @@ public:
         kRowChecks,
         kHeads,
         kHeadTexts,
+        kTopFolder,
         kSections
     };
 
@@ -167,6 +183,8 @@ public:
     std::uint32_t NumFiles() const { return numFiles_; }
     std::uint32_t NumWords() const { return numWords_; }
     std::string_view Title() const;
+    // The folder the index run read ("" in a companion a search made).
+    std::string_view TopFolder() const;
 
     // The relative path of file i (0-based, below NumFiles()).
     std::string_view File(std::size_t i) const;
@@ -180,8 +198,8 @@ public:
     // The checksum of data-file row `row` (1-based, at most NumWords()).
     std::uint64_t RowCheck(std::uint32_t row) const;
 
-    // The head of file i as it was read; false when it was not.
-    bool Head(std::size_t i, std::int64_t& size, std::int64_t& modifiedNs, FoundHead& head) const;
+    // The head of file i as it was read, with the file's stamp then; false when it was not.
+    bool Head(std::size_t i, StoredHead& head) const;
 
 private:
     enum BlockState : std::uint8_t { kUnread, kSound, kDamaged };

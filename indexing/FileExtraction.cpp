@@ -135,8 +135,8 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
         sink.MoveTo(file);
         file.stamped = StampFile(path, file.stamp);
         if (file.stamped && file.status.ok() && file.document.ok() && HeadWasRead(file.head.head)) {
-            file.head.size = file.stamp.size;
-            file.head.modifiedNs = file.stamp.modifiedNs;
+            file.head.read = true;
+            file.head.stamp = file.stamp;
         }
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();

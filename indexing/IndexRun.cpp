@@ -220,12 +220,12 @@ private:
         writer_.reset();
         textFile_.reset();
         dataFile_.reset();
-        companionFile_.reset();
     }
-    // Writes the companion of the new index file (whose text was textLength bytes) under
-    // a temporary name; without one the search builds it.
+    // Writes the companion of the new index file (whose text was textLength bytes), once
+    // the index file is in place: it holds the index file's stamp there (a rename changes
+    // its change time). Without one the search builds it.
     void WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64_t>& rowChecks);
-    bool PutNewFilesInPlace();
+    bool PutNewFilesInPlace(std::uint64_t textLength, const std::vector<std::uint64_t>& rowChecks);
 
     const IndexRunRequest& request_;
     Host& host_;
@@ -277,7 +277,7 @@ private:
     // The new files are written under temporary names beside their places and take them
     // only once both are complete, so a failed or stopped run leaves the files that were
     // there (and no file that looks like a result).
-    std::unique_ptr<TemporaryFile> textFile_, dataFile_, companionFile_;
+    std::unique_ptr<TemporaryFile> textFile_, dataFile_;
     // What the lists of found files show of each file, for the companion.
     RunHeads heads_{std::chrono::system_clock::now(), request_.storeSettle};
     std::unique_ptr<IndexTextWriter> writer_;
@@ -758,8 +758,7 @@ void Run::Finish() {
                 dataFile_.reset();
             }
         }
-        WriteCompanion(textLength, rowChecks);
-        if (PutNewFilesInPlace()) {
+        if (PutNewFilesInPlace(textLength, rowChecks)) {
             result = "Data extraction completed.";
             out_.end = IndexRunEnd::Completed;
             out_.indexCreated = true;
@@ -817,7 +816,7 @@ void Run::OpenStore() {
     store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
     if (store_->Load())
-        heads_.LoadLast(CompanionPathFor(out_.dataFilePath));
+        heads_.LoadLast(CompanionPathFor(out_.dataFilePath), rules_.topFolder);
 }
 
 std::uint64_t Run::Fingerprint() const {
@@ -868,7 +867,7 @@ bool Run::KeepUnchangedOutputs() {
 
 void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64_t>& rowChecks) {
     CompanionParts parts;
-    if (!MarkIndexFile(textFile_->Path(), parts.index, true))
+    if (!MarkIndexFile(out_.indexFilePath, parts.index, true))
         return;
     parts.textLength = textLength;
     const std::string title = IndexTitle(out_.settings.title); // as the index text has it
@@ -882,19 +881,21 @@ void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64
         parts.rowChecks = rowChecks;
     if (heads_.Heads().size() == parts.files.size())
         parts.heads = std::move(heads_.Heads());
+    parts.topFolder = rules_.topFolder;
     const std::string bytes = BuildCompanion(parts);
     if (bytes.empty())
         return;
-    auto file = std::make_unique<TemporaryFile>(
-        fs_, TemporaryPathBeside(CompanionPathFor(out_.dataFilePath)));
+    const std::string path = CompanionPathFor(out_.dataFilePath);
+    TemporaryFile file(fs_, TemporaryPathBeside(path));
     std::unique_ptr<OutputFile> out;
-    Status status = fs_.Create(file->Path(), out);
+    Status status = fs_.Create(file.Path(), out);
     if (status.ok())
         status = out->Write(bytes.data(), bytes.size());
     if (out)
         status.Update(out->Close());
+    // A companion that cannot take its place is made again by the next search.
     if (status.ok())
-        companionFile_ = std::move(file);
+        (void)file.MoveTo(path);
 }
 
 void Run::SaveStore() {
@@ -909,7 +910,8 @@ void Run::SaveStore() {
     (void)store_->Save(lexicon_);
 }
 
-bool Run::PutNewFilesInPlace() {
+bool Run::PutNewFilesInPlace(std::uint64_t textLength,
+                             const std::vector<std::uint64_t>& rowChecks) {
     // An old data file never stays beside a new index: its stamp could match by chance.
     // Without one the search module builds it from the index.
     // Nor an old companion: it would not match, and a search would refuse the index.
@@ -930,9 +932,7 @@ bool Run::PutNewFilesInPlace() {
             Message(moved.message() + kCrLf + Shown(out_.dataFilePath), MsgIcon::Exclamation,
                     GetText(TextId::WriteError));
     }
-    // A companion that cannot take its place is made again by the next search.
-    if (companionFile_)
-        (void)companionFile_->MoveTo(companionPath);
+    WriteCompanion(textLength, rowChecks);
     DiscardNewFiles();
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the lists of found files show of each file of an index run, gathered for the
 // index's companion in file order: read with the file's words, or, for a file whose
-// words come from the store, taken from the companion of the last run when the file is
-// as it was then.
+// words come from the store, taken from the companion of the last run when that run read
+// the same top folder and the file has the whole stamp it had then (a relative path,
+// size and time can belong to another file).
 
 #include "base/FileStamp.h"
 #include "base/MappedFile.h"
@@ -24,8 +25,8 @@ public:
         : start_(start), settle_(settle) {}
 
     // The companion the last run left at path, for AddUnchanged; none when it cannot be
-    // read.
-    void LoadLast(const std::string& path);
+    // read or the last run read another top folder than topFolder.
+    void LoadLast(const std::string& path, std::string_view topFolder);
     // The head read with the words of a file that had walkStamp when the walk met it.
     void AddRead(const StoredHead& head, const FileStamp& walkStamp);
     // The head of an unchanged file (full path and relative path) with its stamp: the last

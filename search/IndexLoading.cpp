@@ -16,12 +16,14 @@
 #include "search/IndexTextPrefix.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trovella {
@@ -52,15 +54,82 @@ void ShowLoaded(const LoadedIndex& index, Host& host) {
     host.SetLabel(Field::IndexTitle, index.Title());
 }
 
-// Builds the data file from the occurrence rows at rows (the results box shows the
-// progress line while it runs); ok or the error.
-Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
-                      const std::string& lockedFile, Host& host) {
-    // The lock of the index run that writes these files: the data file is never built
-    // while a run replaces the index, nor by two searches at once.
-    OutputLock lock;
-    if (lock.TryLock(lockedFile) == OutputLock::Result::Busy)
+bool StopRequested(const IndexLoadRequest& request) {
+    return request.control && request.control->StopRequested();
+}
+
+// The locks a search holds while it writes a file of an index (OutputLock.h).
+struct SearchLocks {
+    OutputLock searches, files;
+
+    enum class Taken {
+        Held,     // both, or what the folder takes
+        IndexRun, // an index run holds the files
+        Stopped,  // the search was stopped while it waited
+        TimedOut, // another search held the searches' lock all the while
+    };
+
+    // Takes both for the files of lockedFile; while another search holds the searches'
+    // lock (it writes the data file, which takes a while for a large index), waits for it,
+    // with the results box saying so.
+    Taken Take(const std::string& lockedFile, const IndexLoadRequest& request, Host& host) {
+        const auto start = std::chrono::steady_clock::now();
+        bool told = false;
+        while (searches.TryLock(lockedFile, OutputLock::Kind::Searches) ==
+               OutputLock::Result::Busy) {
+            if (!told) {
+                host.SetLabel(Field::SearchResults,
+                              std::string(kCrLf) + "Waiting for another search of this index ...");
+                told = true;
+            }
+            host.Yield();
+            if (StopRequested(request))
+                return Taken::Stopped;
+            if (std::chrono::steady_clock::now() - start > kLongestWaitForSearch)
+                return Taken::TimedOut;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (told)
+            host.SetLabel(Field::SearchResults, "");
+        return files.TryLock(lockedFile) == OutputLock::Result::Busy ? Taken::IndexRun
+                                                                     : Taken::Held;
+    }
+
+    // Both when both are free at once; false otherwise.
+    bool TakeNow(const std::string& lockedFile) {
+        return searches.TryLock(lockedFile, OutputLock::Kind::Searches) !=
+                   OutputLock::Result::Busy &&
+               files.TryLock(lockedFile) != OutputLock::Result::Busy;
+    }
+};
+
+// The failure of a search that did not get the locks.
+Status NotTaken(SearchLocks::Taken taken) {
+    switch (taken) {
+    case SearchLocks::Taken::IndexRun:
         return Status::Unavailable(kIndexBeingWrittenText);
+    case SearchLocks::Taken::TimedOut:
+        return Status::Unavailable(kOtherSearchWritingText);
+    case SearchLocks::Taken::Stopped:
+    case SearchLocks::Taken::Held:
+        break;
+    }
+    return Status::Unavailable("stopped");
+}
+
+// Builds the data file from the occurrence rows at rows (the results box shows the
+// progress line while it runs); ok or the error. need: the data file's length.
+Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
+                      std::uint64_t need, const std::string& lockedFile,
+                      const IndexLoadRequest& request, Host& host) {
+    // The data file is never built while a run replaces the index, nor by two searches at
+    // once: a search that waited for another one takes the file that one built.
+    SearchLocks locks;
+    if (const SearchLocks::Taken taken = locks.Take(lockedFile, request, host);
+        taken != SearchLocks::Taken::Held)
+        return NotTaken(taken);
+    if (CheckDataFile(index.dataFile, need - 4, index.TextLength()) == DataFileState::Matches)
+        return Status::Ok();
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
     const Status status = RebuildDataFile(fs, index.dataFile, rows, index.NumWords(),
@@ -168,16 +237,20 @@ enum class CompanionFound {
               // another index file: the index file is read
     Usable,   // it belongs to the index file as it is now
     Mismatch, // the index file was changed or damaged since the index run wrote both
-    Busy,     // an index run is replacing the files now
+    Busy,     // an index run is replacing the files now, or another search wrote them for
+              // too long
+    Stopped,  // the search was stopped while it waited for another one
 };
 
 // The companion beside dataFile, read for indexFile. One whose index file's size or time
 // differs is still usable when the index file's bytes are those it was written for (a
 // copied or restored index); it is then stamped anew, so that the next search does not
 // read the whole index file again. mark: the index file's size and time now.
-CompanionFound FindCompanion(const std::string& indexFile, const IndexFileMark& mark,
-                             const std::string& dataFile, bool copy,
+CompanionFound FindCompanion(const IndexLoadRequest& request, const IndexFileMark& mark,
+                             const std::string& dataFile, Host& host, Status& busy,
                              std::shared_ptr<const CompanionImage>& found) {
+    const std::string& indexFile = request.indexFile;
+    const bool copy = request.copyCompanion;
     if (mark.size == 0 && mark.modifiedNs == 0)
         return CompanionFound::None; // the index file's stamp could not be had
     auto image = std::make_shared<CompanionImage>();
@@ -188,9 +261,14 @@ CompanionFound FindCompanion(const std::string& indexFile, const IndexFileMark& 
     IndexFileMark now = mark;
     const IndexFileMark& was = image->companion.Index();
     if (!now.SameStamp(was)) {
-        OutputLock lock;
-        if (lock.TryLock(indexFile) == OutputLock::Result::Busy)
-            return CompanionFound::Busy; // the run puts a new index and companion in place
+        // A run may be putting a new index and companion in place.
+        SearchLocks locks;
+        if (const SearchLocks::Taken taken = locks.Take(indexFile, request, host);
+            taken != SearchLocks::Taken::Held) {
+            busy = NotTaken(taken);
+            return taken == SearchLocks::Taken::Stopped ? CompanionFound::Stopped
+                                                        : CompanionFound::Busy;
+        }
         if (now.size != was.size || !MarkIndexFile(indexFile, now, true) ||
             now.checksum != was.checksum)
             // Only an index run writes an index file with its companion, so one that no
@@ -212,10 +290,9 @@ void SaveCompanion(const std::string& indexFile, const LoadedIndex& index,
     const std::shared_ptr<const CompanionImage>& image = index.Image();
     if (!image || image->built.empty() || image->built.size() > kMaxCompanionSize)
         return;
-    OutputLock lock;
+    SearchLocks locks;
     IndexFileMark now;
-    if (lock.TryLock(indexFile) == OutputLock::Result::Busy ||
-        !MarkIndexFile(indexFile, now, true) || !now.SameStamp(mark))
+    if (!locks.TakeNow(indexFile) || !MarkIndexFile(indexFile, now, true) || !now.SameStamp(mark))
         return;
     // A companion that cannot be written costs the next search its time, nothing else.
     (void)ReplaceFileWith(CompanionPathFor(index.dataFile), RestampCompanion(image->built, now),
@@ -288,7 +365,7 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
     std::string_view skipped;
     while (rows.Offset() < contents.rowsOffset && rows.NextLine(skipped)) {
     }
-    return CreateDataFile(fs, rows, index, lockedFile, host)
+    return CreateDataFile(fs, rows, index, need, lockedFile, request, host)
         .WithPrefix("Error when creating data file: ");
 }
 
@@ -320,18 +397,21 @@ bool LoadIndexFile(const IndexLoadRequest& request, const IndexFileMark& mark, H
     loaded.dataFile = DataFilePathFor(indexFile);
     std::shared_ptr<const CompanionImage> image;
     CompanionFound found = CompanionFound::None;
+    Status busy;
     if (request.useCompanion) {
-        found = FindCompanion(indexFile, mark, loaded.dataFile, request.copyCompanion, image);
+        found = FindCompanion(request, mark, loaded.dataFile, host, busy, image);
         if (found == CompanionFound::None && !FolderTakesNewFiles(indexFile)) {
             const std::string cached = CachedDataFilePathFor(indexFile);
-            found = FindCompanion(indexFile, mark, cached, request.copyCompanion, image);
+            found = FindCompanion(request, mark, cached, host, busy, image);
             if (found != CompanionFound::None)
                 loaded.dataFile = cached;
         }
     }
+    if (found == CompanionFound::Stopped)
+        return false;
     if (found == CompanionFound::Busy || found == CompanionFound::Mismatch) {
-        const std::string text = found == CompanionFound::Busy ? std::string(kIndexBeingWrittenText)
-                                                               : CompanionMismatchText(indexFile);
+        const std::string text =
+            found == CompanionFound::Busy ? busy.message() : CompanionMismatchText(indexFile);
         host.Message(text, "Error", MsgIcon::Critical, MsgButtons::Ok);
         host.SetLabel(Field::SearchableWords, text);
         return false;
@@ -392,6 +472,8 @@ bool LoadIndexFile(const IndexLoadRequest& request, const IndexFileMark& mark, H
         ShowLoaded(loaded, host);
     }
     DeleteFileForce(textCopy, true, true, true);
+    if (!read.ok() && StopRequested(request))
+        return false; // stopped while it waited for another search: nothing to tell
     if (!read.ok()) {
         host.Message(read.message(), "Error", MsgIcon::Exclamation, MsgButtons::Ok);
         host.SetLabel(Field::SearchableWords, read.message());
@@ -408,6 +490,11 @@ bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index) 
     // The index-file button refuses such names; a caller that did not ask gets the same.
     if (!CheckIndexFileName(indexFile, host))
         return false;
+    if (const std::string kind = NotRegularFileKind(indexFile); !kind.empty()) {
+        host.Message(IndexNotAFileText(Utf8To1252(indexFile), kind), request.searchButtonCaption,
+                     MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
     if (!FileExists(indexFile)) {
         host.Message(std::string("The index file does not exist.") + kCrLf +
                          "Perhaps it has not yet been created by the index module.",
@@ -441,6 +528,10 @@ CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& 
         return CompanionReload::Failed;
     index = std::move(reloaded);
     return CompanionReload::Reloaded;
+}
+
+std::string IndexNotAFileText(const std::string& shownPath, const std::string& kind) {
+    return "The index file " + shownPath + " is " + kind + ", not a regular file.";
 }
 
 std::string CompanionMismatchText(const std::string& indexFile) {

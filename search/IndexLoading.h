@@ -14,6 +14,7 @@
 #include "indexing/OutputFile.h"
 #include "search/LoadedIndex.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,12 +73,24 @@ struct IndexLoadRequest {
     bool copyCompanion = true;
     // Look for a companion; false loads from the index file and writes a new one.
     bool useCompanion = true;
+    // Its stop request ends a wait for another search of the index (then the load fails
+    // without a message); nullptr: none.
+    const RunControl* control = nullptr;
 };
 
 // Why a load or a search of an index that an index run is replacing now is refused.
 inline constexpr const char* kIndexBeingWrittenText =
     "Another run of the program is writing this index or its data file now.  Try again when "
     "it has finished.";
+
+// How long a search waits for another search that writes the data file of the same index
+// (or its companion) before it gives up: building a large index's data file takes a
+// minute or two.
+inline constexpr std::chrono::minutes kLongestWaitForSearch{10};
+// Why it gave up.
+inline constexpr const char* kOtherSearchWritingText =
+    "Another search is still creating the data file of this index.  Try again when it has "
+    "finished.";
 
 // The whole load. True when the index is usable (file list and lexicon read, data file
 // valid); index then holds it. False after a message: index is left as it was, and only
@@ -97,11 +110,15 @@ inline constexpr const char* kIndexBeingWrittenText =
 //
 // Messages: a name that CheckIndexFileName refuses; a missing index file ("The index
 // file does not exist." CR LF "Perhaps it has not yet been created by the index
-// module.", exclamation, the search button's caption as title); buffers that cannot be
+// module.", exclamation, the search button's caption as title); something other than a
+// regular file at its place (IndexNotAFileText, likewise); buffers that cannot be
 // allocated; a decompression error with its code; an unreadable file list or lexicon;
 // too little disk space for the data file; a data file that cannot be written; an index
 // file that was changed or damaged after its companion was written (CompanionMismatchText,
-// title "Error", critical).
+// title "Error", critical); an index run that holds the files (kIndexBeingWrittenText). A
+// search that finds another search writing the data file (or the companion) waits for it,
+// with the results box saying so, and then takes what it wrote; it gives up after
+// kLongestWaitForSearch (kOtherSearchWritingText) and ends without a message when stopped.
 // On success Field::SearchableWords reads "There are N searchable words in M files." ("in
 // one file." for one file) and Field::IndexTitle holds the index's title.
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
@@ -122,6 +139,10 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
 enum class CompanionReload { NotDamaged, Reloaded, Failed };
 CompanionReload ReloadIfCompanionDamaged(const IndexLoadRequest& request, Host& host,
                                          LoadedIndex& index);
+
+// The message of an index file path where kind (NotRegularFileKind) lies: "The index file "
+// + shownPath + " is " + kind + ", not a regular file."
+std::string IndexNotAFileText(const std::string& shownPath, const std::string& kind);
 
 // The message of an index file that does not match its companion.
 std::string CompanionMismatchText(const std::string& indexFile);

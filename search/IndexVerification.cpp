@@ -50,6 +50,10 @@ private:
             Fault("Index file names must end in '_index.trvl'.");
             return false;
         }
+        if (const std::string kind = NotRegularFileKind(indexFile_); !kind.empty()) {
+            Fault(IndexNotAFileText(indexFile_, kind));
+            return false;
+        }
         if (!FileExists(indexFile_)) {
             Fault("The index file " + indexFile_ + " does not exist.");
             return false;

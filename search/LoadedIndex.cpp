@@ -92,7 +92,7 @@ bool LoadedIndex::RowMatches(std::uint32_t row, const std::uint8_t* bytes) const
 }
 
 bool LoadedIndex::StoredHeadOf(std::size_t i, StoredHead& head) const {
-    return image_ && image_->companion.Head(i, head.size, head.modifiedNs, head.head);
+    return image_ && image_->companion.Head(i, head);
 }
 
 } // namespace trovella

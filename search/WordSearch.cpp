@@ -1,6 +1,7 @@
 #include "search/WordSearch.h"
 
 #include "base/Codec1252.h"
+#include "base/FileSystemQueries.h"
 #include "base/Letters.h"
 #include "base/NumberFormat.h"
 #include "base/OrderedWork.h"
@@ -232,6 +233,7 @@ IndexLoadRequest Searcher::LoadRequestFor(const SearchRequest& request) const {
     load.indexFile = request.indexFile;
     load.copyCompanion = session_.copyCompanion;
     load.searchButtonCaption = request.searchButtonCaption;
+    load.control = &control_;
     return load;
 }
 
@@ -248,7 +250,10 @@ SearchOutcome Searcher::SearchOnce(const SearchRequest& request) {
         return outcome;
     }
     if (!IsRegularFile(request.indexFile)) {
-        host_.Message("Index file not found.", "Search", MsgIcon::Exclamation, MsgButtons::Ok);
+        const std::string kind = NotRegularFileKind(request.indexFile);
+        host_.Message(kind.empty() ? std::string("Index file not found.")
+                                   : IndexNotAFileText(Utf8To1252(request.indexFile), kind),
+                      "Search", MsgIcon::Exclamation, MsgButtons::Ok);
         return outcome;
     }
     if (request.topFolder.empty()) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace trovella::cli {
 namespace {
@@ -192,6 +193,39 @@ TEST(SearchCommand, AnIndexThatCannotBeReadGivesTheSameStatusAsInList) {
         EXPECT_EQ(search.out + listOut, "");
         EXPECT_NE(search.err, "");
         EXPECT_NE(listErr, "");
+    }
+}
+
+// Something other than a file in the index file's place is named for what it is, by
+// search, list and verify alike, and never read (a FIFO would hold a reader forever).
+TEST(SearchCommand, WhatLiesWhereTheIndexShouldBeIsNamed) {
+    Indexed t;
+    const std::string fifo = t.dir / "fifo_index.trvl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = t.dir / "dir_index.trvl";
+    fs::create_directories(folder);
+    const std::string device = t.dir / "null_index.trvl";
+    fs::create_symlink("/dev/null", device);
+    const struct {
+        std::string index, kind;
+    } cases[] = {
+        {fifo, "a named pipe (FIFO)"},
+        {folder, "a folder"},
+        {device, "a character device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string text =
+            "The index file " + c.index + " is " + c.kind + ", not a regular file.\n";
+        const Output search = Call({c.index, "--top", t.top, "alpha"});
+        EXPECT_EQ(search.status, 2);
+        EXPECT_EQ(search.err, text);
+        const Output list = cli::Call(List, {c.index});
+        EXPECT_EQ(list.status, 2);
+        EXPECT_EQ(list.err.substr(0, text.size()), text);
+        const Output verify = cli::Call(Verify, {c.index});
+        EXPECT_EQ(verify.status, 1);
+        EXPECT_EQ(verify.err, "trvl: " + text);
     }
 }
 

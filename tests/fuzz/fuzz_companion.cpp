@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
     std::string file = "TRVLCOMP";
-    PutFixed(file, 1, 4);
-    file.append(4 + 8 + 8 + 8 + 8, '\0'); // kept field, the index file's mark, text length
+    PutFixed(file, 2, 4);
+    file.append(4 + 6 * 8 + 8, '\0'); // kept field, the index file's mark, text length
     PutFixed(file, data[0], 4);
     PutFixed(file, data[1], 4);
     PutFixed(file, body.size(), 8);
@@ -31,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t total = companion.Title().size();
     for (std::size_t i = 0; i < companion.NumFiles(); ++i) {
         total += companion.File(i).size();
-        std::int64_t fileSize = 0, modified = 0;
-        FoundHead head;
-        if (companion.Head(i, fileSize, modified, head))
-            total += head.title.size() + head.firstText.size() + head.description.size();
+        StoredHead stored;
+        if (companion.Head(i, stored))
+            total += stored.head.title.size() + stored.head.firstText.size() +
+                     stored.head.description.size();
     }
     for (std::size_t k = 0; k < companion.NumWords(); ++k)
         total += companion.Word(k).size() + companion.WordRow(k) +
                  companion.RowCheck(static_cast<std::uint32_t>(k + 1));
-    total += companion.LowerBound("m");
+    total += companion.LowerBound("m") + companion.TopFolder().size();
     return total == 0xFFFFFFFF ? 1 : 0;
 }

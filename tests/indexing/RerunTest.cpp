@@ -5,6 +5,7 @@
 #include "indexing/Companion.h"
 #include "indexing/FileSelection.h"
 #include "indexing/IndexRun.h"
+#include "indexing/RunHeads.h"
 #include "indexing/RunStore.h"
 #include "tests/indexing/RunProject.h"
 #include "tests/support/DocumentFixtures.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,8 +74,9 @@ protected:
         // come from the last companion, the others are read.
         const std::string companion = ReadAll(CompanionPathFor(p.DataPath()));
         const std::string freshCompanion = ReadAll(CompanionPathFor(fresh + "/proj_data.trvl"));
-        ASSERT_GT(companion.size(), 80u);
-        EXPECT_TRUE(companion.substr(80) == freshCompanion.substr(80));
+        ASSERT_GT(companion.size(), kCompanionHeaderSize);
+        EXPECT_TRUE(companion.substr(kCompanionHeaderSize) ==
+                    freshCompanion.substr(kCompanionHeaderSize));
     }
 
     std::string StorePath() const {
@@ -329,6 +332,47 @@ TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
     EXPECT_EQ(again.skippedDocuments[0].reason, first.skippedDocuments[0].reason);
     EXPECT_EQ(again.resultLine, first.resultLine);
     ExpectSameAsFresh("documents");
+}
+
+// A file replayed from the store takes its head from the last companion only when that
+// run read the same top folder and the file has the whole stamp it had then.
+TEST(RunHeads, TheLastHeadOnlyForTheSameTopFolderAndStamp) {
+    TempDir dir;
+    const std::string page = dir.Write("top/a.html", "<html><head><title>Read</title></head>");
+    FileStamp stamp;
+    ASSERT_TRUE(StampFile(page, stamp));
+    const struct {
+        const char* name;
+        std::string topFolder;
+        std::function<void(FileStamp&)> change; // of the stamp the companion holds
+        std::string title;
+    } cases[] = {
+        {"as it was", dir / "top/", [](FileStamp&) {}, "Kept"},
+        {"another top folder", dir / "other/", [](FileStamp&) {}, "Read"},
+        {"another change time", dir / "top/", [](FileStamp& s) { ++s.changedNs; }, "Read"},
+        {"another inode", dir / "top/", [](FileStamp& s) { ++s.inode; }, "Read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredHead kept;
+        kept.read = true;
+        kept.stamp = stamp;
+        c.change(kept.stamp);
+        kept.head.title = "Kept";
+        CompanionParts parts;
+        parts.files = {"a.html"};
+        parts.heads = {kept};
+        const std::string top = dir / "top/";
+        parts.topFolder = top;
+        const std::string companion = dir.Write("proj_companion.trvl", BuildCompanion(parts));
+        RunHeads heads(std::chrono::system_clock::now() + std::chrono::hours(1),
+                       std::chrono::nanoseconds(0));
+        heads.LoadLast(companion, c.topFolder);
+        heads.AddUnchanged(page, "a.html", stamp);
+        ASSERT_EQ(heads.Heads().size(), 1u);
+        EXPECT_EQ(heads.Heads()[0].head.title, c.title);
+        EXPECT_TRUE(heads.Heads()[0].Fits(stamp));
+    }
 }
 
 // What the store keeps of the text-file check: results that follow from a file's bytes,

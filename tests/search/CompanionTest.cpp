@@ -162,20 +162,73 @@ TEST(Companion, SearchesListingsAndReportsAreTheSameWithOrWithoutIt) {
     }
 }
 
+// The companion at path written again with change applied to its parts (and its checksums
+// made anew): what an index run could have written.
+void RewriteCompanion(const std::string& path, const std::function<void(CompanionParts&)>& change) {
+    const std::string bytes = ReadAll(path);
+    Companion c;
+    ASSERT_TRUE(c.Parse(bytes));
+    CompanionParts parts;
+    parts.index = c.Index();
+    parts.textLength = c.TextLength();
+    parts.title = c.Title();
+    parts.topFolder = c.TopFolder();
+    for (std::size_t i = 0; i < c.NumFiles(); ++i) {
+        parts.files.push_back(c.File(i));
+        c.Head(i, parts.heads.emplace_back());
+    }
+    for (std::size_t k = 0; k < c.NumWords(); ++k)
+        parts.lexicon.emplace_back(c.Word(k), c.WordRow(k));
+    for (std::uint32_t row = 1; c.HasRowChecks() && row <= c.NumWords(); ++row)
+        parts.rowChecks.push_back(c.RowCheck(row));
+    change(parts);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << BuildCompanion(parts);
+}
+
 // The title of a file that is as the index run read it comes from the companion; once its
-// size or time changes, from the file.
+// stamp changes, even with its size and modification time as they were, from the file.
 TEST(Companion, TitlesOfUnchangedFilesComeFromIt) {
     Project p;
     const std::string page = p.Write("a.html", "<html><head><title>First</title></head>"
                                                "<body>apple</body></html>\r\n");
     test::SetModified(page, 1000000000);
     p.Index();
-    // The same size and time, another title: only a companion can still show the first.
+    RewriteCompanion(p.companion, [](CompanionParts& parts) {
+        ASSERT_TRUE(parts.heads.at(0).read);
+        parts.heads[0].head.title = "Kept";
+    });
+    EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "Kept\r");
+    // The same size and time, another title: its change time tells.
     p.Write("a.html", "<html><head><title>Other</title></head><body>apple</body></html>\r\n");
     test::SetModified(page, 1000000000);
-    EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "First");
-    test::SetModified(page, 1000000001);
     EXPECT_EQ(SearchOnce(p.Request("apple", SearchType::AnyWord)).results.substr(0, 5), "Other");
+}
+
+// A run of another top folder into the same index file replays files from the store, but
+// a head of the last companion is taken only for the same top folder and the whole stamp:
+// two files of one relative path, size and time are still two files.
+TEST(Companion, HeadsComeOnlyFromTheSameTopFolderAndFile) {
+    Project p;
+    const std::string page = "<html><head><title>Chapter %</title></head><body>apple</body></html>";
+    const std::string text = "Opening % apple\r\n";
+    for (const char* folder : {"", "sub/"})
+        for (const std::string& t : {page, text}) {
+            std::string bytes = t;
+            bytes.replace(bytes.find('%'), 1, *folder ? "2" : "1");
+            const std::string name = folder + std::string(t == page ? "index.htm" : "a.txt");
+            test::SetModified(p.Write(name, bytes), 1000000000);
+        }
+    p.settings.includedFolders = "sub";
+    p.Index();
+    p.settings.topFolder = p.top + "/sub/";
+    p.settings.includedFolders.clear();
+    p.Index();
+    SearchRequest r = p.Request("apple", SearchType::AnyWord);
+    r.topFolder = p.top + "/sub/";
+    const Seen seen = SearchOnce(r);
+    EXPECT_EQ(seen.count, "Number of files found with matches: 2");
+    EXPECT_NE(seen.results.find("Chapter 2\r\n"), std::string::npos) << seen.results;
+    EXPECT_NE(seen.results.find("\"Opening 2 apple\"\r\n"), std::string::npos) << seen.results;
 }
 
 // Each kind of damage or change, as a search and trvl verify meet it.
@@ -209,6 +262,28 @@ TEST(Companion, DamageIsToldNeverAnswered) {
          [](const Project& p) { test::SetModified(p.indexFile, 1500000000); }, SearchEnd::Finished,
          "", ""},
         {"indexed again", [](const Project& p) { p.Index(); }, SearchEnd::Finished, "", ""},
+        {"index and companion copied with their times",
+         [](const Project& p) {
+             for (const std::string& file : {p.indexFile, p.companion}) {
+                 const auto time = fs::last_write_time(file);
+                 fs::copy_file(file, file + ".copy");
+                 fs::last_write_time(file + ".copy", time);
+                 fs::rename(file + ".copy", file);
+             }
+         },
+         SearchEnd::Finished, "", ""},
+        {"another index of the same size and time in its place",
+         [](const Project& p) {
+             Project other;
+             other.Write("a.txt", "apply\r\n");
+             other.Write("b.txt", "apply apply\r\n");
+             other.Index();
+             ASSERT_EQ(fs::file_size(other.indexFile), fs::file_size(p.indexFile));
+             const auto time = fs::last_write_time(p.indexFile);
+             fs::copy_file(other.indexFile, p.indexFile, fs::copy_options::overwrite_existing);
+             fs::last_write_time(p.indexFile, time);
+         },
+         SearchEnd::NotLoaded, "The index file ", "does not match its companion"},
         {"another index copied over one whose companion a search made",
          [](const Project& p) {
              fs::remove(p.companion);

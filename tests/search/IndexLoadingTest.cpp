@@ -1,6 +1,7 @@
 #include "search/IndexLoading.h"
 
 #include "base/NumberFormat.h"
+#include "base/OutputLock.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
 #include "tests/indexing/IndexFixture.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trovella {
@@ -212,6 +215,137 @@ TEST(IndexLoading, DataFileReusedOrRebuilt) {
         const bool rebuilt =
             !host.labels.empty() && host.labels.front().first == Field::SearchResults;
         EXPECT_EQ(rebuilt, c.rebuilt);
+    }
+}
+
+// A file system that holds the creation of the first file until told: a search caught in
+// the middle of building the data file.
+class HeldFileSystem : public FileSystem {
+public:
+    HeldFileSystem(int started, int release) : started_(started), release_(release) {}
+    Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        char c = 's';
+        if (::write(started_, &c, 1) != 1 || ::read(release_, &c, 1) < 0)
+            return Status::IoError("the test's pipe failed");
+        return RealFileSystem().Create(path, file);
+    }
+    Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+        return RealFileSystem().OpenForAppend(path, file);
+    }
+    Status Rename(const std::string& from, const std::string& to) override {
+        return RealFileSystem().Rename(from, to);
+    }
+    Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+
+private:
+    int started_, release_;
+};
+
+// Searches that start while another one builds the data file wait for it and take the
+// file it built: none builds it again, none tells of an index run where there is none.
+TEST(IndexLoading, FirstSearchesAtOnceWaitForTheOneThatBuilds) {
+    SearchIndexFolder folder;
+    const std::string text = Lines({"\"a.txt\"", "\"b.txt\"", "\"End of file list\"", "1,\"T\"",
+                                    "1,\"word\"", "670,\"End of lexicon\"", "\"0,7\""});
+    const std::string indexFile = folder.WriteIndex("p_index.trvl", text);
+    enum Exit { kLoaded = 0, kMessage = 1, kBuilt = 2, kNotLoaded = 3 };
+    // Loads the index in a child process; its exit status tells how that went.
+    const auto load = [&](FileSystem* fs, const std::function<void()>& onYield) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        IndexLoadRequest request;
+        request.indexFile = indexFile;
+        request.fileSystem = fs;
+        ScriptedHost host;
+        host.onYield = onYield;
+        LoadedIndex index;
+        const bool loaded = LoadIndex(request, host, index);
+        bool built = false;
+        for (const auto& [field, label] : host.labels)
+            built |= label == "\r\nNow creating data file ...";
+        ::_exit(!host.messages.empty()   ? kMessage
+                : !loaded                ? kNotLoaded
+                : built && fs == nullptr ? kBuilt
+                                         : kLoaded);
+    };
+    const auto exitOf = [](pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    int started[2], release[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    HeldFileSystem held(started[1], release[0]);
+    const pid_t builder = load(&held, nullptr);
+    ::close(started[1]);
+    char c = 0;
+    ASSERT_EQ(::read(started[0], &c, 1), 1); // it holds the locks and is building
+    int waiting[2];
+    ASSERT_EQ(::pipe(waiting), 0);
+    constexpr int kOthers = 6;
+    std::vector<pid_t> others;
+    for (int i = 0; i < kOthers; ++i)
+        others.push_back(load(nullptr, [&, told = false]() mutable {
+            if (!told)
+                told = ::write(waiting[1], "w", 1) == 1;
+        }));
+    ::close(waiting[1]);
+    // Each says when it waits; one that gave up at once has closed its end.
+    int waited = 0;
+    while (waited < kOthers && ::read(waiting[0], &c, 1) == 1)
+        ++waited;
+    EXPECT_EQ(::write(release[1], "r", 1), 1);
+    EXPECT_EQ(exitOf(builder), kLoaded);
+    for (const pid_t other : others)
+        EXPECT_EQ(exitOf(other), kLoaded);
+    EXPECT_EQ(waited, kOthers);
+    EXPECT_EQ(ReadAll(folder.Path("p_data.trvl")), Bytes({0, 7}) + Stamp(text.size()));
+    for (const int fd : {started[0], release[0], release[1], waiting[0]})
+        ::close(fd);
+}
+
+// Only an index run holding the files refuses a search at once; a search that waits for
+// another one ends quietly when it is stopped.
+TEST(IndexLoading, AnIndexRunRefusesAndAStopEndsTheWait) {
+    const std::string text = Lines({"\"a.txt\"", "\"End of file list\"", "1,\"T\"", "1,\"word\"",
+                                    "670,\"End of lexicon\"", "\"7\""});
+    const struct {
+        const char* name;
+        bool searchWrites; // else an index run holds the files
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"index run",
+         false,
+         {std::string("Error when creating data file: ") + kIndexBeingWrittenText}},
+        {"another search", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchIndexFolder folder;
+        IndexLoadRequest request;
+        request.indexFile = folder.WriteIndex("p_index.trvl", text);
+        OutputLock searches, files;
+        if (c.searchWrites) {
+            ASSERT_EQ(searches.TryLock(request.indexFile, OutputLock::Kind::Searches),
+                      OutputLock::Result::Locked);
+        }
+        ASSERT_EQ(files.TryLock(request.indexFile), OutputLock::Result::Locked);
+        RunControl control;
+        request.control = &control;
+        ScriptedHost host;
+        host.onYield = [&] { control.stop = host.yields == 3; };
+        LoadedIndex index;
+        EXPECT_FALSE(LoadIndex(request, host, index));
+        std::vector<std::string> shown;
+        for (const auto& m : host.messages)
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(host.yields, c.searchWrites ? 3 : 0);
+        EXPECT_FALSE(fs::exists(folder.Path("p_data.trvl")));
+        EXPECT_EQ(folder.TextCopiesLeft(), 0u);
     }
 }
 
