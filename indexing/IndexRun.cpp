@@ -544,10 +544,9 @@ void Run::WriteFailed(const Status& status, const std::string& text, MsgIcon ico
 
 void Run::IndexingPass() {
     const IndexSettings& s = out_.settings;
-    textFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.indexFilePath));
     std::unique_ptr<OutputFile> file;
-    if (const Status status = fs_.Create(textFile_->Path(), file); !status.ok()) {
-        textFile_.reset();
+    if (const Status status = TemporaryFile::Create(fs_, out_.indexFilePath, textFile_, file);
+        !status.ok()) {
         WriteFailed(status, status.message() + kCrLf + Shown(out_.indexFilePath),
                     MsgIcon::Critical);
         return;
@@ -713,8 +712,10 @@ void Run::Finish() {
         }
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
-        dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        dataStatus = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth, &rowChecks);
+        std::unique_ptr<OutputFile> data;
+        dataStatus = TemporaryFile::Create(fs_, out_.dataFilePath, dataFile_, data);
+        if (dataStatus.ok())
+            dataStatus = WriteDataFile(std::move(data), lexicon_, rowWidth, &rowChecks);
     }
     std::int32_t r = -1;
     if (compressed.valid()) {
@@ -788,6 +789,8 @@ void Run::OpenStore() {
     EnsureTrailingSeparator(folder);
     out_.indexFilePath = folder + s.projectName + "_index.trvl";
     out_.dataFilePath = folder + s.projectName + "_data.trvl";
+    // Temporaries that killed runs left would stay for good.
+    (void)RemoveLeftoverTemporaries(folder);
     common_ =
         LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramDataFolder(), "cwds.txt")
                                                          : request_.commonWordsPath);
@@ -801,6 +804,7 @@ void Run::OpenStore() {
     const std::string storePath = RunStore::PathFor(index);
     if (storePath.empty())
         return;
+    (void)RemoveLeftoverTemporaries(FolderPart(storePath));
     store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
     if (store_->Load())
@@ -872,10 +876,9 @@ void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64
     const std::string bytes = BuildCompanion(parts);
     if (bytes.empty())
         return;
-    auto file = std::make_unique<TemporaryFile>(
-        fs_, TemporaryPathBeside(CompanionPathFor(out_.dataFilePath)));
+    std::unique_ptr<TemporaryFile> file;
     std::unique_ptr<OutputFile> out;
-    Status status = fs_.Create(file->Path(), out);
+    Status status = TemporaryFile::Create(fs_, CompanionPathFor(out_.dataFilePath), file, out);
     if (status.ok())
         status = out->Write(bytes.data(), bytes.size());
     if (out)

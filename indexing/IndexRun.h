@@ -12,7 +12,7 @@
 #include "base/Host.h"
 #include "base/Status.h"
 #include "indexing/IndexSettings.h"
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>

@@ -18,7 +18,7 @@
 
 #include "base/Status.h"
 #include "indexing/Lexicon.h"
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <cstdint>
 #include <memory>

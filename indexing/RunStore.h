@@ -19,7 +19,7 @@
 #include "base/Status.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/Lexicon.h"
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 #include "base/Host.h"
 #include "base/Status.h"
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 #include "search/LoadedIndex.h"
 
 #include <cstdint>
