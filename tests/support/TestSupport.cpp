@@ -62,6 +62,15 @@ std::string ReadAll(const std::string& path) {
     return ss.str();
 }
 
+int DeadProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn) {
     constexpr uid_t kNobody = 65534;
     const pid_t pid = ::fork();

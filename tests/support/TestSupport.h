@@ -43,6 +43,10 @@ void SetModified(const std::string& path, std::int64_t seconds);
 // unprivileged user and becomes that user.
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn);
 
+// A process id that no process has now (until the system gives it to a new one): that of
+// a child that has ended.
+int DeadProcessId();
+
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
 public:
