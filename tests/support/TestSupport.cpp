@@ -71,6 +71,17 @@ int DeadProcessId() {
     return pid;
 }
 
+int InChildWithin(unsigned seconds, const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn) {
     constexpr uid_t kNobody = 65534;
     const pid_t pid = ::fork();

@@ -47,6 +47,10 @@ int InChildWithPermissions(const std::filesystem::path& owned, const std::functi
 // a child that has ended.
 int DeadProcessId();
 
+// Runs fn in a child process that the system ends after seconds, and returns its result
+// (0 to 255) as the child's exit status; -1 when the child did not exit (it hung).
+int InChildWithin(unsigned seconds, const std::function<int()>& fn);
+
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
 public:
