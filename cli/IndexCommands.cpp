@@ -4,6 +4,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 
+#include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "base/QuickSort.h"
 #include "indexing/IndexRun.h"
@@ -48,6 +49,12 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
     }
+    // The run takes no more threads than the machine runs at once: more only wait.
+    if (const unsigned usable = UsableThreads(); options.jobs > usable)
+        std::fprintf(stderr,
+                     "trvl: --jobs %u is more than the %u threads this machine runs at once; "
+                     "the run takes %u\n",
+                     options.jobs, usable, usable);
     // The walk passes over these without a word; say so before it starts.
     for (const std::string& linked : LinkedSubfolders(options.settings))
         std::fprintf(stderr,

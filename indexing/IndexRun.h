@@ -10,9 +10,9 @@
 // word. It shows every message itself; the outcome tells the caller what happened.
 
 #include "base/Host.h"
+#include "base/OutputFile.h"
 #include "base/Status.h"
 #include "indexing/IndexSettings.h"
-#include "base/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -60,8 +60,9 @@ struct IndexRunRequest {
     std::int32_t maxFileCount = kMaxIndexFiles;
     // The common-word list; "" means cwds.txt in the program's data folder.
     std::string commonWordsPath;
-    // Worker threads that take the files' words out; 0 for one per core. The files
-    // written are the same whatever the number.
+    // Worker threads that take the files' words out; 0 for one per thread the machine
+    // runs at once, and never more than that (WorkerCount). The files written are the
+    // same whatever the number.
     unsigned jobs = 0;
     // What the run keeps for the next run of the same index (its files' decisions and
     // words, RunStore.h): a file changed less than this before the run is read afresh

@@ -7,6 +7,7 @@
 #include "cli/TerminalText.h"
 #include "tests/cli/CommandCall.h"
 
+#include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "indexing/IndexSettingsFile.h"
 #include "tests/support/TestSupport.h"
@@ -75,6 +76,31 @@ TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
     o = Call(Index, yes);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(ReadAll(index), first);
+}
+
+// More threads than the machine runs at once only wait for each other: the run takes
+// what it can use, says so, and writes the same files.
+TEST(IndexCommands, JobsBeyondTheMachineAreNotTaken) {
+    Tree t;
+    t.Write("a.txt", "alpha beta\r\n");
+    Args one = t.Options();
+    one.insert(one.end(), {"--jobs", "1"});
+    ASSERT_EQ(Call(Index, one).status, 0);
+    const std::string index = ReadAll(t.out + "/proj_index.trvl");
+
+    Args many = t.Options();
+    many.insert(many.end(), {"--jobs", "999", "--yes"});
+    const Output o = Call(Index, many);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string usable = std::to_string(UsableThreads());
+    const std::string notice = "trvl: --jobs 999 is more than the " + usable +
+                               " threads this machine runs at once; the run takes " + usable + "\n";
+    EXPECT_EQ(o.err.substr(0, notice.size()), notice);
+    EXPECT_EQ(ReadAll(t.out + "/proj_index.trvl"), index);
+
+    Args fitting = t.Options();
+    fitting.insert(fitting.end(), {"--jobs", usable, "--yes"});
+    EXPECT_EQ(Call(Index, fitting).err.find("--jobs"), std::string::npos);
 }
 
 TEST(IndexCommands, BadUsageExitsWithTwo) {
