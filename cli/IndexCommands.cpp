@@ -42,9 +42,12 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
     if (error.empty() && options.json && !listing)
         error =
             std::string("--json is an option of list-files, search and list, not of ") + command;
+    if (error.empty() && options.reread && listing)
+        error = "--reread is an option of index, not of list-files";
     if (!error.empty())
         return UsageError(error, std::string("usage: trvl ") + command + " " +
-                                     IndexOptionsSynopsis() + (listing ? " [--json]" : ""));
+                                     IndexOptionsSynopsis() +
+                                     (listing ? " [--json]" : " [--reread]"));
     if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
@@ -98,6 +101,7 @@ int Index(const Args& args) {
     IndexRunRequest request;
     request.settings = options.settings;
     request.jobs = options.jobs;
+    request.rereadFiles = options.reread;
     const IndexRunOutcome out = StartIndexRun(request, host, control);
     host.EndProgress();
     if (!out.resultLine.empty())

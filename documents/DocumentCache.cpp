@@ -35,6 +35,11 @@ std::string KeyOf(const std::string& path) {
     return key.str();
 }
 
+// The entry of the file with this key; "" without a folder or a key.
+std::string EntryPath(const std::string& folder, const std::string& key) {
+    return folder.empty() || key.empty() ? "" : JoinPath(folder, HexOf(Fnv1a64(key)) + kExtension);
+}
+
 void PutField(std::string& out, const std::string& field) {
     out += std::to_string(field.size());
     out += '\n';
@@ -84,8 +89,7 @@ DocumentCache& DocumentCache::User() {
 Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
     const std::string key = KeyOf(path);
-    const std::string entry =
-        folder_.empty() || key.empty() ? "" : JoinPath(folder_, HexOf(Fnv1a64(key)) + kExtension);
+    const std::string entry = EntryPath(folder_, key);
     if (!entry.empty() && Load(entry, key, out)) {
         ++hits_;
         return Status::Ok();
@@ -96,6 +100,13 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
     if (status.ok() && !entry.empty() && KeyOf(path) == key)
         Keep(entry, key, out);
     return status;
+}
+
+void DocumentCache::Forget(const std::string& path) {
+    if (const std::string entry = EntryPath(folder_, KeyOf(path)); !entry.empty()) {
+        std::error_code ignored;
+        fs::remove(entry, ignored);
+    }
 }
 
 bool DocumentCache::Load(const std::string& entry, const std::string& key,

@@ -30,6 +30,11 @@ public:
     Status Get(const std::string& path, DocumentKind kind, DocumentText& out,
                const DocumentLimits& limits = {});
 
+    // Drops the entry of the document at path as it is now, so that the next Get reads
+    // the document again: a file changed without a change to its size or times (through
+    // a shared memory map) would otherwise keep its old text.
+    void Forget(const std::string& path);
+
     // Entries read from the cache and documents extracted, since this object was made.
     int Hits() const { return hits_; }
     int Extractions() const { return extractions_; }

@@ -457,6 +457,8 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
                                                          DocumentsAhead(request_.jobs), false,
                                                          std::move(judge));
         }
+        if (request_.rereadFiles)
+            DocumentCache::User().Forget(path);
         file.ticket = documents_->Add(path, type.document);
     }
     pending_.push_back(std::move(file));
@@ -807,7 +809,7 @@ void Run::OpenStore() {
     (void)RemoveLeftoverTemporaries(FolderPart(storePath));
     store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
-    if (store_->Load())
+    if (!request_.rereadFiles && store_->Load())
         heads_.LoadLast(CompanionPathFor(out_.dataFilePath));
 }
 

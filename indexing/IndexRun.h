@@ -69,6 +69,10 @@ struct IndexRunRequest {
     // next time, since a change within the file system's clock tick would not show.
     bool useStore = true;
     std::chrono::nanoseconds storeSettle = std::chrono::seconds(2);
+    // Every file is read again, none taken from the store or the document cache: a file
+    // changed through a shared memory map can keep its size and times. What this run
+    // reads is kept for the next one as usual.
+    bool rereadFiles = false;
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
 };

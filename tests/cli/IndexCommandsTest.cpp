@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trovella::cli {
@@ -101,6 +103,35 @@ TEST(IndexCommands, JobsBeyondTheMachineAreNotTaken) {
     Args fitting = t.Options();
     fitting.insert(fitting.end(), {"--jobs", usable, "--yes"});
     EXPECT_EQ(Call(Index, fitting).err.find("--jobs"), std::string::npos);
+}
+
+// A file changed through a shared memory map can keep its times: --reread reads every
+// file again. It belongs to a run: list-files and settings files take no such option.
+TEST(IndexCommands, RereadReadsEveryFileAgain) {
+    Tree t;
+    t.Write("a.txt", "alpha beta\r\n");
+    test::SharedMapping changed(t.top + "/a.txt", "alpha");
+    // A file changed less than two seconds before a run is read again next time anyway.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_EQ(Call(Index, t.Options()).status, 0);
+    if (!changed.Replace("omega"))
+        GTEST_SKIP() << "the file system gave the file new times: a re-run sees the change";
+    const std::string index = t.out + "/proj_index.trvl";
+    auto found = [&] { return Call(Search, {index, "--top", t.top, "omega"}).out; };
+
+    Args again = t.Options();
+    again.push_back("--yes");
+    ASSERT_EQ(Call(Index, again).status, 0);
+    EXPECT_EQ(found().find("a.txt"), std::string::npos);
+    again.push_back("--reread");
+    const Output o = Call(Index, again);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(found().find("a.txt"), std::string::npos);
+
+    Args listing = t.Options();
+    listing.push_back("--reread");
+    EXPECT_EQ(Call(ListFiles, listing).status, 2);
+    EXPECT_EQ(Call(Settings, {"write", t.dir / "s.usri", "--reread"}).status, 2);
 }
 
 TEST(IndexCommands, BadUsageExitsWithTwo) {

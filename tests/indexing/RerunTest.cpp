@@ -40,10 +40,11 @@ protected:
 
     // A run that keeps every file it read for the next one (no settling time: the tests
     // give each change a stamp of its own).
-    IndexRunOutcome Run(unsigned jobs = 2) {
+    IndexRunOutcome Run(unsigned jobs = 2, bool reread = false) {
         IndexRunRequest r = p.Request();
         r.storeSettle = std::chrono::nanoseconds(0);
         r.jobs = jobs;
+        r.rereadFiles = reread;
         ScriptedHost host;
         host.answers.assign(4, MsgAnswer::Yes);
         RunControl control;
@@ -305,6 +306,31 @@ TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
         ExpectSameAsFresh(word);
         test::SetModified(p.Path("b.txt"), 1000000000);
     }
+}
+
+// A file changed through a shared memory map can keep its size and times, so that
+// nothing tells a re-run that it changed: a run asked to read every file again reads it,
+// documents included (whose text the cache would give as it was).
+TEST_F(Rerun, ReadingEveryFileAgainFindsWhatAMemoryMapChanged) {
+    p.settings.includeDocuments = 1;
+    p.Write("a.txt", "apple pear\r\n");
+    test::WriteDocumentFixture(p.Path("b.pdf"), {"apple plum"});
+    test::SharedMapping plain(p.Path("a.txt"), "apple"), pdf(p.Path("b.pdf"), "apple");
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    if (!plain.Replace("grape") || !pdf.Replace("grape"))
+        GTEST_SKIP() << "the file system gave the files new times: a re-run sees the change";
+
+    // Nothing tells an ordinary re-run: it keeps the old words.
+    EXPECT_EQ(Run().unchangedFiles, 2);
+    EXPECT_EQ(test::Decompress(p.IndexPath()).find("grape"), std::string::npos);
+
+    const IndexRunOutcome again = Run(2, true);
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 0);
+    const std::string text = test::Decompress(p.IndexPath());
+    EXPECT_NE(text.find("grape"), std::string::npos);
+    EXPECT_EQ(text.find("apple"), std::string::npos);
+    ExpectSameAsFresh("read again");
 }
 
 // Documents: whether each could be read and its words are kept too; a document that
