@@ -27,6 +27,7 @@
 #include "indexing/RunStore.h"
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
+#include "squeeze/squeeze.h"
 #include "text/CommonWords.h"
 #include "text/WordExtractor.h"
 
@@ -737,6 +738,10 @@ void Run::Finish() {
         DiscardNewFiles();
         out_.end = WriteHasFailed() ? IndexRunEnd::WriteFailed : IndexRunEnd::Stopped;
     } else if (r < 0) {
+        // The one failure a user can do something about: say what it is, and where.
+        if (compressionError.empty() && r == SQUEEZE_ERR_DISK_FULL)
+            compressionError = "The disk is full: there is no room to compress the index file in " +
+                               Shown(out_.settings.outputFolder) + ".";
         if (!compressionError.empty())
             Message(compressionError, MsgIcon::Critical, title_);
         result = "Compression error when creating index file.";

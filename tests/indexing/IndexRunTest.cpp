@@ -9,6 +9,7 @@
 #include "base/SqueezeBinding.h"
 #include "indexing/Companion.h"
 #include "indexing/RunStore.h"
+#include "tests/indexing/MemoryFiles.h"
 #include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 #include "text/WordExtractor.h"
@@ -1200,6 +1201,39 @@ TEST(IndexRun, FullDisk) {
             EXPECT_TRUE(left.empty());
         }
     }
+
+    // The data file kept off the disk: only the compression meets the full disk, and the
+    // run says so, naming the folder.
+    class DataElsewhere : public FailingFileSystem {
+    public:
+        Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+            if (created.empty())
+                return FailingFileSystem::Create(path, file);
+            created.push_back(path);
+            file = memory.NewFile(path);
+            return Status::Ok();
+        }
+        Status Remove(const std::string& path) override {
+            return memory.files.count(path) ? memory.Remove(path) : FailingFileSystem::Remove(path);
+        }
+        test::MemoryFileSystem memory;
+    } elsewhere;
+    const std::string opts = "size=" + std::to_string((whole + packed / 2) * 4) + "k";
+    ASSERT_EQ(mount("tmpfs", p.out.c_str(), "tmpfs", 0, opts.c_str()), 0);
+    IndexRunRequest r = p.Request();
+    r.fileSystem = &elsewhere;
+    ScriptedHost host;
+    RunControl control;
+    const IndexRunOutcome out = StartIndexRun(r, host, control);
+    const std::vector<std::string> left = p.OutputNames();
+    umount(p.out.c_str());
+    EXPECT_EQ(out.end, IndexRunEnd::CompressionFailed);
+    EXPECT_EQ(out.resultLine, "Compression error when creating index file.  ");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "The disk is full: there is no room to compress the index file in " + p.out + "/.");
+    EXPECT_EQ(host.messages[0].title, "Create index file");
+    EXPECT_TRUE(left.empty());
 }
 
 // ---------------------------------------------------------------------------------
