@@ -15,15 +15,29 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace trovella {
 
-// The number of workers asked for: 0 means one per core.
+// The threads this process can run at once: the processors it may use (a container or
+// taskset may allow fewer than the machine has).
+inline unsigned UsableThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The number of workers for a number asked for (0 means one per usable thread): never
+// more than UsableThreads, since more threads than the machine runs at once only wait
+// for each other and hold their files in memory.
 inline unsigned WorkerCount(unsigned workers) {
-    return workers > 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned usable = UsableThreads();
+    return workers > 0 ? std::min(workers, usable) : usable;
 }
 
 template <class Job, class Result> class OrderedWork {
@@ -33,7 +47,7 @@ public:
     // It must not throw: a failure belongs in its result.
     using Work = std::function<Result(const Job& job, const std::atomic<bool>& cancel)>;
 
-    // workers: 0 for one per core.
+    // workers: as WorkerCount takes them.
     OrderedWork(Work work, unsigned workers, std::size_t maxAhead)
         : work_(std::move(work)), maxAhead_(std::max<std::size_t>(maxAhead, 1)) {
         workers = WorkerCount(workers);
@@ -62,6 +76,9 @@ public:
     }
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // The worker threads doing the jobs.
+    std::size_t Workers() const { return workers_.size(); }
 
     // Queues a job; returns its ticket (0, 1, 2, ... in the order of the calls).
     std::size_t Add(Job job) {

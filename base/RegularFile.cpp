@@ -34,8 +34,9 @@ Status OpenRegularFileUpTo(const std::string& path, std::uint64_t maxSize, int& 
                            std::int64_t& size) {
     fd = OpenRegularFile(path, &size);
     if (fd < 0)
-        return errno == ENOENT ? Status::Unavailable(std::strerror(errno))
-                               : Status::IoError(std::strerror(errno));
+        return errno == ENOENT   ? Status::Unavailable(std::strerror(errno))
+               : errno == ENODEV ? Status::IoError(kNotRegularFile)
+                                 : Status::IoError(std::strerror(errno));
     if (size < 0 || static_cast<std::uint64_t>(size) > maxSize) {
         ::close(fd);
         fd = -1;

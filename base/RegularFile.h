@@ -16,6 +16,10 @@ namespace trovella {
 // when given, receives the file's size in bytes.
 int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
 
+// The description of a failure for a path that names no regular file (ENODEV): the
+// system's own ("No such device") would mislead.
+inline constexpr const char* kNotRegularFile = "Not a regular file (a pipe, a device or a socket)";
+
 // OpenRegularFile of a file of at most maxSize bytes, with the failure as ReadRegularFile
 // gives it; fd is -1 unless the status is ok.
 Status OpenRegularFileUpTo(const std::string& path, std::uint64_t maxSize, int& fd,
@@ -23,7 +27,8 @@ Status OpenRegularFileUpTo(const std::string& path, std::uint64_t maxSize, int& 
 
 // The whole regular file at path into bytes (a file that shrinks while it is read gives
 // what it held). ok; Unavailable when there is no such file; InvalidInput when it is
-// larger than maxSize; otherwise IoError with the system's description.
+// larger than maxSize; otherwise IoError with the system's description (kNotRegularFile
+// for what is no regular file).
 Status ReadRegularFile(const std::string& path, std::string& bytes,
                        std::uint64_t maxSize = UINT64_MAX);
 

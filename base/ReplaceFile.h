@@ -2,16 +2,14 @@
 // Saving a small file whole without ever leaving a half-written one where a good one was:
 // the bytes go to a new file beside the target, which then replaces it.
 
+#include "base/OutputFile.h"
 #include "base/Status.h"
+#include "base/TemporaryFiles.h"
 
 #include <string>
 #include <string_view>
 
 namespace trovella {
-
-// A name in the folder of target for a new file that is to take target's place once it
-// is complete. No other process, nor another call in this one, gets the same name.
-std::string TemporaryPathBeside(const std::string& target);
 
 // Replaces (or creates) the file at path with bytes. An existing file keeps its
 // permission bits. Returns ok, or an IoError with the system's description of the
@@ -19,5 +17,8 @@ std::string TemporaryPathBeside(const std::string& target);
 // synced: the bytes reach the disk before the file takes path's place; a cache that can
 // be made again does without the wait.
 Status ReplaceFileWith(const std::string& path, std::string_view bytes, bool synced = true);
+// The same through fs.
+Status ReplaceFileWith(FileSystem& fs, const std::string& path, std::string_view bytes,
+                       bool synced = true);
 
 } // namespace trovella

@@ -4,6 +4,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 
+#include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "base/QuickSort.h"
 #include "indexing/IndexRun.h"
@@ -46,13 +47,22 @@ int Prepare(const char* command, const Args& args, IndexOptions& options) {
     if (error.empty() && options.json && !listing)
         error =
             std::string("--json is an option of list-files, search and list, not of ") + command;
+    if (error.empty() && options.reread && listing)
+        error = "--reread is an option of index, not of list-files";
     if (!error.empty())
         return UsageError(error, std::string("usage: trvl ") + command + " " +
-                                     IndexOptionsSynopsis() + (listing ? " [--json]" : ""));
+                                     IndexOptionsSynopsis() +
+                                     (listing ? " [--json]" : " [--reread]"));
     if (const Status texts = LoadProgramTexts("trvl.dat"); !texts.ok()) {
         std::fprintf(stderr, "trvl: %s\n", Shown1252(stderr, texts.message()).c_str());
         return 2;
     }
+    // The run takes no more threads than the machine runs at once: more only wait.
+    if (const unsigned usable = UsableThreads(); options.jobs > usable)
+        std::fprintf(stderr,
+                     "trvl: --jobs %u is more than the %u threads this machine runs at once; "
+                     "the run takes %u\n",
+                     options.jobs, usable, usable);
     // The walk passes over these without a word; say so before it starts.
     for (const std::string& linked : LinkedSubfolders(options.settings))
         std::fprintf(stderr,
@@ -99,6 +109,7 @@ int Index(const Args& args) {
     IndexRunRequest request;
     request.settings = options.settings;
     request.jobs = options.jobs;
+    request.rereadFiles = options.reread;
     const IndexRunOutcome out = StartIndexRun(request, host, control);
     host.EndProgress();
     if (!out.resultLine.empty())

@@ -257,6 +257,8 @@ std::string ParseIndexOptions(const Args& args, IndexOptions& o) {
             o.yes = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--reread") {
+            o.reread = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (auto it = valued.find(a); it != valued.end()) {

@@ -14,7 +14,8 @@ struct IndexOptions {
     bool yes = false;         // --yes: answer Yes to "Overwrite this?"
     bool quiet = false;       // --quiet: no progress bar
     bool json = false;        // --json (list-files only): one JSON document
-    unsigned jobs = 0;        // --jobs: worker threads of a run (0: one per core)
+    bool reread = false;      // --reread (index only): every file read again
+    unsigned jobs = 0;        // --jobs: worker threads of a run (0: one per usable thread)
     std::vector<std::string> positional;
 };
 

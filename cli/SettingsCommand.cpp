@@ -24,6 +24,9 @@ int Settings(const Args& args) {
     if (options.json)
         return UsageError("--json is an option of list-files, search and list, not of settings",
                           usage);
+    // A settings file keeps no such choice: it is made for one run.
+    if (options.reread)
+        return UsageError("--reread is an option of index, not of settings", usage);
     if (options.positional.size() != 1)
         return UsageError(options.positional.empty()
                               ? "settings write needs one file name"

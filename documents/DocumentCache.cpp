@@ -34,6 +34,11 @@ std::string KeyOfFile(const std::string& path) {
     return DocumentCache::KeyOf(path, stamp);
 }
 
+// The entry of the file with this key; "" without a folder or a key.
+std::string EntryPath(const std::string& folder, const std::string& key) {
+    return folder.empty() || key.empty() ? "" : JoinPath(folder, HexOf(Fnv1a64(key)) + kExtension);
+}
+
 void PutField(std::string& out, const std::string& field) {
     out += std::to_string(field.size());
     out += '\n';
@@ -91,8 +96,7 @@ DocumentCache& DocumentCache::User() {
 Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
     const std::string key = KeyOfFile(path);
-    const std::string entry =
-        folder_.empty() || key.empty() ? "" : JoinPath(folder_, HexOf(Fnv1a64(key)) + kExtension);
+    const std::string entry = EntryPath(folder_, key);
     if (!entry.empty() && Load(entry, key, out)) {
         ++hits_;
         return Status::Ok();
@@ -103,6 +107,13 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
     if (status.ok() && !entry.empty() && KeyOfFile(path) == key)
         Keep(entry, key, out);
     return status;
+}
+
+void DocumentCache::Forget(const std::string& path) {
+    if (const std::string entry = EntryPath(folder_, KeyOfFile(path)); !entry.empty()) {
+        std::error_code ignored;
+        fs::remove(entry, ignored);
+    }
 }
 
 bool DocumentCache::Load(const std::string& entry, const std::string& key,

@@ -34,6 +34,11 @@ public:
     // What an entry is kept under: the file's path and its whole stamp.
     static std::string KeyOf(const std::string& path, const FileStamp& stamp);
 
+    // Drops the entry of the document at path as it is now, so that the next Get reads
+    // the document again: a file changed without a change to its size or times (through
+    // a shared memory map) would otherwise keep its old text.
+    void Forget(const std::string& path);
+
     // Entries read from the cache and documents extracted, since this object was made.
     int Hits() const { return hits_; }
     int Extractions() const { return extractions_; }

@@ -77,6 +77,11 @@ Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lex
     std::unique_ptr<OutputFile> file;
     if (Status status = fs.Create(path, file); !status.ok())
         return status;
+    return WriteDataFile(std::move(file), lexicon, rowWidth, rowChecks);
+}
+
+Status WriteDataFile(std::unique_ptr<OutputFile> file, const Lexicon& lexicon,
+                     std::uint32_t rowWidth, std::vector<std::uint64_t>* rowChecks) {
     const std::uint64_t words = lexicon.DistinctWordCount();
     SparseFileWriter writer(*file, words * rowWidth);
     bool inside = true;
@@ -148,9 +153,9 @@ Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor&
         return Status::InvalidInput("The data file would be too large");
     // Built beside its place and renamed over it when complete: a search never writes
     // through a link, and a failure leaves no half-built data file.
-    TemporaryFile temporary(fs, TemporaryPathBeside(path));
+    std::unique_ptr<TemporaryFile> temporary;
     std::unique_ptr<OutputFile> file;
-    Status status = fs.Create(temporary.Path(), file);
+    Status status = TemporaryFile::Create(fs, path, temporary, file);
     if (!status.ok())
         return status;
     const std::uint64_t matrixSize = wordCount * rowWidth;
@@ -172,7 +177,7 @@ Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor&
     }
     status.Update(file->Close());
     if (status.ok())
-        status = temporary.MoveTo(path);
+        status = temporary->MoveTo(path);
     return status;
 }
 

@@ -10,10 +10,10 @@
 // and leave runs of zero bytes as holes (a row of 30,000 files with a few values takes
 // a few disk blocks, not 30,000 bytes).
 
+#include "base/OutputFile.h"
 #include "base/Status.h"
 #include "indexing/IndexTextReader.h"
 #include "indexing/Lexicon.h"
-#include "indexing/OutputFile.h"
 
 #include <array>
 #include <bitset>
@@ -63,6 +63,9 @@ std::array<std::uint8_t, 4> DataFileStamp(std::uint32_t textLength);
 // error; the caller deletes the file after a failure. rowChecks, when given, receives the
 // RowChecksum of every row (Companion.h), in id order.
 Status WriteDataFile(FileSystem& fs, const std::string& path, const Lexicon& lexicon,
+                     std::uint32_t rowWidth, std::vector<std::uint64_t>* rowChecks = nullptr);
+// The same into a file just created, which it closes.
+Status WriteDataFile(std::unique_ptr<OutputFile> file, const Lexicon& lexicon,
                      std::uint32_t rowWidth, std::vector<std::uint64_t>* rowChecks = nullptr);
 
 // Appends the stamp for an index text of textLength bytes to the data file at path.

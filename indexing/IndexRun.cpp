@@ -27,6 +27,7 @@
 #include "indexing/RunStore.h"
 #include "indexing/RunTexts.h"
 #include "indexing/SelectionRules.h"
+#include "squeeze/squeeze.h"
 #include "text/CommonWords.h"
 #include "text/WordExtractor.h"
 
@@ -468,6 +469,8 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
                                                          DocumentsAhead(request_.jobs), false,
                                                          std::move(judge));
         }
+        if (request_.rereadFiles)
+            DocumentCache::User().Forget(path);
         file.ticket = documents_->Add(path, type.document);
     }
     pending_.push_back(std::move(file));
@@ -555,10 +558,9 @@ void Run::WriteFailed(const Status& status, const std::string& text, MsgIcon ico
 
 void Run::IndexingPass() {
     const IndexSettings& s = out_.settings;
-    textFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.indexFilePath));
     std::unique_ptr<OutputFile> file;
-    if (const Status status = fs_.Create(textFile_->Path(), file); !status.ok()) {
-        textFile_.reset();
+    if (const Status status = TemporaryFile::Create(fs_, out_.indexFilePath, textFile_, file);
+        !status.ok()) {
         WriteFailed(status, status.message() + kCrLf + Shown(out_.indexFilePath),
                     MsgIcon::Critical);
         return;
@@ -724,8 +726,10 @@ void Run::Finish() {
         }
         // The matrix is written in one sequential pass from the postings, with holes
         // where rows are zero, instead of one scattered column per file.
-        dataFile_ = std::make_unique<TemporaryFile>(fs_, TemporaryPathBeside(out_.dataFilePath));
-        dataStatus = WriteDataFile(fs_, dataFile_->Path(), lexicon_, rowWidth, &rowChecks);
+        std::unique_ptr<OutputFile> data;
+        dataStatus = TemporaryFile::Create(fs_, out_.dataFilePath, dataFile_, data);
+        if (dataStatus.ok())
+            dataStatus = WriteDataFile(std::move(data), lexicon_, rowWidth, &rowChecks);
     }
     std::int32_t r = -1;
     if (compressed.valid()) {
@@ -745,6 +749,10 @@ void Run::Finish() {
         DiscardNewFiles();
         out_.end = WriteHasFailed() ? IndexRunEnd::WriteFailed : IndexRunEnd::Stopped;
     } else if (r < 0) {
+        // The one failure a user can do something about: say what it is, and where.
+        if (compressionError.empty() && r == SQUEEZE_ERR_DISK_FULL)
+            compressionError = "The disk is full: there is no room to compress the index file in " +
+                               Shown(out_.settings.outputFolder) + ".";
         if (!compressionError.empty())
             Message(compressionError, MsgIcon::Critical, title_);
         result = "Compression error when creating index file.";
@@ -800,6 +808,8 @@ void Run::OpenStore() {
     EnsureTrailingSeparator(folder);
     out_.indexFilePath = folder + s.projectName + "_index.trvl";
     out_.dataFilePath = folder + s.projectName + "_data.trvl";
+    // Temporaries that killed runs left would stay for good.
+    (void)RemoveLeftoverTemporaries(folder);
     common_ =
         LoadCommonWords(request_.commonWordsPath.empty() ? JoinPath(ProgramDataFolder(), "cwds.txt")
                                                          : request_.commonWordsPath);
@@ -813,9 +823,10 @@ void Run::OpenStore() {
     const std::string storePath = RunStore::PathFor(index);
     if (storePath.empty())
         return;
+    (void)RemoveLeftoverTemporaries(FolderPart(storePath));
     store_ = std::make_unique<RunStore>(storePath, StoreKey(index, rules_, common_),
                                         request_.storeSettle);
-    if (store_->Load())
+    if (!request_.rereadFiles && store_->Load())
         heads_.LoadLast(CompanionPathFor(out_.dataFilePath), rules_.topFolder);
 }
 
@@ -886,16 +897,16 @@ void Run::WriteCompanion(std::uint64_t textLength, const std::vector<std::uint64
     if (bytes.empty())
         return;
     const std::string path = CompanionPathFor(out_.dataFilePath);
-    TemporaryFile file(fs_, TemporaryPathBeside(path));
+    std::unique_ptr<TemporaryFile> file;
     std::unique_ptr<OutputFile> out;
-    Status status = fs_.Create(file.Path(), out);
+    Status status = TemporaryFile::Create(fs_, path, file, out);
     if (status.ok())
         status = out->Write(bytes.data(), bytes.size());
     if (out)
         status.Update(out->Close());
     // A companion that cannot take its place is made again by the next search.
     if (status.ok())
-        (void)file.MoveTo(path);
+        (void)file->MoveTo(path);
 }
 
 void Run::SaveStore() {

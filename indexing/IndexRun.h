@@ -10,9 +10,9 @@
 // word. It shows every message itself; the outcome tells the caller what happened.
 
 #include "base/Host.h"
+#include "base/OutputFile.h"
 #include "base/Status.h"
 #include "indexing/IndexSettings.h"
-#include "indexing/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -63,14 +63,19 @@ struct IndexRunRequest {
     std::int32_t maxFileCount = kMaxIndexFiles;
     // The common-word list; "" means cwds.txt in the program's data folder.
     std::string commonWordsPath;
-    // Worker threads that take the files' words out; 0 for one per core. The files
-    // written are the same whatever the number.
+    // Worker threads that take the files' words out; 0 for one per thread the machine
+    // runs at once, and never more than that (WorkerCount). The files written are the
+    // same whatever the number.
     unsigned jobs = 0;
     // What the run keeps for the next run of the same index (its files' decisions and
     // words, RunStore.h): a file changed less than this before the run is read afresh
     // next time, since a change within the file system's clock tick would not show.
     bool useStore = true;
     std::chrono::nanoseconds storeSettle = std::chrono::seconds(2);
+    // Every file is read again, none taken from the store or the document cache: a file
+    // changed through a shared memory map can keep its size and times. What this run
+    // reads is kept for the next one as usual.
+    bool rereadFiles = false;
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
 };

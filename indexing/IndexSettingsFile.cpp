@@ -4,6 +4,7 @@
 #include "base/Lists.h"
 #include "base/PathNames.h"
 #include "base/ProgramTexts.h"
+#include "base/RegularFile.h"
 #include "base/ReplaceFile.h"
 #include "base/Strings.h"
 
@@ -324,27 +325,14 @@ IndexSettingsLoad ParseIndexSettings(std::string_view bytes, const IndexSettings
 IndexSettingsLoad LoadIndexSettingsFile(const std::string& path, const IndexSettings& current) {
     if (!IsUsablePath(path))
         return ReadError(SystemError(ENOENT), current);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return ReadError(SystemError(errno), current);
-    // Read at most one byte more than a settings file can hold, whatever the file is
-    // (a device or a pipe has no size to ask for).
+    // Opened without blocking and read only when it is a regular file: a pipe or a
+    // device in its place would hold the program up for good.
     std::string bytes;
-    char chunk[1 << 16];
-    int err = 0;
-    while (bytes.size() <= kMaxIndexSettingsFileSize) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.append(chunk, got);
-        if (got < sizeof chunk) {
-            err = std::ferror(file) ? errno : 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    if (err != 0)
-        return ReadError(SystemError(err), current);
-    if (bytes.size() > kMaxIndexSettingsFileSize)
-        return ReadError("The file is too large to be a settings file.", current);
+    if (const Status read = ReadRegularFile(path, bytes, kMaxIndexSettingsFileSize); !read.ok())
+        return ReadError(read.code() == StatusCode::kInvalidInput
+                             ? "The file is too large to be a settings file."
+                             : read.message(),
+                         current);
     return ParseIndexSettings(bytes, current);
 }
 

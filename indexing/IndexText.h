@@ -16,9 +16,9 @@
 // values 5 0 0 0 255 0 12 give "5,-3,255,0,12"; a row of zeros gives "-F" ("0" when
 // F = 1).
 
+#include "base/OutputFile.h"
 #include "base/Status.h"
 #include "indexing/Lexicon.h"
-#include "indexing/OutputFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -294,9 +294,7 @@ void RunStore::KeepWords(const std::string& path, const Lexicon& lexicon) {
 bool RunStore::StartNextFile() {
     if (!nextStatus_.ok() || nextOut_)
         return nextStatus_.ok();
-    FileSystem& fs = RealFileSystem();
-    nextFile_ = std::make_unique<TemporaryFile>(fs, TemporaryPathBeside(path_));
-    nextStatus_ = fs.Create(nextFile_->Path(), nextOut_);
+    nextStatus_ = TemporaryFile::Create(RealFileSystem(), path_, nextFile_, nextOut_);
     if (nextStatus_.ok())
         nextStatus_ = nextOut_->Write(std::string(kHeaderSize, '\0').data(), kHeaderSize);
     return nextStatus_.ok();

@@ -16,10 +16,10 @@
 
 #include "base/FileStamp.h"
 #include "base/Hashing.h"
+#include "base/OutputFile.h"
 #include "base/Status.h"
 #include "indexing/FolderWalk.h"
 #include "indexing/Lexicon.h"
-#include "indexing/OutputFile.h"
 
 #include <chrono>
 #include <cstdint>

@@ -177,9 +177,9 @@ HtmlReportResult WriteHtmlReport(const SearchRequest& request, const SearchResul
 
     if (reportPath.empty())
         return fail(Status::IoError(std::strerror(ENOENT)), "");
-    const std::string tempPath = TemporaryPathBeside(reportPath);
+    std::string tempPath;
     std::unique_ptr<OutputFile> file;
-    if (const Status status = fs.Create(tempPath, file); !status.ok())
+    if (const Status status = fs.CreateBeside(reportPath, tempPath, file); !status.ok())
         return fail(status, "");
     PageWriter page(std::move(file));
 

@@ -11,8 +11,8 @@
 // Texts are Windows-1252; paths are in the file system's encoding.
 
 #include "base/Host.h"
+#include "base/OutputFile.h"
 #include "base/Status.h"
-#include "indexing/OutputFile.h"
 #include "search/SearchRequest.h"
 
 #include <string>

@@ -10,8 +10,8 @@
 // Field::SearchResults (the results box).
 
 #include "base/Host.h"
+#include "base/OutputFile.h"
 #include "base/Status.h"
-#include "indexing/OutputFile.h"
 #include "search/LoadedIndex.h"
 
 #include <chrono>

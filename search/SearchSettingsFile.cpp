@@ -4,6 +4,7 @@
 #include "base/FileSystemQueries.h"
 #include "base/PathNames.h"
 #include "base/ProgramTexts.h"
+#include "base/RegularFile.h"
 #include "base/ReplaceFile.h"
 #include "base/Strings.h"
 
@@ -323,27 +324,13 @@ SearchSettingsLoad LoadSearchSettingsFile(const std::string& path) {
     };
     if (path.empty() || path.find('\0') != std::string::npos)
         return refused(std::strerror(ENOENT));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return refused(std::strerror(errno));
-    // Read at most one byte more than a settings file can hold, whatever the file is
-    // (a device or a pipe has no size to ask for).
+    // Opened without blocking and read only when it is a regular file: a pipe or a
+    // device in its place would hold the program up for good.
     std::string bytes;
-    char chunk[1 << 16];
-    int err = 0;
-    while (bytes.size() <= kMaxSearchSettingsFileSize) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.append(chunk, got);
-        if (got < sizeof chunk) {
-            err = std::ferror(file) ? errno : 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    if (err != 0)
-        return refused(std::strerror(err));
-    if (bytes.size() > kMaxSearchSettingsFileSize)
-        return refused("The file is too large to be a settings file.");
+    if (const Status read = ReadRegularFile(path, bytes, kMaxSearchSettingsFileSize); !read.ok())
+        return refused(read.code() == StatusCode::kInvalidInput
+                           ? "The file is too large to be a settings file."
+                           : read.message());
     return ParseSearchSettings(bytes);
 }
 

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -143,10 +144,16 @@ bool CreateOutput(const char* target, Output& out) {
     const size_t folderLength = slash ? static_cast<size_t>(slash - target) + 1 : 0;
     if (folderLength > PATH_MAX)
         return false;
+    // A random part, so that a file a killed process left under this process's id is
+    // not met again and again; a name that is taken all the same is passed over.
     static unsigned counter = 0;
+    unsigned random = 0;
+    if (getentropy(&random, sizeof random) != 0)
+        random = static_cast<unsigned>(time(nullptr));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        snprintf(out.tempPath, sizeof out.tempPath, "%.*s.squeeze-%ld-%u.tmp",
-                 static_cast<int>(folderLength), target, static_cast<long>(getpid()), counter++);
+        snprintf(out.tempPath, sizeof out.tempPath, "%.*s.squeeze-%ld-%08x-%u.tmp",
+                 static_cast<int>(folderLength), target, static_cast<long>(getpid()), random,
+                 counter++);
         const int fd = open(out.tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             // A replaced file keeps its permission bits.

@@ -217,6 +217,12 @@ IndexWindow::IndexWindow()
     runProgressBar->hide();
     timeLeftLabel = TahomaLabel(this, kTimeLeftLabel, "", 6240, 7340, 3240, 300);
     timeLeftLabel->hide();
+    // Under the run button; the progress bar takes its row while a run goes.
+    rereadCheckBox =
+        Check(this, "chkReadEveryFileAgain", "Read every file again", 4560, 7300, 2700, 300);
+    rereadCheckBox->setToolTip(
+        QStringLiteral("Read every file, also those that look unchanged since the last run "
+                       "(a file changed through a memory map can keep its times)."));
     setFont(WindowFont("Arial", 8));
     for (QLabel* label :
          {introLabel, numSubfoldersSelectedLabel, numExcludedFilesLabel, currentFileLabel})

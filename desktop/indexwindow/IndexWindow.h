@@ -81,6 +81,9 @@ public:
     QPushButton* listFilesButton0;
     QPushButton* listFilesButton1;
     QPushButton* extractDataButton;
+    // Read every file again, none taken as unchanged since the last run: for this window's
+    // runs only, never in a settings file.
+    QCheckBox* rereadCheckBox = nullptr;
     QLabel* totalNumFilesLabel;
     QLabel* totalFileSizeLabel;
     QLabel* nowProcessingFileLabel;

@@ -56,10 +56,12 @@ void IndexWindow::BuildIndex() {
     IndexRunRequest request;
     request.settings = Settings();
     request.storedIndexFilePath = indexFile;
+    request.rereadFiles = rereadCheckBox->isChecked();
     listingMode_ = false;
     running_ = true;
     runStarting_ = true;
     SetControlsEnabled(false);
+    rereadCheckBox->hide();
     const IndexRunOutcome outcome = StartIndexRun(request, host, indexControl);
     running_ = false;
     runStarting_ = false;
@@ -67,6 +69,7 @@ void IndexWindow::BuildIndex() {
         return;
     runProgressBar->hide();
     timeLeftLabel->hide();
+    rereadCheckBox->show();
     // The checks trim the boxes and may empty the minimum size.
     const IndexSettings& s = outcome.settings;
     projectNameEdit->setText(FromPath(s.projectName));

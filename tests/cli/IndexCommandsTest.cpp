@@ -7,15 +7,18 @@
 #include "cli/TerminalText.h"
 #include "tests/cli/CommandCall.h"
 
+#include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "indexing/IndexSettingsFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trovella::cli {
@@ -75,6 +78,60 @@ TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
     o = Call(Index, yes);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(ReadAll(index), first);
+}
+
+// More threads than the machine runs at once only wait for each other: the run takes
+// what it can use, says so, and writes the same files.
+TEST(IndexCommands, JobsBeyondTheMachineAreNotTaken) {
+    Tree t;
+    t.Write("a.txt", "alpha beta\r\n");
+    Args one = t.Options();
+    one.insert(one.end(), {"--jobs", "1"});
+    ASSERT_EQ(Call(Index, one).status, 0);
+    const std::string index = ReadAll(t.out + "/proj_index.trvl");
+
+    Args many = t.Options();
+    many.insert(many.end(), {"--jobs", "999", "--yes"});
+    const Output o = Call(Index, many);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string usable = std::to_string(UsableThreads());
+    const std::string notice = "trvl: --jobs 999 is more than the " + usable +
+                               " threads this machine runs at once; the run takes " + usable + "\n";
+    EXPECT_EQ(o.err.substr(0, notice.size()), notice);
+    EXPECT_EQ(ReadAll(t.out + "/proj_index.trvl"), index);
+
+    Args fitting = t.Options();
+    fitting.insert(fitting.end(), {"--jobs", usable, "--yes"});
+    EXPECT_EQ(Call(Index, fitting).err.find("--jobs"), std::string::npos);
+}
+
+// A file changed through a shared memory map can keep its times: --reread reads every
+// file again. It belongs to a run: list-files and settings files take no such option.
+TEST(IndexCommands, RereadReadsEveryFileAgain) {
+    Tree t;
+    t.Write("a.txt", "alpha beta\r\n");
+    test::SharedMapping changed(t.top + "/a.txt", "alpha");
+    // A file changed less than two seconds before a run is read again next time anyway.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_EQ(Call(Index, t.Options()).status, 0);
+    if (!changed.Replace("omega"))
+        GTEST_SKIP() << "the file system gave the file new times: a re-run sees the change";
+    const std::string index = t.out + "/proj_index.trvl";
+    auto found = [&] { return Call(Search, {index, "--top", t.top, "omega"}).out; };
+
+    Args again = t.Options();
+    again.push_back("--yes");
+    ASSERT_EQ(Call(Index, again).status, 0);
+    EXPECT_EQ(found().find("a.txt"), std::string::npos);
+    again.push_back("--reread");
+    const Output o = Call(Index, again);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(found().find("a.txt"), std::string::npos);
+
+    Args listing = t.Options();
+    listing.push_back("--reread");
+    EXPECT_EQ(Call(ListFiles, listing).status, 2);
+    EXPECT_EQ(Call(Settings, {"write", t.dir / "s.usri", "--reread"}).status, 2);
 }
 
 TEST(IndexCommands, BadUsageExitsWithTwo) {

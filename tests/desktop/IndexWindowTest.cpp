@@ -8,6 +8,7 @@
 #include "base/NumberFormat.h"
 #include "base/ProgramIdentity.h"
 #include "base/ProgramTexts.h"
+#include "base/SqueezeBinding.h"
 #include "desktop/indexwindow/ExclusionsDialog.h"
 #include "desktop/indexwindow/SubfolderDialog.h"
 #include "desktop/largedisplay/LargeDisplayWindow.h"
@@ -33,10 +34,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 using namespace trovella;
@@ -378,6 +381,38 @@ private slots:
         w->topFolderButton->click();
         QVERIFY(w->listFilesButton1->isHidden());
         QVERIFY(!w->indexCreated);
+    }
+
+    // A file changed through a shared memory map can keep its times: the check box has
+    // the next run read every file again. It is nothing the settings file keeps.
+    void readEveryFileAgain() {
+        SmallTree tree;
+        test::SharedMapping changed(tree.top + "/b.txt", "alpha");
+        // A file changed less than two seconds before a run is read again next time anyway.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        FillProject(tree);
+        QVERIFY(!w->rereadCheckBox->isChecked());
+        QCOMPARE(w->rereadCheckBox->text(), QStringLiteral("Read every file again"));
+        messages->answer = MsgAnswer::Yes;
+        w->extractDataButton->click();
+        QVERIFY(w->indexCreated);
+        if (!changed.Replace("omega"))
+            QSKIP("the file system gave the file new times: a re-run sees the change");
+        w->extractDataButton->click();
+        QVERIFY(!IndexText(tree.out).contains("omega"));
+
+        w->rereadCheckBox->setChecked(true);
+        w->extractDataButton->click();
+        QVERIFY(IndexText(tree.out).contains("omega"));
+        QVERIFY(!w->rereadCheckBox->isHidden());
+        QVERIFY(w->rereadCheckBox->isChecked());
+
+        PopUpWatcher popUps;
+        w->settingsButton->click();
+        const std::string checked = ReadAll(DefaultIndexSettingsPath());
+        w->rereadCheckBox->setChecked(false);
+        w->settingsButton->click();
+        QCOMPARE(ReadAll(DefaultIndexSettingsPath()), checked);
     }
 
     void pauseAndQuitDuringARun_data() {
@@ -1114,6 +1149,18 @@ private:
         w = &launcher->IndexModule();
         QVERIFY(w->isVisible());
         QCoreApplication::processEvents();
+    }
+
+    // The text of the index file in folder.
+    static QString IndexText(const std::string& folder) {
+        const SqueezeApi* squeeze = nullptr;
+        if (!BindSqueeze(squeeze).ok() || squeeze->alb() == 0)
+            return {};
+        TempDir tmp;
+        const std::string text = tmp / "index.txt";
+        const bool ok = squeeze->dcf((folder + "/proj_index.trvl").c_str(), text.c_str(), 0) >= 0;
+        squeeze->dalb();
+        return ok ? QString::fromStdString(ReadAll(text)) : QString();
     }
 
     // A complete project over the tree: "sub" included, every file size taken.

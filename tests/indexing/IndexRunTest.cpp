@@ -8,6 +8,8 @@
 #include "base/ProgramTexts.h"
 #include "base/SqueezeBinding.h"
 #include "indexing/Companion.h"
+#include "indexing/RunStore.h"
+#include "tests/indexing/MemoryFiles.h"
 #include "tests/indexing/RunProject.h"
 #include "tests/support/TestSupport.h"
 #include "text/WordExtractor.h"
@@ -841,6 +843,8 @@ TEST(IndexRun, ReadErrorsStopTheRunUnreadableFoldersAreLeftOut) {
 class FailingFileSystem : public FileSystem {
 public:
     int failOnWrite = 0;
+    int takenNames = 0; // the first names asked for are taken: files killed runs left
+    std::vector<std::string> taken;
     bool failCreate = false;
     bool failRename = false;
     int writes = 0;
@@ -850,6 +854,11 @@ public:
 
     Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
         created.push_back(path);
+        if (takenNames > 0) {
+            --takenNames;
+            taken.push_back(path);
+            std::ofstream(path) << "left by a killed run";
+        }
         if (failCreate) {
             file.reset();
             return Status::IoError("Permission denied");
@@ -869,6 +878,7 @@ public:
         return RealFileSystem().Rename(from, to);
     }
     Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+    bool Exists(const std::string& path) override { return RealFileSystem().Exists(path); }
 
 private:
     class File : public OutputFile {
@@ -899,6 +909,81 @@ private:
             f = std::make_unique<File>(*this, std::move(f), path, append);
     }
 };
+
+// A temporary name that a killed run left is passed over: the run writes its files under
+// other names, and the file it did not create stays as it was.
+TEST(IndexRun, TakenTemporaryNamesArePassedOverAndLeftAlone) {
+    Project p;
+    p.Write("a.txt", "apple pear\r\n");
+    FailingFileSystem fs;
+    fs.takenNames = 3; // the index text's, the data file's and the companion's
+    IndexRunRequest r = p.Request();
+    r.fileSystem = &fs;
+    r.useStore = false;
+    ScriptedHost host;
+    RunControl control;
+    const IndexRunOutcome out = StartIndexRun(r, host, control);
+    EXPECT_EQ(out.end, IndexRunEnd::Completed);
+    EXPECT_EQ(out.resultLine, kCompleted);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_NE(Decompress(p.IndexPath()).find("apple"), std::string::npos);
+    ASSERT_EQ(fs.taken.size(), 3u);
+    std::vector<std::string> names = {
+        "proj_data.trvl", fs::path(CompanionPathFor(p.DataPath())).filename(), "proj_index.trvl"};
+    for (const std::string& path : fs.taken) {
+        EXPECT_EQ(ReadAll(path), "left by a killed run");
+        names.push_back(fs::path(path).filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(p.OutputNames(), names);
+
+    // Every name taken: the run fails and removes none of them.
+    FailingFileSystem full;
+    full.takenNames = 1000;
+    r.fileSystem = &full;
+    r.settings.outputFolder = p.dir / "other";
+    fs::create_directories(r.settings.outputFolder);
+    EXPECT_EQ(StartIndexRun(r, host, control).end, IndexRunEnd::WriteFailed);
+    ASSERT_FALSE(full.taken.empty());
+    for (const std::string& path : full.taken)
+        EXPECT_EQ(ReadAll(path), "left by a killed run");
+}
+
+// What runs that were killed left in the output folder and the store's folder is cleared
+// by the next run, once their processes are gone; a live run's temporaries stay.
+TEST(IndexRun, ClearsWhatDeadRunsLeft) {
+    Project p;
+    p.Write("a.txt", "apple pear\r\n");
+    const std::string store =
+        fs::path(RunStore::PathFor(fs::weakly_canonical(p.IndexPath()).string())).parent_path();
+    fs::create_directories(store);
+    const std::string dead = std::to_string(test::DeadProcessId());
+    const std::int64_t hourAgo = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count() -
+                                 3600;
+    std::vector<std::string> left, live;
+    for (const std::string& folder : {p.out, store}) {
+        // Names as a killed process of this machine gave them, and as this one gives them.
+        std::string name = fs::path(TemporaryPathBeside(folder + "/x")).filename();
+        live.push_back(folder + "/" + name);
+        name.replace(6, name.find('-', 6) - 6, dead);
+        left.push_back(folder + "/" + name);
+        left.push_back(folder + "/.squeeze-" + dead + "-0a1b2c3d-0.tmp");
+    }
+    for (const std::string& path : left)
+        test::SetModified(p.dir.Write(fs::relative(path, p.dir.path()), "left"), hourAgo);
+    for (const std::string& path : live)
+        test::SetModified(p.dir.Write(fs::relative(path, p.dir.path()), "live"), hourAgo);
+
+    ScriptedHost host;
+    ASSERT_EQ(p.Start(host).end, IndexRunEnd::Completed);
+    for (const std::string& path : left)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : live)
+        EXPECT_EQ(ReadAll(path), "live") << path;
+    fs::remove(live[1]);
+}
 
 // A failed write of the new files ends the run as WriteFailed with the failing Status; the
 // stop request stays the user's own and is never set for it.
@@ -1126,6 +1211,39 @@ TEST(IndexRun, FullDisk) {
             EXPECT_TRUE(left.empty());
         }
     }
+
+    // The data file kept off the disk: only the compression meets the full disk, and the
+    // run says so, naming the folder.
+    class DataElsewhere : public FailingFileSystem {
+    public:
+        Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+            if (created.empty())
+                return FailingFileSystem::Create(path, file);
+            created.push_back(path);
+            file = memory.NewFile(path);
+            return Status::Ok();
+        }
+        Status Remove(const std::string& path) override {
+            return memory.files.count(path) ? memory.Remove(path) : FailingFileSystem::Remove(path);
+        }
+        test::MemoryFileSystem memory;
+    } elsewhere;
+    const std::string opts = "size=" + std::to_string((whole + packed / 2) * 4) + "k";
+    ASSERT_EQ(mount("tmpfs", p.out.c_str(), "tmpfs", 0, opts.c_str()), 0);
+    IndexRunRequest r = p.Request();
+    r.fileSystem = &elsewhere;
+    ScriptedHost host;
+    RunControl control;
+    const IndexRunOutcome out = StartIndexRun(r, host, control);
+    const std::vector<std::string> left = p.OutputNames();
+    umount(p.out.c_str());
+    EXPECT_EQ(out.end, IndexRunEnd::CompressionFailed);
+    EXPECT_EQ(out.resultLine, "Compression error when creating index file.  ");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "The disk is full: there is no room to compress the index file in " + p.out + "/.");
+    EXPECT_EQ(host.messages[0].title, "Create index file");
+    EXPECT_TRUE(left.empty());
 }
 
 // ---------------------------------------------------------------------------------

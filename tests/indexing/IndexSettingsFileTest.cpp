@@ -1,6 +1,7 @@
 #include "indexing/IndexSettingsFile.h"
 
 #include "base/ProgramTexts.h"
+#include "base/RegularFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace trovella {
 namespace {
@@ -388,8 +390,7 @@ TEST(IndexSettingsFile, FilesOfTheWrongKind) {
          kLoadError + "No such file or directory"},
         {"folder", dir.path().string(), SettingsLoadOutcome::ReadError,
          kLoadError + "Is a directory"},
-        {"device", "/dev/zero", SettingsLoadOutcome::ReadError,
-         kLoadError + "The file is too large to be a settings file."},
+        {"device", "/dev/zero", SettingsLoadOutcome::ReadError, kLoadError + kNotRegularFile},
         {"name with NUL", std::string("/tmp\0x", 6), SettingsLoadOutcome::ReadError,
          kLoadError + "No such file or directory"},
     };
@@ -407,6 +408,22 @@ TEST(IndexSettingsFile, FilesOfTheWrongKind) {
     EXPECT_EQ(load.outcome, SettingsLoadOutcome::Ok);
     EXPECT_EQ(load.settings.topFolder, "");
     EXPECT_EQ(load.settings.excludedFiles, "");
+}
+
+// A pipe in a settings file's place is refused at once: opening it, or reading it, would
+// wait for a writer that never comes.
+TEST(IndexSettingsFile, APipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string pipe = dir / "pipe.usri";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int refused = test::InChildWithin(20, [&] {
+        const IndexSettingsLoad load = LoadIndexSettingsFile(pipe, IndexSettings{});
+        return load.outcome == SettingsLoadOutcome::ReadError &&
+                       load.message == kLoadError + kNotRegularFile
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(refused, 0) << "-1: the load waited for a writer";
 }
 
 TEST(IndexSettingsFile, FailedSaveLeavesTheOldFile) {

@@ -3,7 +3,7 @@
 // fails, or the "disk" holds only so many bytes. The index writers' tests use it to
 // check what reaches the file and which error comes back.
 
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <algorithm>
 #include <cstdint>

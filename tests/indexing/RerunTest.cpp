@@ -22,6 +22,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trovella {
@@ -42,10 +43,15 @@ protected:
 
     // A run that keeps every file it read for the next one (no settling time: the tests
     // give each change a stamp of its own).
-    IndexRunOutcome Run(unsigned jobs = 2) {
+    // The common-word list of both runs; "" for the program's.
+    std::string commonWords;
+
+    IndexRunOutcome Run(unsigned jobs = 2, bool reread = false) {
         IndexRunRequest r = p.Request();
+        r.commonWordsPath = commonWords;
         r.storeSettle = std::chrono::nanoseconds(0);
         r.jobs = jobs;
+        r.rereadFiles = reread;
         ScriptedHost host;
         host.answers.assign(4, MsgAnswer::Yes);
         RunControl control;
@@ -56,6 +62,7 @@ protected:
     void ExpectSameAsFresh(const std::string& trace) {
         SCOPED_TRACE(trace);
         IndexRunRequest r = p.Request();
+        r.commonWordsPath = commonWords;
         r.settings.outputFolder = fresh + "/";
         r.useStore = false;
         r.storeSettle = std::chrono::nanoseconds(0);
@@ -310,6 +317,106 @@ TEST_F(Rerun, AFileChangedDuringTheRunIsReadAgainNextTime) {
     }
 }
 
+// A file rewritten to the same size with its modification time put back (as touch -r,
+// cp -p, rsync -t and tar do) differs from what the last run read only in its change
+// time: that is enough for it to be read again.
+TEST_F(Rerun, ARewriteWithItsTimePutBackIsReadAgain) {
+    p.Write("a.txt", "apple pear\r\n");
+    p.Write("b.txt", "plum\r\n");
+    test::SetModified(p.Path("a.txt"), 1000000000);
+    test::SetModified(p.Path("b.txt"), 1000000000);
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    FileStamp before;
+    ASSERT_TRUE(StampFile(p.Path("a.txt"), before));
+
+    FileStamp after;
+    for (int tries = 0; tries < 100 && after.changedNs <= before.changedNs; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // past the clock's tick
+        std::ofstream(p.Path("a.txt"), std::ios::binary) << "grape pear\r\n";
+        test::SetModified(p.Path("a.txt"), 1000000000);
+        ASSERT_TRUE(StampFile(p.Path("a.txt"), after));
+    }
+    ASSERT_EQ(after.size, before.size);
+    ASSERT_EQ(after.modifiedNs, before.modifiedNs);
+    ASSERT_EQ(after.inode, before.inode);
+    ASSERT_GT(after.changedNs, before.changedNs);
+
+    const IndexRunOutcome again = Run();
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 1); // b.txt only
+    EXPECT_NE(test::Decompress(p.IndexPath()).find("grape"), std::string::npos);
+    ExpectSameAsFresh("time put back");
+}
+
+// A store larger than one piece of its words (1 MiB) serves the next run as a small one
+// does: every file's words come back from it.
+TEST_F(Rerun, AStoreOfManyPiecesServesTheNextRun) {
+    // 50 files of the same 8,000 words: some 1.2 MB of kept words.
+    std::string text;
+    for (int w = 0; w < 8000; ++w) {
+        std::string word = "w";
+        for (int n = w, i = 0; i < 3; ++i, n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        word += static_cast<char>('a' + w / (26 * 26 * 26));
+        text += word + (w % 10 == 9 ? "\r\n" : " ");
+    }
+    for (int f = 0; f < 50; ++f) {
+        const std::string name = "f" + std::to_string(f) + ".txt";
+        p.Write(name, text);
+        test::SetModified(p.Path(name), 1000000000);
+    }
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    ASSERT_GT(fs::file_size(StorePath()), std::uintmax_t{1} << 20); // more than one piece
+
+    fs::remove(p.DataPath()); // so that the outputs are made again, from the store
+    const IndexRunOutcome again = Run();
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 50);
+    ExpectSameAsFresh("large store");
+}
+
+// The common words are counted once per file: a changed list changes the index, so a
+// store made under another list is not used, and the outputs are written again.
+TEST_F(Rerun, AnotherCommonWordListGivesAnotherIndex) {
+    commonWords = p.dir / "cwds.txt";
+    std::ofstream(commonWords) << "the\n";
+    p.Write("a.txt", "apple apple apple the the\r\n");
+    test::SetModified(p.Path("a.txt"), 1000000000);
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    ASSERT_EQ(Run().unchangedFiles, 1); // the list as it was: nothing to read
+
+    std::ofstream(commonWords) << "apple\nthe\n";
+    const IndexRunOutcome again = Run();
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 0);
+    ExpectSameAsFresh("another list");
+}
+
+// A file changed through a shared memory map can keep its size and times, so that
+// nothing tells a re-run that it changed: a run asked to read every file again reads it,
+// documents included (whose text the cache would give as it was).
+TEST_F(Rerun, ReadingEveryFileAgainFindsWhatAMemoryMapChanged) {
+    p.settings.includeDocuments = 1;
+    p.Write("a.txt", "apple pear\r\n");
+    test::WriteDocumentFixture(p.Path("b.pdf"), {"apple plum"});
+    test::SharedMapping plain(p.Path("a.txt"), "apple"), pdf(p.Path("b.pdf"), "apple");
+    ASSERT_EQ(Run().end, IndexRunEnd::Completed);
+    if (!plain.Replace("grape") || !pdf.Replace("grape"))
+        GTEST_SKIP() << "the file system gave the files new times: a re-run sees the change";
+
+    // Nothing tells an ordinary re-run: it keeps the old words.
+    EXPECT_EQ(Run().unchangedFiles, 2);
+    EXPECT_EQ(test::Decompress(p.IndexPath()).find("grape"), std::string::npos);
+
+    const IndexRunOutcome again = Run(2, true);
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_EQ(again.unchangedFiles, 0);
+    const std::string text = test::Decompress(p.IndexPath());
+    EXPECT_NE(text.find("grape"), std::string::npos);
+    EXPECT_EQ(text.find("apple"), std::string::npos);
+    ExpectSameAsFresh("read again");
+}
+
 // Documents: whether each could be read and its words are kept too; a document that
 // could not be read for what it holds is skipped again with its reason.
 TEST_F(Rerun, DocumentsAreKeptWithTheirOutcomes) {
@@ -389,6 +496,9 @@ TEST(RunStore, KeepsOnlyLastingDecisionsOfSettledFiles) {
                                                .count();
     FileStamp empty = old;
     empty.size = 0;
+    // Its modification time put back (touch -r), its change time now.
+    FileStamp touched = old;
+    touched.changedNs = recent.changedNs;
     const struct {
         const char* file;
         FileStamp stamp;
@@ -403,6 +513,7 @@ TEST(RunStore, KeepsOnlyLastingDecisionsOfSettledFiles) {
         {"/t/locked.txt", old, kTextFileReadError, false},
         {"/t/gone.txt", old, kTextFileMissing, false},
         {"/t/recent.txt", recent, kLineModeCrLf, false},
+        {"/t/touched.txt", touched, kLineModeCrLf, false},
     };
     {
         RunStore store(path, "key", std::chrono::seconds(2));

@@ -1,6 +1,7 @@
 #include "search/SearchSettingsFile.h"
 
 #include "base/ProgramTexts.h"
+#include "base/RegularFile.h"
 #include "base/Strings.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace trovella {
 namespace {
@@ -380,8 +382,7 @@ TEST(SearchSettingsFile, RefusedFilesSayWhy) {
         {"empty", dir.Write("e.usrs", ""), loadError + "Input past end of file", "Load config"},
         {"missing", dir / "none.usrs", loadError + "No such file or directory", "Load config"},
         {"folder", dir.path().string(), loadError + "Is a directory", "Load config"},
-        {"device", "/dev/zero", loadError + "The file is too large to be a settings file.",
-         "Load config"},
+        {"device", "/dev/zero", loadError + kNotRegularFile, "Load config"},
         {"complete", dir.Write("c.usrs", Join(lines, 16)), "", ""},
     };
     for (const Case& c : cases) {
@@ -390,6 +391,23 @@ TEST(SearchSettingsFile, RefusedFilesSayWhy) {
         EXPECT_EQ(load.message, c.message) << c.name;
         EXPECT_EQ(load.title, c.title) << c.name;
     }
+}
+
+// A pipe in a settings file's place is refused at once: opening it, or reading it, would
+// wait for a writer that never comes.
+TEST(SearchSettingsFile, APipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string pipe = dir / "pipe.usrs";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int refused = test::InChildWithin(20, [&] {
+        const SearchSettingsLoad load = LoadSearchSettingsFile(pipe);
+        return !load.complete &&
+                       load.message ==
+                           std::string("Error when attempting to load settings: ") + kNotRegularFile
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(refused, 0) << "-1: the load waited for a writer";
 }
 
 TEST(SearchSettingsFile, FailedSaveLeavesTheOldFile) {

@@ -1,14 +1,18 @@
 #include "tests/support/TestSupport.h"
 
+#include "base/FileStamp.h"
+
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -136,6 +140,26 @@ std::string ReadAll(const std::string& path) {
     return ss.str();
 }
 
+int DeadProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+int InChildWithin(unsigned seconds, const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int InChildWithPermissions(const std::filesystem::path& owned, const std::function<int()>& fn) {
     constexpr uid_t kNobody = 65534;
     const pid_t pid = ::fork();
@@ -153,6 +177,38 @@ int InChildWithPermissions(const std::filesystem::path& owned, const std::functi
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+SharedMapping::SharedMapping(const std::string& path, const std::string& word) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size == 0)
+        throw std::runtime_error("cannot open " + path); // fails the test
+    size_ = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED)
+        throw std::runtime_error("cannot map " + path);
+    bytes_ = static_cast<char*>(map);
+    at_ = std::string_view(bytes_, size_).find(word);
+    if (at_ == std::string_view::npos)
+        throw std::runtime_error(path + " does not hold " + word);
+    // Written as it is: through a volatile, so that the write is made.
+    static_cast<volatile char*>(bytes_)[at_] = bytes_[at_];
+}
+
+SharedMapping::~SharedMapping() {
+    if (bytes_)
+        ::munmap(bytes_, size_);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool SharedMapping::Replace(const std::string& replacement) {
+    FileStamp before, after;
+    if (!bytes_ || at_ + replacement.size() > size_ || !StampFile(path_, before))
+        return false;
+    std::memcpy(bytes_ + at_, replacement.data(), replacement.size());
+    return StampFile(path_, after) && after == before;
 }
 
 void ScriptedHost::Yield() {

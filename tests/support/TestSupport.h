@@ -71,6 +71,37 @@ int InChildWithPermissions(const std::filesystem::path& owned, const std::functi
 std::string WriteBeyondPathMax(const std::filesystem::path& folder, const std::string& first,
                                const std::string& bytes);
 
+// A process id that no process has now (until the system gives it to a new one): that of
+// a child that has ended.
+int DeadProcessId();
+
+// Runs fn in a child process that the system ends after seconds, and returns its result
+// (0 to 255) as the child's exit status; -1 when the child did not exit (it hung).
+int InChildWithin(unsigned seconds, const std::function<int()>& fn);
+
+// A file open through a shared memory map, as a program that edits it in place holds
+// it: bytes written through the map can leave the file's size and times as they were
+// (ext4 notes the times at the first write to a page, not at the later ones).
+class SharedMapping {
+public:
+    // Maps the file at path and writes the first occurrence of word in place as it is,
+    // which is the write that the times note. Throws (failing the test) when that cannot
+    // be done.
+    SharedMapping(const std::string& path, const std::string& word);
+    ~SharedMapping();
+    SharedMapping(const SharedMapping&) = delete;
+    SharedMapping& operator=(const SharedMapping&) = delete;
+    // Writes replacement (as long as the word) over the word; true when the file's
+    // stamp (base/FileStamp) stayed as it was.
+    bool Replace(const std::string& replacement);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0, at_ = 0;
+};
+
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
 public:

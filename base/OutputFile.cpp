@@ -1,9 +1,10 @@
-#include "indexing/OutputFile.h"
+#include "base/OutputFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -58,6 +59,13 @@ public:
         return Status::Ok();
     }
 
+    Status Sync() override {
+        while (::fsync(fd_) != 0)
+            if (errno != EINTR)
+                return SystemError(errno);
+        return Status::Ok();
+    }
+
     Status Close() override {
         if (fd_ < 0)
             return SystemError(EBADF);
@@ -89,6 +97,18 @@ public:
             return SystemError(errno);
         return Status::Ok();
     }
+    bool Exists(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+    Status CopyPermissions(const std::string& model, const std::string& path) override {
+        struct stat st {};
+        if (::stat(model.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Status::Ok();
+        if (::chmod(path.c_str(), st.st_mode & 07777) != 0)
+            return SystemError(errno);
+        return Status::Ok();
+    }
 
 private:
     static Status Open(const std::string& path, int flags, std::unique_ptr<OutputFile>& file) {
@@ -105,6 +125,32 @@ private:
 };
 
 } // namespace
+
+Status FileSystem::CreateBeside(const std::string& target, std::string& path,
+                                std::unique_ptr<OutputFile>& file) {
+    // A random part makes a taken name all but impossible; a few more tries cover a
+    // name that another process took by chance.
+    for (int attempt = 0;; ++attempt) {
+        path = TemporaryPathBeside(target);
+        Status status = Create(path, file);
+        if (status.ok() || attempt == 9 || !Exists(path)) {
+            if (!status.ok())
+                path.clear();
+            return status;
+        }
+    }
+}
+
+Status TemporaryFile::Create(FileSystem& fs, const std::string& target,
+                             std::unique_ptr<TemporaryFile>& guard,
+                             std::unique_ptr<OutputFile>& file) {
+    guard.reset();
+    std::string path;
+    Status status = fs.CreateBeside(target, path, file);
+    if (status.ok())
+        guard = std::make_unique<TemporaryFile>(fs, std::move(path));
+    return status;
+}
 
 FileSystem& RealFileSystem() {
     static PosixFileSystem fs;
