@@ -176,6 +176,12 @@ bool CreateOutput(const char* target, Output& out) {
 // Closes the output; on success the new file takes its final place, else it is removed.
 int32_t FinishOutput(Output& out, int32_t result, const char* target, int32_t renameError) {
     errno = 0;
+#if !defined(_WIN32)
+    // On the disk before the name: after a crash the new name must never stand for a file
+    // whose blocks were not yet written, where the good file it replaced was.
+    if (!out.direct && result == 0 && (fflush(out.file) != 0 || fsync(fileno(out.file)) != 0))
+        result = WriteError(errno);
+#endif
     if (fclose(out.file) != 0 && result == 0)
         result = WriteError(errno);
     if (out.direct)
