@@ -5,6 +5,7 @@
 #include "text/PlainTextMarkup.h"
 
 #include <array>
+#include <cstring>
 
 namespace trovella {
 
@@ -36,6 +37,8 @@ constexpr ByteSet MakeSpecial() {
 // The accented letters and Æ Ð Þ in both cases. Lines are lower case when scanned,
 // so in effect the lower-case ones matter; ß is not special.
 constexpr ByteSet kSpecial = MakeSpecial();
+
+constexpr char kEightSpaces[] = "        ";
 
 constexpr std::string_view kAttachmentMarker = "content-transfer-encoding:base64";
 
@@ -169,8 +172,10 @@ void WordExtractor::ScanLine() {
                 break;
             continue;
         }
-        // Skip to the next letter in one go.
+        // Skip to the next letter in one go; blanked markup eight spaces at a time.
         ++p;
+        while (p + 8 <= last && std::memcmp(s + p, kEightSpaces, 8) == 0)
+            p += 8;
         while (p < last && !kLetter[U(s[p])])
             ++p;
     }

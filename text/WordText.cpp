@@ -106,16 +106,25 @@ void WordText::ReadRest(std::string& words, std::size_t begin, std::size_t end,
 
 void WordText::BlankMarkup(char* words, char* shown, std::size_t n) {
     const std::string_view text(words, n);
+    const bool single = start_.size() == 1 && end_.size() == 1;
+    // The next place of marker in text from `from` on; npos when there is none.
+    const auto find = [&](const std::string& marker, std::size_t from) {
+        if (!single)
+            return text.find(marker, from);
+        const void* hit = std::memchr(words + from, marker[0], n - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - words)
+                   : std::string_view::npos;
+    };
     std::size_t i = 0;
     while (i < n) {
         if (!inMarkup_) {
-            i = text.find(start_, i);
+            i = find(start_, i);
             if (i == std::string_view::npos)
                 return;
             inMarkup_ = true;
         }
         // The end is looked for from the start marker itself, as it always was.
-        const std::size_t e = text.find(end_, i);
+        const std::size_t e = find(end_, i);
         const std::size_t stop = e == std::string_view::npos ? n : e + end_.size();
         std::memset(words + i, ' ', stop - i);
         if (shown)
