@@ -148,15 +148,13 @@ bool WordText::Settles(std::string_view piece) const {
 
 void WordText::ReadPiece(std::string_view piece, bool last, std::string& words,
                          std::string* shown) {
-    if (!held_.empty() && !last && !Settles(piece)) {
-        // Nothing in the piece can settle the held text: it waits on, unread.
-        held_.append(piece);
-        if (held_.size() > kMaxHeld)
-            ReadHeld(true, words, shown);
-        return;
-    }
+    const bool waits = !held_.empty() && !last && !Settles(piece);
     held_.append(piece);
-    ReadHeld(last, words, shown);
+    // Nothing in the piece can settle the held text: it waits on, unread.
+    if (!waits)
+        ReadHeld(last, words, shown);
+    if (held_.size() > kMaxHeld)
+        ReadHeld(true, words, shown);
 }
 
 void WordText::ReadHeld(bool lineEnds, std::string& words, std::string* shown) {
@@ -171,18 +169,17 @@ void WordText::ReadHeld(bool lineEnds, std::string& words, std::string* shown) {
             heldFor_ = '<';
         }
     }
-    if (!lineEnds) {
+    if (!lineEnds && heldFor_ == 0) {
         // An "&" in the last run without a space: a ";" that follows may still blank it,
-        // and it may begin a reference. What lies before is read the same whatever follows.
+        // and it may begin a reference. What lies before is read the same whatever
+        // follows. (Before a "<" still open everything is settled: the "<" becomes a
+        // space either way.)
         std::size_t from = n;
         while (from > 0 && !IsLineSpace(buf_[from - 1]))
             --from;
         if (const void* amp = std::memchr(buf_.data() + from, '&', n - from)) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(amp) - buf_.data());
-            if (at < cut) {
-                cut = at;
-                heldFor_ = '&';
-            }
+            cut = static_cast<std::size_t>(static_cast<const char*>(amp) - buf_.data());
+            heldFor_ = '&';
         }
     }
     held_.erase(0, cut);

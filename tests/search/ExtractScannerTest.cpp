@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <random>
 #include <set>
 #include <vector>
@@ -515,6 +519,39 @@ TEST(ScanFile, LongPhrasesAndWideMarkup) {
                 << name;
         }
     }
+}
+
+// A phrase left open across megabytes of markup keeps little of them: the scan of a
+// page whose phrase words stand on either side of a 64 MB comment runs within a memory
+// limit far below that.
+TEST(ScanFile, MarkupBetweenAPhrasesWordsCostsLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves memory beyond any limit";
+#endif
+    TempDir dir;
+    std::string content = "well <!--";
+    content.append(std::size_t{64} << 20, 'm');
+    content += "--> known";
+    const std::string path = dir.Write("page.htm", content);
+    content = std::string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const auto room = static_cast<rlim_t>(pages * static_cast<std::size_t>(getpagesize()) +
+                                              (std::size_t{32} << 20));
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        ExtractScanner scanner;
+        scanner.settings = Settings({"well", "known"}, SearchType::ExactPhrase, 0);
+        scanner.ScanFile(path);
+        _exit(scanner.extracts().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A character that a chunk's end cuts is decoded whole with the next chunk: the word

@@ -102,17 +102,22 @@ TEST(WordText, PiecesReadAsTheWholeText) {
 // A run that may still be blanked or be markup is held back only so far: a file of one
 // long line keeps little in memory, and its words come out as it is read.
 TEST(WordText, WhatIsHeldBackStaysBounded) {
-    for (const std::string start : {"&", "<"}) {
+    struct Case {
+        std::string start, piece;
+    };
+    for (const Case& c : {Case{"&", std::string(4096, 'a')}, Case{"<", std::string(4096, 'a')},
+                          Case{"&", "a<"}, Case{"&", std::string(4096, '&')}}) {
         WordText reader;
         reader.BeginFile(true);
         std::string words;
-        const std::string piece(4096, 'a');
-        reader.ReadPiece(start, false, words, nullptr);
-        for (int i = 0; i < 100; ++i) {
-            reader.ReadPiece(piece, false, words, nullptr);
-            ASSERT_LE(reader.Held(), WordText::kMaxHeld) << start;
+        reader.ReadPiece(c.start, false, words, nullptr);
+        std::size_t read = 0;
+        while (read < 400 * 1024) {
+            reader.ReadPiece(c.piece, false, words, nullptr);
+            read += c.piece.size();
+            ASSERT_LE(reader.Held(), WordText::kMaxHeld) << c.start << c.piece;
         }
-        EXPECT_GE(words.size(), 100 * piece.size() - WordText::kMaxHeld) << start;
+        EXPECT_GE(words.size(), read - WordText::kMaxHeld) << c.start << c.piece;
     }
 }
 
