@@ -99,7 +99,8 @@ constexpr std::int64_t kDropAt = 8 * static_cast<std::int64_t>(kScanChunkSize);
 
 // A stretch of nothing but spaces is kept no longer than this: whole chunks of it are
 // left out, so that a phrase still open across megabytes of markup keeps little text.
-// No extract can tell: spaces are neither counted nor shown twice.
+// The extracts show the same, as spaces are neither counted nor shown twice; only a
+// phrase whose words such a stretch parts may be centred elsewhere in it.
 constexpr std::size_t kMaxBlankRun = 4 * kScanChunkSize;
 
 // The first whole-word occurrence of word in text that begins in [start, limit): one

@@ -13,9 +13,9 @@
 //
 // A phrase is looked for in the whole text as it is read (PhraseMatcher.h), in time
 // linear in the file whatever the phrase; a phrase test stops at the first occurrence and
-// reads no further. Any other occurrence belongs to the chunk its first letter lies in,
-// and it is looked for, and quoted, in the text of that chunk and of the chunks on either
-// side of it; a phrase's passage reaches as far as the phrase does.
+// reads no further. An occurrence belongs to the chunk its first letter lies in and is
+// quoted from the text of that chunk and of the chunks on either side of it, and on as
+// far as a phrase reaches; a search word of another type is looked for there too.
 //
 // An extract reads "T} ... passage ...", T being the tenth of the file it lies in
 // (1-9, never decreasing within a file), with the search words of the passage wrapped
