@@ -3,7 +3,6 @@
 #include "base/Letters.h"
 #include "base/RegularFile.h"
 #include "documents/DocumentCache.h"
-#include "text/Entities.h"
 #include "text/PlainTextMarkup.h"
 
 #include <algorithm>
@@ -354,7 +353,7 @@ void ExtractScanner::ReadChunk() {
     } else {
         // Text held back from the chunk before begins this chunk's text.
         const auto lead = static_cast<std::int64_t>(static_cast<double>(heldBefore) * bytesPerChar);
-        sections_.push_back({TextEnd(), offset - lead, bytesPerChar});
+        sections_.push_back({TextEnd(), std::max<std::int64_t>(offset - lead, 0), bytesPerChar});
         const bool blank = chunkWords_.find_first_not_of(' ') == npos &&
                            chunkShown_.find_first_not_of(' ') == npos;
         if (blank && blankRun_ >= kMaxBlankRun) {
