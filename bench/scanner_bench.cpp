@@ -2,7 +2,8 @@
 // phrase test that an "Exact phrase" search runs on every candidate file (a phrase
 // that never occurs, so every byte is read), and the extracts of a report (a common
 // word, limited to 3 extracts per file as a report asks; without a limit; and twenty
-// words as a stem expansion gives).
+// words as a stem expansion gives); and the phrase test on one long line that repeats
+// the phrase's start over and over, which must take time linear in the file.
 //
 //   scanner_bench [FOLDER] [--benchmark_...]     FOLDER defaults to
 //   /tmp/trvl-corpus/medium, else /usr/share/doc.
@@ -13,9 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +68,33 @@ ScanSettings Settings(std::vector<std::string> words, SearchType type, int maxNu
     return s;
 }
 
+// A 20 MB file of one line, "alpha alpha ...", against a phrase of 1,300 alphas and then
+// "beta alpha": every alpha starts a match that fails only 1,300 words on.
+void OneLongLine(benchmark::State& state) {
+    const std::string path =
+        (fs::temp_directory_path() / ("scanner_bench_" + std::to_string(getpid()) + ".txt"))
+            .string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 3'300'000; ++i)
+            out << "alpha ";
+        out << "beta";
+    }
+    ScanSettings settings = Settings({}, SearchType::ExactPhrase, -1);
+    settings.searchWords.assign(1300, "alpha");
+    settings.searchWords.insert(settings.searchWords.end(), {"beta", "alpha"});
+    ExtractScanner scanner;
+    scanner.settings = settings;
+    scanner.phraseTestOnly = true;
+    for (auto _ : state) {
+        scanner.ScanFile(path);
+        benchmark::DoNotOptimize(scanner.phraseFound());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(path)));
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +124,8 @@ int main(int argc, char** argv) {
                       SearchType::AnyWord, -1),
              false);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PhraseTest/oneLongLine", OneLongLine)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

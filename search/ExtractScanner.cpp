@@ -3,7 +3,6 @@
 #include "base/Letters.h"
 #include "base/RegularFile.h"
 #include "documents/DocumentCache.h"
-#include "text/Entities.h"
 #include "text/PlainTextMarkup.h"
 
 #include <algorithm>
@@ -21,44 +20,22 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-// Eight bytes at once (SWAR): whether a word holds a byte below 32, a "<" or a ">". The
-// tests are exact: a zero bit means no such byte, so whole words are passed over safely.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
-    return (w - kEveryByte) & ~w & kHighBits;
-}
-
-constexpr std::uint64_t TagEnds(std::uint64_t w) {
-    return ZeroBytes(w ^ ('<' * kEveryByte)) | ZeroBytes(w ^ ('>' * kEveryByte));
-}
-
-constexpr std::uint64_t SpecialBytes(std::uint64_t w) {
-    return ((w - 32 * kEveryByte) & ~w & kHighBits) | TagEnds(w);
-}
-
-std::uint64_t WordAt(const char* bytes) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes, sizeof w);
-    return w;
-}
-
 unsigned char U(char c) {
     return static_cast<unsigned char>(c);
 }
 
-// For every code: its lower-case letter when it is in the letter set (the upper- and
-// lower-case tables), else a space. On a text of letters only, LowerCase maps each
-// letter the same way whatever else the text holds.
-// ignoreAccents: every letter also without its accent.
-const std::array<char, 256>& MatchChars(bool ignoreAccents = false) {
+// For every character of the words' text (WordText.h, lower case already): itself when
+// it is a letter of the words, else a space. ignoreAccents: every letter also without
+// its accent.
+const std::array<char, 256>& MatchChars(bool ignoreAccents) {
     static const auto make = [](bool plain) {
         std::array<char, 256> t;
         t.fill(' ');
-        for (char c : kAllLetters) {
-            const std::string lower = LowerCase(std::string_view(&c, 1));
-            t[U(c)] = (plain ? RemoveAccents(lower) : lower)[0];
+        for (int k = 0; k < 256; ++k) {
+            const char c = static_cast<char>(k);
+            if (IsLetterChar(c))
+                t[static_cast<std::size_t>(k)] =
+                    plain ? RemoveAccents(std::string_view(&c, 1))[0] : c;
         }
         return t;
     };
@@ -115,42 +92,15 @@ std::string TidyPassage(std::string_view text) {
 // What the text read so far tells about a question.
 enum class Seen { kNo, kYes, kNeedMore };
 
-// An entity runs at most this many characters from "&" to ";", and a short reference
-// (BlankShortReferences) at most 6. Only a run this short can be split by a chunk
-// boundary and still be joined up.
-constexpr std::size_t kEntityReach = 10;
-constexpr std::size_t kShortReferenceReach = 6;
-constexpr bool EntitiesWithinReach() {
-    for (std::size_t i = 0; i < kEntityTable.size(); ++i) {
-        if (kEntityTable[i] != '&')
-            continue;
-        std::size_t semi = kEntityTable.find(';', i);
-        if (semi != std::string_view::npos && semi + 1 - i > kEntityReach)
-            return false;
-    }
-    return true;
-}
-static_assert(EntitiesWithinReach());
-
 // The front of the joined text is dropped once this much lies before the chunk that
 // the next chunk reaches back into; rarely, so that little is moved.
 constexpr std::int64_t kDropAt = 8 * static_cast<std::int64_t>(kScanChunkSize);
 
-// Blanks each short reference in text[0..n): an "&" whose first following ";" is at
-// most five characters further on, together with that ";" and what lies between.
-void BlankShortReferences(char* text, std::size_t n) {
-    char* const end = text + n;
-    for (char* amp = static_cast<char*>(std::memchr(text, '&', n)); amp;) {
-        char* limit = std::min(end, amp + kShortReferenceReach);
-        char* semi = static_cast<char*>(std::memchr(amp + 1, ';', limit - (amp + 1)));
-        char* from = amp + 1;
-        if (semi) {
-            std::fill(amp, semi + 1, ' ');
-            from = semi + 1;
-        }
-        amp = from < end ? static_cast<char*>(std::memchr(from, '&', end - from)) : nullptr;
-    }
-}
+// A stretch of nothing but spaces is kept no longer than this: whole chunks of it are
+// left out, so that a phrase still open across megabytes of markup keeps little text.
+// The extracts show the same, as spaces are neither counted nor shown twice; only a
+// phrase whose words such a stretch parts may be centred elsewhere in it.
+constexpr std::size_t kMaxBlankRun = 4 * kScanChunkSize;
 
 // The first whole-word occurrence of word in text that begins in [start, limit): one
 // with no letter right before or right after it. kNeedMore when one may begin there
@@ -192,28 +142,6 @@ Seen FindWholeWordIn(std::string_view text, bool complete, bool fileEnds, std::s
     return Seen::kNo;
 }
 
-// PhraseOccursAt over a text that may stop short of the file's text.
-Seen PhraseAt(std::string_view text, bool complete, bool fileEnds, std::size_t p,
-              std::string_view phrase, std::size_t lastWordOffset, std::size_t& lastWordPos) {
-    std::size_t i = p;
-    for (std::size_t k = 0; k < phrase.size(); ++k) {
-        if (i >= text.size())
-            return complete ? Seen::kNo : Seen::kNeedMore;
-        if (text[i] != phrase[k])
-            return Seen::kNo;
-        if (k == lastWordOffset)
-            lastWordPos = i;
-        if (text[i++] == ' ')
-            while (i < text.size() && text[i] == ' ')
-                ++i;
-    }
-    if (i < text.size())
-        return text[i] == ' ' ? Seen::kYes : Seen::kNo;
-    if (!complete)
-        return Seen::kNeedMore;
-    return fileEnds ? Seen::kYes : Seen::kNo;
-}
-
 } // namespace
 
 // A stretch of the joined text, with its twin, that the positions of one chunk's scan
@@ -248,71 +176,6 @@ bool FindWholeWord(std::size_t start, std::string_view text, std::string_view wo
         start = after;
     }
     return false;
-}
-
-void MaskMarkup(char* bytes, std::size_t size, int& depth) {
-    // Bytes that change outside markup (codes below 32, "<", ">"), and bytes that end a
-    // stretch of markup ("<", ">"): everything else is passed over in tight loops.
-    static constexpr auto kSpecial = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 32; ++c)
-            t[c] = true;
-        t['<'] = t['>'] = true;
-        return t;
-    }();
-    static constexpr auto kTagEnd = [] {
-        std::array<bool, 256> t{};
-        t['<'] = t['>'] = true;
-        return t;
-    }();
-    // A local copy: the bytes written could otherwise alias the caller's depth.
-    int level = depth;
-    std::size_t i = 0;
-    while (i < size) {
-        if (level == 0) {
-            while (i + 8 <= size && SpecialBytes(WordAt(bytes + i)) == 0)
-                i += 8;
-            while (i < size && !kSpecial[U(bytes[i])])
-                ++i;
-        } else {
-            const std::size_t start = i;
-            while (i + 8 <= size && TagEnds(WordAt(bytes + i)) == 0)
-                i += 8;
-            while (i < size && !kTagEnd[U(bytes[i])])
-                ++i;
-            std::memset(bytes + start, ' ', i - start);
-        }
-        if (i == size)
-            break;
-        unsigned char b = U(bytes[i]);
-        if (b == '<') {
-            ++level;
-        } else if (b == '>') {
-            if (level > 0)
-                --level;
-        } else if (level == 0 && b == 13) {
-            bytes[i++] = '/';
-            continue;
-        }
-        bytes[i++] = ' ';
-    }
-    depth = level;
-}
-
-void BlankShortReferences(std::string& text) {
-    BlankShortReferences(text.data(), text.size());
-}
-
-void KeepLettersOnly(std::string& text) {
-    const auto& matchChars = MatchChars();
-    for (char& c : text)
-        if (matchChars[U(c)] == ' ')
-            c = ' ';
-}
-
-bool PhraseOccursAt(std::string_view text, std::size_t p, std::string_view phrase,
-                    std::size_t lastWordOffset, std::size_t& lastWordPos) {
-    return PhraseAt(text, true, true, p, phrase, lastWordOffset, lastWordPos) == Seen::kYes;
 }
 
 void ExtractScanner::ScanFile(const std::string& path) {
@@ -383,19 +246,31 @@ void ExtractScanner::ScanFile(const std::string& path) {
     }
     chunksRead_ = 0;
     atEnd_ = false;
-    markupDepth_ = 0;
-    plainText_ = !html;
-    plainTagOpen_ = false;
+    wordText_.BeginFile(!html);
     text_.clear();
     match_.clear();
+    sections_.clear();
+    firstSection_ = 0;
+    origin_ = 0;
+    readEnd_ = 0;
+    blankRun_ = 0;
+    scanPos_ = 0;
+    if (PhraseMode())
+        matcher_.Start(phrase_, lastWordOffset_);
+
+    if (PhraseMode() && phraseTestOnly) {
+        // Only whether the phrase occurs: the text is matched as it is read and kept
+        // nowhere.
+        while (!atEnd_ && matcher_.Found().empty())
+            ReadChunk();
+        phraseFound_ = !matcher_.Found().empty();
+        CloseSource();
+        return;
+    }
+
     // Kept from file to file, so that scanning allocates nothing after the first file.
     text_.reserve(static_cast<std::size_t>(kDropAt) + 4 * kScanChunkSize);
     match_.reserve(text_.capacity());
-    origin_ = 0;
-    openEntity_ = 0;
-    openTail_ = 0;
-    scanPos_ = 0;
-
     for (std::int64_t c = 0;; ++c) {
         if (c >= chunksRead_)
             ReadChunk();
@@ -411,6 +286,8 @@ void ExtractScanner::ScanFile(const std::string& path) {
             match_.erase(0, n);
             origin_ = keep;
         }
+        for (; firstSection_ < c; ++firstSection_)
+            sections_.pop_front();
     }
     CloseSource();
 }
@@ -432,153 +309,81 @@ void ExtractScanner::CloseSource() {
     document_.clear();
 }
 
-void ExtractScanner::BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t after) {
-    const std::size_t pending = BlankPlainTextMarkup(bytes, n, plainTagOpen_, !atEnd_);
-    plainTagOpen_ = false;
-    if (pending == kNoPendingTag)
-        return;
-    // A "<" whose line goes on into the next chunk: the rest of the line decides, as it
-    // does for the word extraction, which sees whole lines.
-    bool closes = false;
-    std::array<char, 512> ahead;
-    for (std::int64_t at = after; at - after < kPlainTagLookahead;) {
-        const long got = ReadSource(ahead.data(), ahead.size(), at);
-        if (got <= 0)
-            break;
-        const char* begin = ahead.data();
-        const char* end = begin + got;
-        std::string decoded; // UTF-16 is looked at by its characters, not its bytes
-        if (decoder_.Encoding() == FileEncoding::Utf16Le ||
-            decoder_.Encoding() == FileEncoding::Utf16Be) {
-            TextDecoder lookahead(decoder_.Encoding());
-            lookahead.Decode(ahead.data(), static_cast<std::size_t>(got), decoded);
-            begin = decoded.data();
-            end = begin + decoded.size();
-        }
-        const char* stop =
-            std::find_if(begin, end, [](char c) { return c == '>' || c == '\r' || c == '\n'; });
-        if (stop != end) {
-            closes = *stop == '>';
-            break;
-        }
-        at += got;
-    }
-    for (std::size_t k = pending; k < n; ++k)
-        if (closes || bytes[k] == '<')
-            bytes[k] = ' ';
-    plainTagOpen_ = closes;
-}
-
 void ExtractScanner::ReadChunk() {
     if (atEnd_)
         return;
     const std::int64_t c = chunksRead_;
-    const long got =
-        ReadSource(chunk_.data(), kScanChunkSize, c * static_cast<std::int64_t>(kScanChunkSize));
+    const std::int64_t offset = c * static_cast<std::int64_t>(kScanChunkSize);
+    long got = ReadSource(chunk_.data(), kScanChunkSize, offset);
     // A read error ends the text as the end of the file does.
-    if (got <= 0) {
-        atEnd_ = true;
-        return;
-    }
+    if (got < 0)
+        got = 0;
     if (static_cast<std::size_t>(got) < kScanChunkSize)
         atEnd_ = true;
-    char* bytes = chunk_.data();
-    auto n = static_cast<std::size_t>(got);
+    std::string_view piece(chunk_.data(), static_cast<std::size_t>(got));
     if (!decoder_.PassesThrough()) {
         decoded_.clear();
-        decoder_.Decode(chunk_.data(), n, decoded_);
+        decoder_.Decode(chunk_.data(), piece.size(), decoded_);
         if (atEnd_)
             decoder_.Finish(decoded_);
-        bytes = decoded_.data();
-        n = decoded_.size();
+        piece = decoded_;
     }
-    if (plainText_)
-        BlankPlainMarkup(bytes, n, c * static_cast<std::int64_t>(kScanChunkSize) + got);
-    MaskMarkup(bytes, n, markupDepth_);
-    sectionText_.assign(bytes, n);
-    DecodeEntities(sectionText_);
-
-    // An entity split by the boundary: the "&..." that the last chunk ended with, left
-    // as it was, and this chunk's text up to its first ";". The entity's character ends
-    // the last chunk's text; the rest of the entity is taken off this one's.
-    std::size_t dropped = 0;
-    if (openEntity_ > 0) {
-        const std::size_t h = openEntity_;
-        const std::size_t semi = sectionText_.find(';');
-        if (semi != npos && h + semi + 1 <= kEntityReach) {
-            std::string entity = text_.substr(text_.size() - h);
-            entity.append(sectionText_, 0, semi + 1);
-            DecodeEntities(entity);
-            if (entity.size() == 1) {
-                text_.resize(text_.size() - h);
-                match_.resize(match_.size() - h);
-                text_ += entity[0];
-                match_ += (*matchChars_)[U(entity[0])];
-                dropped = semi + 1;
-                sectionText_.erase(0, dropped);
-            }
-        }
+    // The file's bytes per character of its text (1 unless it was decoded), so that a
+    // position in the text is a position in the file for the tenth markers.
+    const double bytesPerChar = decoder_.PassesThrough() || piece.empty()
+                                    ? 1.0
+                                    : static_cast<double>(got) / static_cast<double>(piece.size());
+    const std::size_t heldBefore = wordText_.Held();
+    const bool keepText = !phraseTestOnly || !PhraseMode();
+    chunkWords_.clear();
+    chunkShown_.clear();
+    wordText_.ReadPiece(piece, atEnd_, chunkWords_, keepText ? &chunkShown_ : nullptr);
+    if (got == 0 && chunkWords_.empty()) {
+        if (PhraseMode())
+            matcher_.Finish(readEnd_);
+        return;
     }
-
-    const std::size_t begin = text_.size();
-    sections_[static_cast<std::size_t>(c) % sections_.size()] = {
-        origin_ + static_cast<std::int64_t>(begin),
-        c * static_cast<std::int64_t>(kScanChunkSize) + static_cast<std::int64_t>(dropped),
-        decoder_.PassesThrough() || n == 0 ? 1.0
-                                           : static_cast<double>(got) / static_cast<double>(n)};
-    text_ += sectionText_;
-    match_ += sectionText_;
-    // Blanking the references first and then mapping each character gives the same as
-    // KeepLettersOnly followed by LowerCase of the whole text.
-    char* m = match_.data() + begin;
-    const std::size_t len = sectionText_.size();
-    BlankShortReferences(m, len);
     const auto& matchChars = *matchChars_;
-    for (std::size_t i = 0; i < len; ++i)
-        m[i] = matchChars[U(m[i])];
+    for (char& m : chunkWords_)
+        m = matchChars[U(m)];
 
-    // A short reference split by the boundary: an "&" near the end of the last chunk's
-    // text with no ";" after it there, and a ";" early in this one's.
-    if (openTail_ > 0) {
-        const std::size_t semi = sectionText_.find(';');
-        for (std::size_t i = begin - std::min(begin, kShortReferenceReach - 1); i < begin; ++i) {
-            if (text_[i] != '&' || text_.find(';', i) < begin)
-                continue;
-            if (semi != npos && begin - i + semi < kShortReferenceReach) {
-                std::fill(match_.begin() + static_cast<std::ptrdiff_t>(i),
-                          match_.begin() + static_cast<std::ptrdiff_t>(begin + semi) + 1, ' ');
-                break;
-            }
+    if (!keepText) {
+        matcher_.Feed(chunkWords_, readEnd_);
+        readEnd_ += static_cast<std::int64_t>(chunkWords_.size());
+    } else {
+        // Text held back from the chunk before begins this chunk's text.
+        const auto lead = static_cast<std::int64_t>(static_cast<double>(heldBefore) * bytesPerChar);
+        sections_.push_back({TextEnd(), std::max<std::int64_t>(offset - lead, 0), bytesPerChar});
+        const bool blank = chunkWords_.find_first_not_of(' ') == npos &&
+                           chunkShown_.find_first_not_of(' ') == npos;
+        if (blank && blankRun_ >= kMaxBlankRun) {
+            blankRun_ += chunkWords_.size();
+        } else {
+            if (PhraseMode())
+                matcher_.Feed(chunkWords_, TextEnd());
+            text_ += chunkShown_;
+            match_ += chunkWords_;
+            std::size_t tail = 0;
+            while (tail < chunkWords_.size() && chunkWords_[chunkWords_.size() - 1 - tail] == ' ' &&
+                   chunkShown_[chunkShown_.size() - 1 - tail] == ' ')
+                ++tail;
+            blankRun_ = blank ? blankRun_ + tail : tail;
         }
+        readEnd_ = TextEnd();
     }
-
-    // What the next chunk may still join up with. The bytes of an entity that has no ";"
-    // after it in the chunk are left as they are, and its "&" is the chunk's last.
-    const std::size_t tail = std::min(n, kEntityReach - 1);
-    const std::string_view raw(bytes + n - tail, tail);
-    const std::size_t amp = raw.rfind('&');
-    openEntity_ = amp != npos && raw.find(';', amp) == npos ? tail - amp : 0;
-    openTail_ = 0;
-    for (std::size_t i = text_.size() - std::min(len, kEntityReach - 1); i < text_.size(); ++i) {
-        if (text_[i] == '&' && text_.find(';', i) == npos) {
-            openTail_ = text_.size() - i;
-            break;
-        }
-    }
+    if (atEnd_ && PhraseMode())
+        matcher_.Finish(readEnd_);
     ++chunksRead_;
 }
 
-ExtractScanner::Window ExtractScanner::WindowFor(std::int64_t c) const {
+ExtractScanner::Window ExtractScanner::WindowFor(std::int64_t c, std::int64_t last) const {
+    last = std::max(last, c + 1);
     const std::int64_t start = SectionOf(c > 0 ? c - 1 : 0).start;
     Window w;
-    // The text of chunks c-1 to c+1 once chunk c+2 is read (which settles how chunk c+1
-    // ends) or the file has ended; until then, what is settled so far.
-    w.complete = atEnd_ || chunksRead_ >= c + 3;
-    std::int64_t end = TextEnd();
-    if (chunksRead_ >= c + 3)
-        end = SectionOf(c + 2).start;
-    else if (!w.complete)
-        end -= static_cast<std::int64_t>(openTail_);
+    // The text of chunks c-1 to last once the chunk after last is read (which settles how
+    // last ends) or the file has ended; until then, what is read so far.
+    w.complete = atEnd_ || chunksRead_ >= last + 2;
+    const std::int64_t end = chunksRead_ >= last + 2 ? SectionOf(last + 1).start : TextEnd();
     w.fileEnds = atEnd_ && end == TextEnd();
     const auto from = static_cast<std::size_t>(start - origin_);
     const auto size = static_cast<std::size_t>(end - start);
@@ -621,31 +426,25 @@ bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileL
     };
 
     if (PhraseMode()) {
-        const std::string& first = words.front();
-        while (pos < w.chunkEnd) {
-            std::size_t p;
-            Seen seen = FindWholeWordIn(w.match, w.complete, w.fileEnds, pos, w.chunkEnd, first, p);
-            if (seen == Seen::kNeedMore) {
-                readMore();
+        // Every occurrence that begins in this chunk is found once no match still under
+        // way began before the chunk's end.
+        while (!atEnd_ && matcher_.OpenFrom() < SectionEnd(c))
+            ReadChunk();
+        auto& found = matcher_.Found();
+        while (!found.empty() && found.front().first < SectionEnd(c)) {
+            const PhraseMatcher::Occurrence o = found.front();
+            const auto p = static_cast<std::size_t>(o.first - windowStart);
+            if (p < pos) {
+                found.pop_front();
                 continue;
             }
-            if (seen == Seen::kNo)
-                break;
-            pos = p;
-            std::size_t q = p;
-            seen = PhraseAt(w.match, w.complete, w.fileEnds, p, phrase_, lastWordOffset_, q);
-            if (seen == Seen::kNeedMore) {
-                readMore();
-                continue;
-            }
-            if (seen == Seen::kNo) {
-                pos = p + first.size();
-                continue;
-            }
-            if (phraseTestOnly) {
-                phraseFound_ = true;
-                return false;
-            }
+            // The passage is taken from the chunks around the phrase, however far it
+            // reaches.
+            std::int64_t last = c + 1;
+            while (last + 1 < chunksRead_ && SectionOf(last + 1).start < o.end)
+                ++last;
+            w = WindowFor(c, last);
+            const auto q = static_cast<std::size_t>(o.lastWord - windowStart);
             // The centre between the first and the last word. It is rounded half to even
             // with positions counted from 1 at the start of the chunk's text, which picks
             // the other neighbour than rounding 0-based positions would.
@@ -653,9 +452,10 @@ bool ExtractScanner::ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileL
             const auto pq = static_cast<std::int64_t>(p + q) - 2 * b;
             const auto centre = static_cast<std::size_t>(b + RoundHalfEven(pq + 2, 2) - 1);
             if (!BuildExtract(w, centre, words[words.size() / 2], halfWidth, extract, end)) {
-                readMore();
+                ReadChunk();
                 continue;
             }
+            found.pop_front();
             // A one-letter word at the very end of the text leaves the extract ending on
             // it; going on from there would find it again and again.
             pos = std::max(end, p + 1);

@@ -4,16 +4,18 @@
 // extracts of the reports both read the file again.
 //
 // A file is read in chunks of kScanChunkSize bytes from offset kScanChunkSize × c. The
-// chunks are joined into one text, as if the file had been read at once: markup and
-// character references may run across a boundary, and a zero byte is a separator like
-// any other control code. Each chunk becomes a display text (markup blanked, CR shown as
-// "/", character references decoded) and a twin of the same length for matching:
-// lower-case letters, every other character a space.
+// chunks are read as one text, the words' text of the file as the index run read its
+// words (WordText.h: the same markup, character references and letters), so that a
+// phrase of indexed words is found where its words are. Each chunk becomes a display
+// text (in its own case, references decoded, markup blanked, CR shown as "/") and a twin
+// of the same length for matching: the lower-case letters of the words, every other
+// character a space.
 //
-// An occurrence belongs to the chunk its first letter lies in. It is looked for, and
-// quoted, in the text of that chunk and of the chunks on either side of it, so a phrase
-// is found whenever it ends before the end of the next chunk's text. Only the chunks an
-// occurrence needs are read: a phrase test that succeeds early reads no further.
+// A phrase is looked for in the whole text as it is read (PhraseMatcher.h), in time
+// linear in the file whatever the phrase; a phrase test stops at the first occurrence and
+// reads no further. An occurrence belongs to the chunk its first letter lies in and is
+// quoted from the text of that chunk and of the chunks on either side of it, and on as
+// far as a phrase reaches; a search word of another type is looked for there too.
 //
 // An extract reads "T} ... passage ...", T being the tenth of the file it lies in
 // (1-9, never decreasing within a file), with the search words of the passage wrapped
@@ -25,12 +27,15 @@
 // cache, and its tenths are those of its text. Text is engine text (Windows-1252);
 // positions are 0-based.
 
+#include "search/PhraseMatcher.h"
 #include "search/QueryParsing.h"
 #include "text/FileEncoding.h"
+#include "text/WordText.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,8 +108,9 @@ private:
 
     // Reads the next chunk and joins its text on; sets atEnd_ at the end of the file.
     void ReadChunk();
-    // The text that occurrences beginning in chunk c may use, as far as it is read.
-    Window WindowFor(std::int64_t c) const;
+    // The text that occurrences beginning in chunk c may use, as far as it is read: the
+    // chunks from c-1 to last (at least c+1).
+    Window WindowFor(std::int64_t c, std::int64_t last = 0) const;
     // Scans the occurrences that begin in chunk c, reading further chunks as they need
     // them. False once the scan is to stop.
     bool ScanChunk(std::int64_t c, int halfWidth, std::int64_t fileLength);
@@ -117,7 +123,9 @@ private:
     bool LimitExceeded() const;
     bool PhraseMode() const { return settings.searchType == SearchType::ExactPhrase; }
     std::int64_t TextEnd() const { return origin_ + static_cast<std::int64_t>(text_.size()); }
-    const Section& SectionOf(std::int64_t c) const { return sections_[c % sections_.size()]; }
+    const Section& SectionOf(std::int64_t c) const {
+        return sections_[static_cast<std::size_t>(c - firstSection_)];
+    }
     std::int64_t SectionEnd(std::int64_t c) const {
         return c + 1 < chunksRead_ ? SectionOf(c + 1).start : TextEnd();
     }
@@ -133,33 +141,26 @@ private:
     void CloseSource();
     std::int64_t chunksRead_ = 0;
     bool atEnd_ = false;
-    int markupDepth_ = 0;
-    // A file that is not HTML: markup never spans lines (textproc/PlainTextMarkup.h).
-    bool plainText_ = false;
-    bool plainTagOpen_ = false; // the next chunk begins inside such markup
-    // How far past a chunk the end of a "<"'s line is looked for; a longer line counts
-    // as ending there.
-    static constexpr std::int64_t kPlainTagLookahead = 64 * 1024;
-    void BlankPlainMarkup(char* bytes, std::size_t n, std::int64_t after);
     std::array<char, kScanChunkSize> chunk_{};
     // A file that is not Windows-1252 is decoded chunk by chunk into decoded_ (engine
     // text); positions for the tenth markers stay those of the file's bytes.
     TextDecoder decoder_;
     std::string decoded_;
-    std::string sectionText_; // display text of the chunk just read
+    WordText wordText_;
+    std::string chunkWords_, chunkShown_; // the texts of the chunk just read
 
     // The joined display text and its twin, from text position origin_ on: at least the
     // chunk before the one being scanned, that chunk, and what has been read after it.
     std::string text_;
     std::string match_;
     std::int64_t origin_ = 0;
-    // Chunks c-1 to c+2 around the chunk c being scanned.
-    std::array<Section, 4> sections_{};
-    // The "&..." with no ";" after it that ends the last chunk read, which the next
-    // chunk may still complete: its length in the chunk's bytes (an entity split by the
-    // boundary) and in its text (the run that joining the next chunk may still change).
-    std::size_t openEntity_ = 0;
-    std::size_t openTail_ = 0;
+    std::int64_t readEnd_ = 0; // the end of the text read (kept or not)
+    // The spaces that the kept text ends with, in both texts.
+    std::size_t blankRun_ = 0;
+    // Chunks firstSection_ (the one before the chunk being scanned) to the last read.
+    std::deque<Section> sections_;
+    std::int64_t firstSection_ = 0;
+    PhraseMatcher matcher_;
 
     std::int64_t scanPos_ = 0; // text position; no occurrence before it is left
     std::vector<WordState> wordStates_;
@@ -177,25 +178,5 @@ private:
 // returns false when there is none (always for an empty word).
 bool FindWholeWord(std::size_t start, std::string_view text, std::string_view word,
                    std::size_t& position);
-
-// Blanks markup and control characters in bytes[0..size). Every "<" opens a level of
-// markup and every ">" closes one (never below none); both, and everything inside
-// markup, become spaces. Outside markup a CR becomes "/" and other codes below 32
-// (the zero byte too) spaces. `depth` is the level of markup at the first byte, and
-// gets the level after the last, so that a file can be masked piece by piece.
-void MaskMarkup(char* bytes, std::size_t size, int& depth);
-
-// Replaces each short character reference (an "&" whose first following ";" is at
-// most five characters further on) by as many spaces.
-void BlankShortReferences(std::string& text);
-
-// Replaces every character that is not a letter by a space.
-void KeepLettersOnly(std::string& text);
-
-// Whether phrase starts at position p of text when every run of spaces of the text
-// from p on counts as one space, and ends there at a space or at the end of the text.
-// lastWordPos gets the position in text that phrase offset lastWordOffset matched.
-bool PhraseOccursAt(std::string_view text, std::size_t p, std::string_view phrase,
-                    std::size_t lastWordOffset, std::size_t& lastWordPos);
 
 } // namespace trovella

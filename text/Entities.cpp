@@ -74,12 +74,13 @@ std::size_t Find(const std::string& s, char c, std::size_t from) {
 
 } // namespace
 
-void DecodeEntities(std::string& s) {
+void DecodeEntities(std::string& s, std::string* twin) {
     std::size_t r = Find(s, '&', 0);
     if (r == std::string::npos)
         return;
     const std::size_t window = std::max(Index().maxLength, kQuot.size());
     const std::size_t n = s.size();
+    char* const t = twin ? twin->data() : nullptr;
     std::size_t w = r;
     while (r < n) {
         // s[r] is '&'. An entity ends at the first ';' after it; longer runs are
@@ -93,19 +94,29 @@ void DecodeEntities(std::string& s) {
             if (Lookup(std::string_view(s).substr(r, q + 1 - r), ch))
                 after = q + 1;
         }
+        if (t) {
+            char own = t[r];
+            if (after > r + 1 && !Lookup(std::string_view(t + r, after - r), own))
+                own = ch;
+            t[w] = own;
+        }
         s[w++] = ch;
         r = after;
         std::size_t next = Find(s, '&', r);
         if (next == std::string::npos)
             next = n;
         std::memmove(s.data() + w, s.data() + r, next - r);
+        if (t)
+            std::memmove(t + w, t + r, next - r);
         w += next - r;
         r = next;
     }
     s.resize(w);
+    if (twin)
+        twin->resize(w);
 }
 
-void BlankUnknownEntities(std::string& s) {
+void BlankUnknownEntities(std::string& s, bool keepLength) {
     std::size_t r = Find(s, '&', 0);
     if (r == std::string::npos)
         return;
@@ -123,7 +134,9 @@ void BlankUnknownEntities(std::string& s) {
         if (space != std::string::npos && space < r)
             space = Find(s, ' ', r);
         if (space == std::string::npos || semi < space) {
-            s[w++] = ' ';
+            const std::size_t blanks = keepLength ? semi + 1 - r : 1;
+            std::memset(s.data() + w, ' ', blanks);
+            w += blanks;
             r = semi + 1;
         } else {
             s[w++] = '&';
@@ -132,12 +145,14 @@ void BlankUnknownEntities(std::string& s) {
         std::size_t next = Find(s, '&', r);
         if (next == std::string::npos)
             next = n;
-        std::memmove(s.data() + w, s.data() + r, next - r);
+        if (w != r)
+            std::memmove(s.data() + w, s.data() + r, next - r);
         w += next - r;
         r = next;
     }
     if (r < n) {
-        std::memmove(s.data() + w, s.data() + r, n - r);
+        if (w != r)
+            std::memmove(s.data() + w, s.data() + r, n - r);
         w += n - r;
     }
     s.resize(w);

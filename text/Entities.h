@@ -28,10 +28,14 @@ static_assert(kEntityTable.size() == 604);
 // goes on after the inserted character, so "&amp;amp;" becomes "&amp;". An "&" that
 // does not start a known entity is kept and the search goes on right after it, so a
 // stray ampersand earlier on the line does not hide a later entity.
-void DecodeEntities(std::string& s);
+// twin, when given, has the length of s and is decoded at the same places: an entity
+// of s stands there for what it is in twin when twin's case of it is known, else for
+// s's character (so a lower-cased text and the text it came from keep one length).
+void DecodeEntities(std::string& s, std::string* twin = nullptr);
 
-// Replaces every remaining "&...;" run that holds no space by one space.
-void BlankUnknownEntities(std::string& s);
+// Replaces every remaining "&...;" run that holds no space by one space, or by one
+// space per character when keepLength is set.
+void BlankUnknownEntities(std::string& s, bool keepLength = false);
 
 // Replaces every character that the entity table holds by its entity; the em dash
 // becomes " &#8212; ". Spaces, "<", ">" and double quotes are left alone.

@@ -16,15 +16,8 @@ bool IsHtmlPath(const std::string& path) {
     return extension.find("htm") != std::string::npos;
 }
 
-std::size_t BlankPlainTextMarkup(char* bytes, std::size_t size, bool openAtStart, bool lineGoesOn) {
-    std::size_t i = 0;
-    if (openAtStart) {
-        while (i < size && bytes[i] != '>')
-            bytes[i++] = ' ';
-        if (i < size)
-            bytes[i++] = ' ';
-    }
-    for (; i < size; ++i) {
+std::size_t BlankPlainTextMarkup(char* bytes, std::size_t size, bool lineGoesOn) {
+    for (std::size_t i = 0; i < size; ++i) {
         if (bytes[i] != '<')
             continue;
         std::size_t j = i + 1;

@@ -2,9 +2,8 @@
 // Markup in files that are not HTML. In an HTML file every "<" starts markup that may
 // span lines; in a text file that rule would let a lone "<" (code, mathematics, a log,
 // a quoted e-mail) hide the rest of the file. There "<" starts markup only when a ">"
-// follows on the same line, and the markup ends at that first ">". The word extraction
-// and the extract scanner both apply this rule, so that a word the index holds is also
-// found and quoted.
+// follows on the same line, and the markup ends at that first ">". The words' text of a
+// file (WordText.h) applies this rule, for the index and the extract scanner alike.
 
 #include <cstddef>
 #include <string>
@@ -19,10 +18,9 @@ inline constexpr std::size_t kNoPendingTag = static_cast<std::size_t>(-1);
 // Blanks the markup of bytes[0..size), a piece of a text file whose line ends are CR or
 // LF: each "<" with a ">" later on its line, that ">" and everything between become
 // spaces. A "<" without one becomes a space too (it is no letter either way). When
-// openAtStart is set, the bytes begin inside markup whose ">" lies on their first line.
-// When lineGoesOn is set, the last line goes on past the bytes: a "<" on it whose ">"
+// lineGoesOn is set, the last line goes on past the bytes: a "<" on it whose ">"
 // may still come is left, with the rest of the bytes, for the caller to decide, and its
 // position is returned. Otherwise (and when there is no such "<") kNoPendingTag.
-std::size_t BlankPlainTextMarkup(char* bytes, std::size_t size, bool openAtStart, bool lineGoesOn);
+std::size_t BlankPlainTextMarkup(char* bytes, std::size_t size, bool lineGoesOn);
 
 } // namespace trovella

@@ -2,7 +2,6 @@
 
 #include "base/Letters.h"
 #include "base/NumberFormat.h"
-#include "text/Entities.h"
 #include "text/PlainTextMarkup.h"
 
 #include <array>
@@ -12,27 +11,11 @@ namespace trovella {
 
 namespace {
 
-using ByteMap = std::array<unsigned char, 256>;
 using ByteSet = std::array<bool, 256>;
 
 constexpr unsigned char U(char c) {
     return static_cast<unsigned char>(c);
 }
-
-// Lower case through the letter tables, and the whitespace that a line may hold turned
-// into spaces, in one step. (The Windows-1252 mapping would also fold Ž, which is
-// neither a letter nor markup here, so it cannot change a word.)
-constexpr ByteMap MakePrepareMap() {
-    ByteMap m{};
-    for (int i = 0; i < 256; ++i)
-        m[i] = static_cast<unsigned char>(i);
-    for (std::size_t i = 0; i < kUpperCaseLetters.size(); ++i)
-        m[U(kUpperCaseLetters[i])] = U(kLowerCaseLetters[i]);
-    for (unsigned char c : {9, 10, 12, 13, 160})
-        m[c] = ' ';
-    return m;
-}
-constexpr ByteMap kPrepare = MakePrepareMap();
 
 constexpr ByteSet MakeLetters() {
     ByteSet s{};
@@ -55,6 +38,8 @@ constexpr ByteSet MakeSpecial() {
 // so in effect the lower-case ones matter; ß is not special.
 constexpr ByteSet kSpecial = MakeSpecial();
 
+constexpr char kEightSpaces[] = "        ";
+
 constexpr std::string_view kAttachmentMarker = "content-transfer-encoding:base64";
 
 // Whether line (trimmed) is, spaces aside and without regard to case, the header
@@ -66,7 +51,8 @@ bool IsAttachmentMarker(const char* s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         if (s[i] == ' ')
             continue;
-        if (k == kAttachmentMarker.size() || kPrepare[U(s[i])] != U(kAttachmentMarker[k]))
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+        if (k == kAttachmentMarker.size() || c != kAttachmentMarker[k])
             return false;
         ++k;
     }
@@ -99,25 +85,18 @@ void WordExtractor::LoadCommonWords(const std::string& path) {
 }
 
 bool WordExtractor::SetTagMarkers(std::string_view type) {
-    if (type == "HTML") {
-        startMarker_ = "<";
-        endMarker_ = ">";
-    } else if (type == "C") {
-        startMarker_ = "/*";
-        endMarker_ = "*/";
-    } else {
+    if (type == "HTML")
+        text_.SetMarkers("<", ">");
+    else if (type == "C")
+        text_.SetMarkers("/*", "*/");
+    else
         return false;
-    }
-    for (int k = 0; k < 256; ++k)
-        stopAt_[k] = kLetter[k] || k == U(startMarker_[0]);
     return true;
 }
 
 void WordExtractor::BeginFile(bool plainText) {
     common_.ClearSeen();
-    inMarkup_ = false;
-    // The plain-text rule is a rule about "<" and ">": other markers keep theirs.
-    plainText_ = plainText && startMarker_ == "<" && endMarker_ == ">";
+    text_.BeginFile(plainText);
 }
 
 void WordExtractor::SetCurrentLine(std::string_view line) {
@@ -141,14 +120,8 @@ void WordExtractor::NormaliseWhitespace(std::string& line) {
 }
 
 void WordExtractor::ProcessLine() {
-    // Before the whitespace and the entities change it: a line end inside the line (a
-    // lone LF where CR ends lines) still ends the markup's line, and a "<" that an entity
-    // gives is text.
-    if (plainText_)
-        BlankPlainTextMarkup(line_.data(), line_.size(), false, false);
-    NormaliseWhitespace(line_);
-    DecodeEntities(line_);
-    BlankUnknownEntities(line_);
+    // The sentinel space stays a space, and at the end.
+    text_.ReadLine(line_, 0, line_.size());
     ScanLine();
 }
 
@@ -185,28 +158,9 @@ void WordExtractor::ScanLine() {
     if (len < 2)
         return;
     const std::size_t last = len - 1; // the sentinel
-    const std::string_view line(line_);
     const char* s = line_.data();
-    const unsigned char markerStart = U(startMarker_[0]);
     std::size_t p = 0;
     while (p < last) {
-        if (!inMarkup_ && !plainText_ && U(s[p]) == markerStart)
-            inMarkup_ = line.compare(p, startMarker_.size(), startMarker_) == 0;
-        while (inMarkup_) {
-            std::size_t e = line.find(endMarker_, p);
-            if (e == std::string_view::npos) {
-                pos_ = len; // markup goes on in the next line
-                return;
-            }
-            p = e + endMarker_.size();
-            if (p >= last) {
-                inMarkup_ = false;
-                pos_ = p;
-                return;
-            }
-            inMarkup_ =
-                U(s[p]) == markerStart && line.compare(p, startMarker_.size(), startMarker_) == 0;
-        }
         if (kLetter[U(s[p])]) {
             // As ExtractWordAt, inline: the terminating NUL ends the run in bounds.
             std::size_t start = p;
@@ -218,9 +172,11 @@ void WordExtractor::ScanLine() {
                 break;
             continue;
         }
-        // Skip to the next letter or possible markup start in one go.
+        // Skip to the next letter in one go; blanked markup eight spaces at a time.
         ++p;
-        while (p < last && !stopAt_[U(s[p])])
+        while (p + 8 <= last && std::memcmp(s + p, kEightSpaces, 8) == 0)
+            p += 8;
+        while (p < last && !kLetter[U(s[p])])
             ++p;
     }
     pos_ = p;
@@ -249,29 +205,8 @@ bool WordExtractor::HandleLine() {
     if (b < e) {
         if (IsAttachmentMarker(line_.data() + b, e - b))
             return true;
-        // Before the whitespace and the entities change it: an LF inside the line (where
-        // CR ends lines) still ends the markup's line, and a "<" from an entity is text.
-        if (plainText_)
-            BlankPlainTextMarkup(line_.data() + b, e - b, false, false);
-        // Lower case and whitespace in one pass, moving the trimmed line to the front.
-        // A line from the reader holds no CR, so there is no CR LF pair to join.
-        char* s = line_.data();
-        std::size_t w = 0;
-        if (!std::memchr(s + b, '\b', e - b)) {
-            for (std::size_t r = b; r < e; ++r)
-                s[r - b] = static_cast<char>(kPrepare[U(s[r])]);
-            w = e - b;
-        } else {
-            for (std::size_t r = b; r < e; ++r) {
-                unsigned char c = U(s[r]);
-                s[w] = static_cast<char>(kPrepare[c]);
-                w += c != '\b';
-            }
-        }
-        line_.resize(w);
+        text_.ReadLine(line_, b, e);
         line_ += ' ';
-        DecodeEntities(line_);
-        BlankUnknownEntities(line_);
         ScanLine();
         ShowWordsFoundSoFar();
     }

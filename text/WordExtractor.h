@@ -1,8 +1,8 @@
 #pragma once
-// Turns the text of one file into the words an index run records: runs of letters
-// only, folded to lower case, at most 60 characters; markup between "<" and ">"
-// skipped (also across lines); HTML entities decoded first; each common word counted
-// at most once per file; optionally no words with accented letters.
+// Turns the text of one file into the words an index run records: the runs of letters
+// of its words' text (WordText.h: folded to lower case, markup and character references
+// read as the phrase test reads them too), at most 60 characters; each common word
+// counted at most once per file; optionally no words with accented letters.
 //
 // One extractor serves a whole index run: it keeps the tokenizer state (the markup
 // flag across lines, the common-word flags of the current file) and its read buffers,
@@ -14,8 +14,8 @@
 #include "text/FileEncoding.h"
 #include "text/LineReader.h"
 #include "text/WordSink.h"
+#include "text/WordText.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -67,14 +67,14 @@ public:
     // The per-line pieces, for callers that feed lines themselves.
 
     // Starts a new file: clears the common words' seen flags and the markup flag.
-    // plainText: the file is no HTML file, so markup never spans lines (PlainTextMarkup.h).
+    // plainText: the file is no HTML file, so markup never spans lines (WordText.h).
     void BeginFile(bool plainText = false);
     // The current line: lower case already, ending in one space (a sentinel that the
     // scan never examines). The scan position goes back to its start.
     void SetCurrentLine(std::string_view line);
     const std::string& CurrentLine() const { return line_; }
-    // Normalises the whitespace of the current line, decodes its entities, blanks the
-    // unknown ones and hands its words to the sink.
+    // Reads the current line as its words' text (WordText::ReadLine) and hands its words
+    // to the sink.
     void ProcessLine();
     // The run of letters at the scan position, which moves past it; "" when the run is
     // longer than the maximum word length (an over-long run yields nothing at all).
@@ -82,7 +82,7 @@ public:
     std::string_view ExtractWordAt();
     std::size_t ScanPosition() const { return pos_; }
     void SetScanPosition(std::size_t p) { pos_ = p; }
-    bool InsideMarkup() const { return inMarkup_; }
+    bool InsideMarkup() const { return text_.InsideMarkup(); }
     // False for a word that is not common; for a common word, whether it was already
     // met in this file (and it is marked as met).
     bool IsRepeatedCommonWord(std::string_view word) { return common_.IsRepeated(word); }
@@ -102,12 +102,9 @@ private:
     RunControl& control_;
     CommonWords common_;
     LineReader reader_;
+    WordText text_;
     std::string line_;
     std::size_t pos_ = 0;
-    bool inMarkup_ = false;
-    bool plainText_ = false; // this file's markup was blanked line by line already
-    std::string startMarker_, endMarker_;
-    std::array<bool, 256> stopAt_{}; // letters and the first character of the start marker
     std::size_t maxWordLength_ = kDefaultMaxWordLength;
     bool excludeSpecial_ = false;
     std::size_t wordsShown_ = 0;

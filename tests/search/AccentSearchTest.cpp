@@ -27,6 +27,8 @@ struct AccentProject : test::RunProject {
         Write("utf8.txt", "CAF\xC3\x89 CR\xC3\x88ME ici\r\n");
         Write("plain.txt", "un cafe creme\r\n");
         Write("other.txt", "caff\xE9 latte\r\n");
+        // A longer word that begins with the same letters is another word.
+        Write("longer.txt", "la cafeteria ferme\r\n");
         ScriptedHost host;
         EXPECT_EQ(Start(host).end, IndexRunEnd::Completed);
     }
@@ -73,6 +75,8 @@ TEST(AccentSearch, EveryTypeAndStemFindsTheWordWhateverItsAccents) {
         {"cafe bon", SearchType::AllWords, true, {"w1252.txt"}},
         {"cr\xE9*", SearchType::AnyWord, true, three},
         {"caff*", SearchType::AnyWord, true, {"other.txt"}},
+        {"cafeteria", SearchType::AnyWord, true, {"longer.txt"}},
+        {"cafe*", SearchType::AnyWord, true, {"longer.txt", "plain.txt", "utf8.txt", "w1252.txt"}},
         // Heeded, the accents keep the words apart as before.
         {"cafe", SearchType::AnyWord, false, {"plain.txt"}},
         {"caf\xE9", SearchType::AnyWord, false, {"utf8.txt", "w1252.txt"}},

@@ -2,11 +2,19 @@
 
 #include "base/Codec1252.h"
 #include "tests/support/TestSupport.h"
+#include "text/FileEncoding.h"
+#include "text/WordExtractor.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace trovella {
@@ -92,89 +100,6 @@ TEST(FindWholeWord, NeedsNonLettersAroundIt) {
     }
 }
 
-TEST(ChunkText, MaskingBlankingAndLetters) {
-    struct Mask {
-        std::string raw, want;
-        int depth = 0; // the level of markup after it
-    };
-    const std::vector<Mask> masks = {
-        {"a<b>c</b>d", "a   c    d"},
-        {"a>>b<c", "a  b  ", 1}, // the depth never goes below none
-        {"<a <b> c> d", std::string(10, ' ') + "d"},
-        {"x\r\ny\rz\n", "x/ y/z "},
-        {"x\ty\x1f\x7f", "x y \x7f"},
-        // A zero byte separates what is on either side of it, and stays inside markup.
-        {std::string("ab\0cd", 5), "ab cd"},
-        {std::string("<a\0b>c", 6), "     c"},
-    };
-    for (const auto& m : masks) {
-        std::string bytes = m.raw;
-        int depth = 0;
-        MaskMarkup(bytes.data(), bytes.size(), depth);
-        EXPECT_EQ(bytes, m.want) << m.raw;
-        EXPECT_EQ(depth, m.depth) << m.raw;
-    }
-    // Markup left open at the end of one piece goes on in the next.
-    std::string first = "a <b x", second = "y> c <<d";
-    int depth = 0;
-    MaskMarkup(first.data(), first.size(), depth);
-    EXPECT_EQ(depth, 1);
-    MaskMarkup(second.data(), second.size(), depth);
-    EXPECT_EQ(first + second, "a        c    ");
-    EXPECT_EQ(depth, 2);
-
-    // Long runs are masked eight bytes at a time: every byte value, at every place in a
-    // word, against the rule applied byte by byte.
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    for (int round = 0; round < 300; ++round) {
-        std::string bytes(next() % 90, 'x');
-        for (char& c : bytes) {
-            const unsigned pick = next() % 16;
-            c = pick == 0 ? '<' : pick == 1 ? '>' : pick == 2 ? '\r' : static_cast<char>(next());
-        }
-        std::string want = bytes;
-        int level = 0;
-        for (char& c : want) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b == '<')
-                ++level;
-            else if (b == '>' && level > 0)
-                --level;
-            else if (level > 0 || b < 32)
-                c = level == 0 && b == 13 ? '/' : ' ';
-            if (b == '<' || b == '>')
-                c = ' ';
-        }
-        int after = 0;
-        MaskMarkup(bytes.data(), bytes.size(), after);
-        ASSERT_EQ(bytes, want) << round;
-        EXPECT_EQ(after, level);
-    }
-
-    struct Blank {
-        std::string in, want;
-    };
-    const std::vector<Blank> blanks = {
-        {"a&lt;b", "a    b"},
-        {"&abcd;x", "      x"},
-        {"&abcde;", "&abcde;"},
-        {"&;", "  "},
-        {"&a&b;", "     "},
-        {"R&D; x&y", "R    x&y"},
-        {"& amp; & b", std::string(7, ' ') + "& b"},
-    };
-    for (const auto& b : blanks) {
-        std::string s = b.in;
-        BlankShortReferences(s);
-        EXPECT_EQ(s, b.want) << b.in;
-    }
-
-    std::string s = W("Straße-Müller's 12ab Šx×y ÷Œ");
-    KeepLettersOnly(s);
-    EXPECT_EQ(s, W("Straße Müller s   ab Šx y  Œ"));
-}
-
 TEST(ScanFile, PhraseTest) {
     struct Case {
         std::string content;
@@ -190,6 +115,9 @@ TEST(ScanFile, PhraseTest) {
         {"well&lt;known", {"well", "known"}, true},
         {"well-known", {"well", "known"}, true},
         {"wellknown well knownness", {"well", "known"}, false},
+        // A phrase begins with a whole word as it ends with one.
+        {"thequick brown fox", {"quick", "brown"}, false},
+        {"the quickbrown fox", {"quick", "brown"}, false},
         {"one by two, one by one", {"one", "by", "one"}, true},
         {"one by two one", {"one", "by", "one"}, false},
         {W("caf&eacute; society"), {W("café"), "society"}, true},
@@ -431,6 +359,224 @@ TEST(ScanFile, ExtractLimit) {
                 .size(),
             static_cast<std::size_t>(c.want))
             << c.maxNum;
+    }
+}
+
+// The words an index run takes from the file at path, in order.
+std::vector<std::string> IndexedWords(const std::string& path, int lineMode = 1) {
+    struct Sink : WordSink {
+        std::vector<std::string> words;
+        std::set<std::string> distinct;
+        void RecordOccurrence(std::string_view word) override {
+            words.emplace_back(word);
+            distinct.emplace(word);
+        }
+        std::size_t DistinctWordCount() const override { return distinct.size(); }
+    } sink;
+    test::ScriptedHost host;
+    RunControl control;
+    WordExtractor extractor(sink, host, control);
+    EXPECT_TRUE(extractor.ExtractWordsFromFile(path, lineMode, DetectFileEncoding(path)).ok());
+    return sink.words;
+}
+
+// Whether the phrase test finds the words as a phrase in the file at path, and how many
+// extracts an "Exact phrase" report gives for them.
+std::pair<bool, std::size_t> PhraseIn(const std::string& path,
+                                      const std::vector<std::string>& words) {
+    ExtractScanner scanner;
+    scanner.settings = Settings(words, SearchType::ExactPhrase, 0);
+    scanner.phraseTestOnly = true;
+    scanner.ScanFile(path);
+    const bool found = scanner.phraseFound();
+    scanner.phraseTestOnly = false;
+    scanner.ScanFile(path);
+    return {found, scanner.extracts().size()};
+}
+
+// The phrase test and the extracts read markup, references and letters as the index
+// does, so a phrase of words the index holds next to each other is found and quoted.
+TEST(ScanFile, AFileReadsAsTheIndexReadsIt) {
+    struct Case {
+        const char* why;
+        std::string name, content;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"a lone \"<\" before a tag in HTML",
+         "a.htm",
+         "x < y then <b>gamma</b> delta epsilon\r\n",
+         {"delta", "epsilon"}},
+        {"a \"<\" inside a comment", "a.htm", "a <!-- x <y --> b c", {"a", "b", "c"}},
+        {"a \"<\" at a line's end in HTML", "a.htm", "a <\r\nb> c d", {"a", "c", "d"}},
+        {"a \"<\" at a line's end in a text file", "a.txt", "a <\r\nb c", {"a", "b", "c"}},
+        {"a tag of a text file", "a.txt", "one <two three> four", {"one", "four"}},
+        {"a reference written in capitals", "a.txt", W("caf&EACUTE; noir"), {W("café"), "noir"}},
+        {"a long unknown reference", "a.txt", "well&zzzzzz;known", {"well", "known"}},
+        {"a reference of references", "a.htm", "&amp;lt;b&amp;gt;bold", {"b", "bold"}},
+        {"an \"&\" whose \";\" lies past a tag's end keeps the tag open",
+         "a.htm",
+         "<a href=\"?x&y\">link</a>; more\r\n<br>after words",
+         {"after", "words"}},
+        {"backspaces", "a.txt", "bo\bol\bld text", {"boolld", "text"}},
+        {"letters that are no letters of a word", "a.txt", W("x œuvre"), {"x", "uvre"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        const std::string path = dir.Write(c.name, c.content);
+        const std::vector<std::string> indexed = IndexedWords(path);
+        ASSERT_NE(std::search(indexed.begin(), indexed.end(), c.words.begin(), c.words.end()),
+                  indexed.end());
+        EXPECT_EQ(PhraseIn(path, c.words), std::make_pair(true, std::size_t{1}));
+    }
+}
+
+// Random small files of words, markup and references, as HTML and as text, at the start
+// of a file and across the first chunk's end: every two words that the index holds next
+// to each other are a phrase that the phrase test finds and a report quotes.
+TEST(ScanFile, EveryTwoNeighbouringIndexedWordsAreAPhrase) {
+    // Words whose joins never give three equal letters in a row, which the index leaves
+    // out.
+    const std::vector<std::string> parts = {
+        "ab",    "cab",         "de",        "fig",       "h\xE9",
+        "\xE9t", "caf&eacute;", "&Eacute;t", "&EACUTE;t", "x<y",
+        "a&b;c", " ",           "  ",        "\r\n",      "\n",
+        "\r",    "\t",          "\xA0",      "\b",        std::string(1, '\0'),
+        "<",     ">",           "<b>",       "</b>",      "<!--",
+        "-->",   "&",           ";",         "&amp;",     "&nbsp;",
+        "&lt;",  "&zz;",        "&#233;",    "-",
+    };
+    std::mt19937 rng(4242);
+    TempDir dir;
+    std::string filler;
+    while (filler.size() < kScanChunkSize)
+        filler += "lorem ipsum ";
+    for (int round = 0; round < 250; ++round) {
+        std::string text;
+        const int n = std::uniform_int_distribution<int>(2, 30)(rng);
+        for (int i = 0; i < n; ++i)
+            text += parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(rng)];
+        const std::string before = filler.substr(0, kScanChunkSize - text.size() / 2);
+        // The filler's words, whose pairs need no checking.
+        const std::size_t fillerWords = IndexedWords(dir.Write("filler.txt", before)).size();
+        for (const std::string& content : {text, before + text}) {
+            for (const char* name : {"r.htm", "r.txt"}) {
+                const std::string path = dir.Write(name, content);
+                for (const int mode : {1, 2}) {
+                    const std::vector<std::string> words = IndexedWords(path, mode);
+                    const std::size_t from =
+                        content == text ? 1 : std::max<std::size_t>(fillerWords, 1);
+                    for (std::size_t i = from; i < words.size(); ++i) {
+                        const std::vector<std::string> pair = {words[i - 1], words[i]};
+                        const auto [found, extracts] = PhraseIn(path, pair);
+                        ASSERT_TRUE(found && extracts > 0)
+                            << name << " mode " << mode << ": " << Utf8From1252(text) << "\n\""
+                            << pair[0] << " " << pair[1] << "\" not found";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A phrase is found wherever it lies, however long it is and however much markup
+// stands between its words, and quoted once.
+TEST(ScanFile, LongPhrasesAndWideMarkup) {
+    std::string phrase;
+    std::vector<std::string> words;
+    for (int i = 0; phrase.size() < 9000; ++i) {
+        words.push_back(i % 3 == 0 ? "alpha" : i % 3 == 1 ? "beta" : "gamma");
+        phrase += (phrase.empty() ? "" : " ") + words.back();
+    }
+    for (std::size_t at = 0; at < 2 * kScanChunkSize; at += 509) {
+        // The phrase once over, and its start again and again before it: each start
+        // holds the search up to the word that does not follow.
+        std::string content = Filled(at + phrase.size() + 3000, at, phrase);
+        std::string repeated;
+        while (repeated.size() < at)
+            repeated += "alpha beta ";
+        repeated.resize(at);
+        content.replace(0, at, repeated);
+        if (at > 0)
+            content[at - 1] = ' ';
+        TempDir dir;
+        EXPECT_EQ(PhraseIn(dir.Write("long.txt", content), words),
+                  std::make_pair(true, std::size_t{1}))
+            << at;
+        std::vector<std::string> longer = words;
+        longer.push_back("delta");
+        EXPECT_FALSE(PhraseIn(dir.path() / "long.txt", longer).first) << at;
+    }
+    // Markup wider than any chunk between two words, in a web page and in a text file.
+    const std::string wide(3 * kScanChunkSize, 'm');
+    for (const std::string& content : {Filled(20000, 1000, "well <!-- " + wide + " --> known"),
+                                       Filled(20000, 1000, "well <" + wide + " > known")}) {
+        TempDir dir;
+        for (const char* name : {"page.htm", "notes.txt"}) {
+            const std::string path = dir.Write(name, content);
+            EXPECT_EQ(PhraseIn(path, {"well", "known"}), std::make_pair(true, std::size_t{1}))
+                << name;
+        }
+    }
+}
+
+// A phrase left open across megabytes of markup keeps little of them: the scan of a
+// page whose phrase words stand on either side of a 64 MB comment runs within a memory
+// limit far below that.
+TEST(ScanFile, MarkupBetweenAPhrasesWordsCostsLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves memory beyond any limit";
+#endif
+    TempDir dir;
+    std::string content = "well <!--";
+    content.append(std::size_t{64} << 20, 'm');
+    content += "--> known";
+    const std::string path = dir.Write("page.htm", content);
+    content = std::string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const auto room = static_cast<rlim_t>(pages * static_cast<std::size_t>(getpagesize()) +
+                                              (std::size_t{32} << 20));
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        ExtractScanner scanner;
+        scanner.settings = Settings({"well", "known"}, SearchType::ExactPhrase, 0);
+        scanner.ScanFile(path);
+        _exit(scanner.extracts().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A character that a chunk's end cuts is decoded whole with the next chunk: the word
+// after it keeps its first letter.
+TEST(ScanFile, ACharacterCutByAChunkKeepsTheNextWordWhole) {
+    for (const std::string& character : {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC")}) {
+        for (std::size_t cut = 1; cut < character.size(); ++cut) {
+            SCOPED_TRACE(std::to_string(character.size()) + " bytes cut after " +
+                         std::to_string(cut));
+            std::string content = "caf\xC3\xA9 ";
+            while (content.size() < kScanChunkSize - cut - 3)
+                content += "lorem ";
+            content.resize(kScanChunkSize - cut - 4);
+            content += " caf" + character + " apple pie\r\n";
+            TempDir dir;
+            const std::string path = dir.Write("utf8.txt", content);
+            EXPECT_EQ(PhraseIn(path, {"apple", "pie"}), std::make_pair(true, std::size_t{1}));
+            ExtractScanner scanner;
+            scanner.settings = Settings({"apple"}, SearchType::AnyWord, 0);
+            scanner.ScanFile(path);
+            ASSERT_EQ(scanner.extracts().size(), 1u);
+            EXPECT_NE(scanner.extracts()[0].find("caf" + Utf8To1252(character) + " <b>apple</b>"),
+                      npos)
+                << scanner.extracts()[0];
+        }
     }
 }
 

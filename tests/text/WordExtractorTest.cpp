@@ -298,6 +298,31 @@ TEST(WordExtractor, ProgressLabel) {
     EXPECT_EQ(f.extractor.WordsShown(), 182u);
 }
 
+// The extractor reads a file in pieces of 256 KiB: a character that a piece's end cuts
+// is decoded whole with the next, and the word after it keeps its first letter.
+TEST(WordExtractor, ACharacterCutByAReadKeepsTheNextWordWhole) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    for (const std::string& character : {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC")}) {
+        for (std::size_t cut = 1; cut < character.size(); ++cut) {
+            std::string text = "caf\xC3\xA9 ";
+            while (text.size() < kPiece)
+                text += "lorem ";
+            text.resize(kPiece - cut - 4);
+            text += " caf" + character + " apple pie";
+            Fixture f;
+            const std::string path = f.dir.Write("utf8.txt", text);
+            ASSERT_EQ(DetectFileEncoding(path), FileEncoding::Utf8);
+            f.sink.words.clear();
+            ASSERT_TRUE(f.extractor.ExtractWordsFromFile(path, 1, FileEncoding::Utf8).ok());
+            const Words last(f.sink.words.end() - 3, f.sink.words.end());
+            // The euro sign is no letter.
+            const std::string before = character.size() == 2 ? "caf\xE9" : "caf";
+            EXPECT_EQ(last, (Words{before, "apple", "pie"}))
+                << character.size() << " bytes cut after " << cut;
+        }
+    }
+}
+
 TEST(WordExtractor, HugeLineIsReadWhole) {
     test::TempDir dir;
     CountingSink sink;
