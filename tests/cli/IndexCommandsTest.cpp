@@ -60,7 +60,9 @@ TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
 
     Output o = Call(Index, t.Options());
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Data extraction completed.   Index file is proj_index.trvl.  \n");
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is proj_index.trvl.  \n"
+                     "Keep proj_companion.trvl with the index file when you copy or move it: "
+                     "without it, damage to the index cannot be detected.\n");
     EXPECT_EQ(o.err, "");
     ASSERT_TRUE(fs::exists(index));
     EXPECT_TRUE(fs::exists(t.out + "/proj_data.trvl"));
@@ -262,7 +264,9 @@ TEST(IndexCommands, SettingsFileThenOptionsOverride) {
 
     o = Call(Index, {"--settings", usri, "--name", "other", "--quiet"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n");
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n"
+                     "Keep other_companion.trvl with the index file when you copy or move it: "
+                     "without it, damage to the index cannot be detected.\n");
     EXPECT_TRUE(fs::exists(t.out + "/other_index.trvl"));
     EXPECT_FALSE(fs::exists(t.out + "/proj_index.trvl"));
 }
