@@ -1,5 +1,6 @@
 #include "indexing/IndexTextReader.h"
 
+#include "base/Letters.h"
 #include "indexing/IndexText.h"
 
 #include <algorithm>
@@ -68,6 +69,19 @@ bool SplitNumberAndText(std::string_view line, std::string_view& number, std::st
         number.remove_suffix(1);
     std::string_view rest = line.substr(comma + 1);
     return TakeQuoted(rest, text) && rest.empty();
+}
+
+// Whether word is one the word extraction can give: at least one letter, every one in
+// lower case (the extraction folds each line before it takes words out).
+bool IsIndexWord(std::string_view word) {
+    if (word.empty())
+        return false;
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!IsLetterChar(c) || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE))
+            return false;
+    }
+    return true;
 }
 
 // Why a stored relative path may not be used; "" when it may.
@@ -163,6 +177,9 @@ Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
         if (seen[static_cast<std::size_t>(id)])
             return AtLine(cursor, "word id " + std::to_string(id) + " appears twice");
         seen[static_cast<std::size_t>(id)] = true;
+        if (!IsIndexWord(text))
+            return AtLine(cursor, "\"" + std::string(text.substr(0, 60)) +
+                                      "\" is not a word of lower-case letters");
         if (!lexicon.words.empty() && !(lexicon.words.back().word < text))
             return AtLine(cursor, "the words are not in ascending order");
         lexicon.words.push_back(LexiconLine{std::string(text), static_cast<std::uint32_t>(id)});
