@@ -136,6 +136,27 @@ TEST(IndexCommands, RereadReadsEveryFileAgain) {
     EXPECT_EQ(Call(Settings, {"write", t.dir / "s.usri", "--reread"}).status, 2);
 }
 
+// trvl verify exits with 0 only when the companion its index run wrote proves the index
+// whole; without it (the index and data files copied alone) it says so on standard error.
+TEST(IndexCommands, VerifyExitsWithOneWhenTheIndexCannotBeProvenWhole) {
+    Tree t;
+    t.Write("a.txt", "alpha\r\n");
+    ASSERT_EQ(Call(Index, t.Options()).status, 0);
+    const std::string index = t.out + "/proj_index.trvl";
+    Output o = Call(Verify, {index});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    ASSERT_TRUE(fs::remove(t.out + "/proj_companion.trvl"));
+    o = Call(Verify, {index});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("trvl: The index file cannot be proven whole: there is no companion "
+                          "file beside it.",
+                          0),
+              0u)
+        << o.err;
+    EXPECT_NE(o.out.find("The data file matches the index file."), std::string::npos) << o.out;
+}
+
 TEST(IndexCommands, BadUsageExitsWithTwo) {
     Tree t;
     const struct {
