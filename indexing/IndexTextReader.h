@@ -74,8 +74,7 @@ struct IndexLexicon {
 // Sections 3 to 5: N and the title, then exactly N lines of id and word, then the
 // version line with "End of lexicon". Ids must be 1..N, each once; words must be
 // lower-case letters only, as the word extraction gives them, in strictly ascending byte
-// order (the search looks them up by bisection). Returns ok or
-// the error.
+// order (the search looks them up by bisection). Returns ok or the error.
 Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon);
 
 struct IndexContents {

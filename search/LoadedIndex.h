@@ -87,7 +87,6 @@ public:
     // when it Matches, the rows are read from this file from now on, whatever is put at
     // its path later.
     DataFileState OpenDataFile();
-    bool DataFileOpen() const { return data_ != nullptr; }
     // Reads data-file row `row` (1..NumWords()) into bytes (NumFiles() of them) through
     // the data file as OpenDataFile checked it; true only when the row was read whole and
     // matches its checksum: a row that cannot be checked is never taken.
