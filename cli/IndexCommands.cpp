@@ -4,9 +4,11 @@
 #include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 
+#include "base/FileSystemQueries.h"
 #include "base/OrderedWork.h"
 #include "base/ProgramTexts.h"
 #include "base/QuickSort.h"
+#include "indexing/Companion.h"
 #include "indexing/IndexRun.h"
 
 #include <cstdio>
@@ -114,6 +116,13 @@ int Index(const Args& args) {
     host.EndProgress();
     if (!out.resultLine.empty())
         std::printf("%s\n", Shown1252(stdout, out.resultLine).c_str());
+    // Users copy the files the result line names: the companion is the one that lets a
+    // search and trvl verify tell a damaged index from a sound one.
+    if (const std::string companion = CompanionPathFor(out.dataFilePath);
+        out.end == IndexRunEnd::Completed && !companion.empty() && FileExists(companion))
+        std::printf("Keep %s with the index file when you copy or move it: without it, damage "
+                    "to the index cannot be detected.\n",
+                    ShownName(stdout, companion.substr(companion.rfind('/') + 1)).c_str());
     ReportLeftOut(out, false);
     return out.end == IndexRunEnd::Completed ? 0 : 1;
 }

@@ -18,6 +18,9 @@ constexpr std::string_view kMagic = "TRVLCOMP";
 constexpr std::uint32_t kFormat = 2;
 constexpr std::size_t kHeaderSize = kCompanionHeaderSize;
 constexpr std::size_t kHeaderFields = kHeaderSize - 8;
+// Who made a companion: the index run, or a search from the index text.
+constexpr std::uint32_t kMadeByRun = 0;
+constexpr std::uint32_t kMadeBySearch = 1;
 constexpr std::size_t kTableSize = Companion::kSections * 16;
 constexpr std::size_t kHeadRecord = 56;
 // The body is checked in blocks of this size, each when it is first read: a search reads
@@ -170,7 +173,7 @@ std::string BuildCompanion(const CompanionParts& parts) {
         PutFixed(checks, Checksum64(std::string_view(out).substr(kHeaderSize + at, kBlock)), 8);
     std::string header(kMagic);
     PutFixed(header, kFormat, 4);
-    PutFixed(header, 0, 4);
+    PutFixed(header, parts.madeBySearch ? kMadeBySearch : kMadeByRun, 4);
     PutMark(header, parts.index);
     PutFixed(header, parts.textLength, 8);
     PutFixed(header, parts.files.size(), 4);
@@ -188,12 +191,14 @@ bool CompanionBelongsTo(const std::string& companionPath, const std::string& ind
     Companion companion;
     IndexFileMark now;
     return file.Open(companionPath, kMaxCompanionSize, false).ok() &&
-           companion.Parse(file.Bytes()) && companion.Verify() && companion.HasRowChecks() &&
-           MarkIndexFile(indexFile, now, false) && now.SameStamp(companion.Index());
+           companion.Parse(file.Bytes()) && companion.Verify() && !companion.MadeBySearch() &&
+           companion.HasRowChecks() && MarkIndexFile(indexFile, now, false) &&
+           now.SameStamp(companion.Index());
 }
 
 std::string RestampCompanion(std::string_view companion, const IndexFileMark& index) {
-    // Only the header changes: the checksums of the body and of its blocks stay.
+    // Only the header changes: the checksums of the body and of its blocks stay, and so
+    // does who made it.
     std::string out(companion.substr(0, kMagic.size() + 8));
     PutMark(out, index);
     out += companion.substr(out.size(), kHeaderFields - out.size());
@@ -207,7 +212,10 @@ bool Companion::Parse(std::string_view bytes) {
     if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic)
         return false;
     ByteReader r(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
-    if (r.Fixed(4) != kFormat || r.Fixed(4) != 0)
+    if (r.Fixed(4) != kFormat)
+        return false;
+    const std::uint64_t maker = r.Fixed(4);
+    if (maker != kMadeByRun && maker != kMadeBySearch)
         return false;
     IndexFileMark index;
     index.size = r.Fixed(8);
@@ -251,6 +259,7 @@ bool Companion::Parse(std::string_view bytes) {
         !sized(kWordIds, numWords, 4, false) || !sized(kRowChecks, numWords, 8, true) ||
         !sized(kHeads, numFiles, kHeadRecord, true))
         return Fail();
+    madeBySearch_ = maker == kMadeBySearch;
     index_ = index;
     textLength_ = textLength;
     numFiles_ = numFiles;

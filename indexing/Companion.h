@@ -6,10 +6,14 @@
 // beside the data file as NAME_companion.trvl.
 //
 // The index and data files never depend on it: an index without one is searched as
-// before, and one that does not belong to its index is never used.
+// before, and one that does not belong to its index is never used. Only the companion an
+// index run wrote can prove its index file whole (the checksum of the file the run
+// compressed); one a search made from the index text holds the text as the search read
+// it, damage included, and serves only to spare the next search the reading.
 //
 // Layout, little-endian:
-//   header (104 bytes): "TRVLCOMP"; format (4); 4 bytes kept 0; the index file's size (8),
+//   header (104 bytes): "TRVLCOMP"; format (4); who made it (4: 0 the index run, 1 a
+//     search from the index text); the index file's size (8),
 //     modification and change times in ns (8 each), inode (8), device (8) and checksum
 //     (8); the index text's length (8); the numbers of files (4) and words (4); the
 //     body's length (8); the checksum of the block checks (8); and the checksum of the 96
@@ -23,7 +27,7 @@
 //       words      the lexicon words in ascending byte order, one after the other
 //       word ids   per lexicon word its row in the data file (4 bytes each)
 //       row checks per data-file row (by id) RowChecksum of its values (8 bytes each);
-//                  empty when not known
+//                  empty when not known (a companion an earlier search made)
 //       heads      per file the stamp it had when its head was read: size (8, -1 when
 //                  it was not read), modification and change times in ns (8 each), inode
 //                  (8) and device (8); the ends of its title, first text and description
@@ -129,6 +133,7 @@ private:
 std::uint64_t RowChecksumOf(const std::uint8_t* row, std::size_t width);
 
 struct CompanionParts {
+    bool madeBySearch = false; // made from the index text, not by the index run
     IndexFileMark index;
     std::uint64_t textLength = 0;
     std::string_view title;
@@ -145,7 +150,8 @@ struct CompanionParts {
 std::string BuildCompanion(const CompanionParts& parts);
 
 // Whether the file at companionPath is a whole, undamaged companion that an index run
-// wrote for the index file at indexFile as it is now (its whole stamp).
+// wrote (with its row checks) for the index file at indexFile as it is now (its whole
+// stamp).
 bool CompanionBelongsTo(const std::string& companionPath, const std::string& indexFile);
 
 // The bytes of companion (a whole, undamaged one) with the index file's mark replaced:
@@ -178,6 +184,8 @@ public:
     // Whether a block read since Parse was damaged.
     bool Damaged() const { return damaged_; }
 
+    // Whether a search made it from the index text (CompanionParts::madeBySearch).
+    bool MadeBySearch() const { return madeBySearch_; }
     const IndexFileMark& Index() const { return index_; }
     std::uint64_t TextLength() const { return textLength_; }
     std::uint32_t NumFiles() const { return numFiles_; }
@@ -215,6 +223,7 @@ private:
     std::string_view body_, blockChecks_;
     mutable std::vector<std::uint8_t> blockState_;
     mutable bool damaged_ = false;
+    bool madeBySearch_ = false;
     IndexFileMark index_;
     std::uint64_t textLength_ = 0;
     std::uint32_t numFiles_ = 0;

@@ -2,11 +2,12 @@
 
 #include "indexing/Companion.h"
 
+#include "base/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trovella {
 
@@ -124,29 +125,86 @@ Status AppendTrailer(FileSystem& fs, const std::string& path, std::uint64_t text
 
 // --- reading ---
 
+DataFileReader::~DataFileReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+DataFileState DataFileReader::Open(const std::string& path, std::uint64_t matrixSize,
+                                   std::uint64_t textLength) {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    std::int64_t size = 0;
+    // Without blocking: a FIFO in the data file's place does not match, and is replaced.
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0)
+        return errno == ENOENT ? DataFileState::Missing : DataFileState::Mismatch;
+    fd_ = fd;
+    DataFileState state = DataFileState::Mismatch;
+    std::array<std::uint8_t, 4> stamp{};
+    if (size == 0)
+        state = DataFileState::Empty;
+    else if (textLength <= INT32_MAX && matrixSize <= UINT64_MAX - 4 &&
+             static_cast<std::uint64_t>(size) == matrixSize + 4 &&
+             Read(matrixSize, stamp.data(), stamp.size()) &&
+             stamp == DataFileStamp(static_cast<std::uint32_t>(textLength)))
+        state = DataFileState::Matches;
+    if (state != DataFileState::Matches) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return state;
+}
+
+bool DataFileReader::Read(std::uint64_t offset, std::uint8_t* bytes, std::size_t length) const {
+    if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
+        return false;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
                             std::uint64_t textLength) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? DataFileState::Missing : DataFileState::Mismatch;
-    if (!S_ISREG(st.st_mode))
-        return DataFileState::Mismatch;
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    if (size == 0)
-        return DataFileState::Empty;
-    if (textLength > INT32_MAX || matrixSize > UINT64_MAX - 4 || size != matrixSize + 4)
-        return DataFileState::Mismatch;
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, 4> stamp{};
-    if (!in.seekg(static_cast<std::streamoff>(matrixSize)) || !in.read(stamp.data(), 4))
-        return DataFileState::Mismatch;
-    const auto expected = DataFileStamp(static_cast<std::uint32_t>(textLength));
-    return std::memcmp(stamp.data(), expected.data(), 4) == 0 ? DataFileState::Matches
-                                                              : DataFileState::Mismatch;
+    return DataFileReader().Open(path, matrixSize, textLength);
+}
+
+namespace {
+
+// RowChecksum of one row's values.
+std::uint64_t RowCheckOf(const std::vector<RowValue>& values, RowChecksum& check) {
+    check.Clear();
+    for (const RowValue& v : values)
+        check.Add(v.column, v.value);
+    return check.Digest();
+}
+
+} // namespace
+
+Status ReadRowChecks(IndexTextCursor& rows, std::uint64_t wordCount, std::uint32_t rowWidth,
+                     std::vector<std::uint64_t>& rowChecks) {
+    rowChecks.clear();
+    RowChecksum check;
+    return ReadOccurrenceRows(rows, rowWidth, wordCount,
+                              [&](std::uint64_t, const std::vector<RowValue>& values) {
+                                  rowChecks.push_back(RowCheckOf(values, check));
+                                  return Status::Ok();
+                              });
 }
 
 Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
-                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength) {
+                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength,
+                       std::vector<std::uint64_t>* rowChecks) {
     if (textLength > INT32_MAX)
         return Status::InvalidInput("The index text is too long for the data file's stamp");
     if (rowWidth != 0 && wordCount > (UINT64_MAX - 4) / rowWidth)
@@ -160,13 +218,17 @@ Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor&
         return status;
     const std::uint64_t matrixSize = wordCount * rowWidth;
     SparseFileWriter writer(*file, matrixSize);
-    std::vector<RowValue> values;
-    for (std::uint64_t w = 0; w < wordCount && status.ok(); ++w) {
-        status = ReadRow(rows, rowWidth, values);
-        for (const RowValue& v : values)
-            writer.Put(w * rowWidth + v.column, v.value);
-        status.Update(writer.status());
-    }
+    if (rowChecks)
+        rowChecks->clear();
+    RowChecksum check;
+    status = ReadOccurrenceRows(rows, rowWidth, wordCount,
+                                [&](std::uint64_t id, const std::vector<RowValue>& values) {
+                                    for (const RowValue& v : values)
+                                        writer.Put((id - 1) * rowWidth + v.column, v.value);
+                                    if (rowChecks)
+                                        rowChecks->push_back(RowCheckOf(values, check));
+                                    return writer.status();
+                                });
     if (status.ok())
         status = writer.Finish();
     if (status.ok())

@@ -79,20 +79,50 @@ enum class DataFileState {
     Mismatch, // anything else: rebuild it
 };
 
-// Whether the data file at path belongs to an index text of textLength bytes whose
-// matrix holds matrixSize (N x F) bytes: its last 4 bytes must equal the length, and
-// its size must be matrixSize + 4, so that no row read from it can fall outside the
-// file or come from a matrix of another width.
+// A data file held open as it was checked: its rows are read through this descriptor
+// only, never by name again, so that a data file put in its place since (by an index run
+// of other settings) is never read with this index's lexicon.
+class DataFileReader {
+public:
+    DataFileReader() = default;
+    ~DataFileReader();
+    DataFileReader(const DataFileReader&) = delete;
+    DataFileReader& operator=(const DataFileReader&) = delete;
+
+    // Opens the data file at path and checks it, on the open file, for an index text of
+    // textLength bytes whose matrix holds matrixSize (N x F) bytes: it must be a regular
+    // file of matrixSize + 4 bytes whose last 4 bytes are the stamp of that length, so
+    // that no row read from it can fall outside the file or come from a matrix of
+    // another width. The file stays open only when it Matches.
+    DataFileState Open(const std::string& path, std::uint64_t matrixSize, std::uint64_t textLength);
+    // Reads length bytes at offset of the open file; false when they cannot all be read
+    // (the file was cut short in place since it was checked, or a read fails).
+    bool Read(std::uint64_t offset, std::uint8_t* bytes, std::size_t length) const;
+
+private:
+    int fd_ = -1;
+};
+
+// DataFileReader::Open of the data file at path, without keeping it open.
 DataFileState CheckDataFile(const std::string& path, std::uint64_t matrixSize,
                             std::uint64_t textLength);
 
-// Rebuilds the data file at path from the occurrence rows of an index text: rows is
-// positioned at section 6 (after ReadLexicon), wordCount and rowWidth come from the
-// lexicon and the file list, textLength is the whole text's length (the stamp). The file
-// is written beside path under a temporary name and renamed over path when complete; on
-// any error (a bad row, a write error) it is deleted, path is left as it was, and the
-// error is returned; ok on success.
+// The RowChecksum (Companion.h) of every row of an index text, in id order, with the rows
+// read and held to the writer's rules by ReadOccurrenceRows: rows is positioned at
+// section 6, wordCount and rowWidth come from the lexicon and the file list. Returns ok
+// or the error, which names the line.
+Status ReadRowChecks(IndexTextCursor& rows, std::uint64_t wordCount, std::uint32_t rowWidth,
+                     std::vector<std::uint64_t>& rowChecks);
+
+// Rebuilds the data file at path from the occurrence rows of an index text, read as
+// ReadRowChecks reads them: rows is positioned at section 6 (after ReadLexicon), wordCount
+// and rowWidth come from the lexicon and the file list, textLength is the whole text's
+// length (the stamp). The file is written beside path under a temporary name and renamed
+// over path when complete; on any error (a bad row, a write error) it is deleted, path is
+// left as it was, and the error is returned; ok on success. rowChecks, when given,
+// receives the RowChecksum of every row in id order.
 Status RebuildDataFile(FileSystem& fs, const std::string& path, IndexTextCursor& rows,
-                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength);
+                       std::uint64_t wordCount, std::uint32_t rowWidth, std::uint64_t textLength,
+                       std::vector<std::uint64_t>* rowChecks = nullptr);
 
 } // namespace trovella

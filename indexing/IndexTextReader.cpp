@@ -1,5 +1,6 @@
 #include "indexing/IndexTextReader.h"
 
+#include "base/Letters.h"
 #include "indexing/IndexText.h"
 
 #include <algorithm>
@@ -68,6 +69,19 @@ bool SplitNumberAndText(std::string_view line, std::string_view& number, std::st
         number.remove_suffix(1);
     std::string_view rest = line.substr(comma + 1);
     return TakeQuoted(rest, text) && rest.empty();
+}
+
+// Whether word is one the word extraction can give: at least one letter, every one in
+// lower case (the extraction folds each line before it takes words out).
+bool IsIndexWord(std::string_view word) {
+    if (word.empty())
+        return false;
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!IsLetterChar(c) || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE))
+            return false;
+    }
+    return true;
 }
 
 // Why a stored relative path may not be used; "" when it may.
@@ -163,6 +177,9 @@ Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon) {
         if (seen[static_cast<std::size_t>(id)])
             return AtLine(cursor, "word id " + std::to_string(id) + " appears twice");
         seen[static_cast<std::size_t>(id)] = true;
+        if (!IsIndexWord(text))
+            return AtLine(cursor, "\"" + std::string(text.substr(0, 60)) +
+                                      "\" is not a word of lower-case letters");
         if (!lexicon.words.empty() && !(lexicon.words.back().word < text))
             return AtLine(cursor, "the words are not in ascending order");
         lexicon.words.push_back(LexiconLine{std::string(text), static_cast<std::uint32_t>(id)});
@@ -189,8 +206,11 @@ Status ReadIndexHeader(std::string_view text, IndexContents& contents, UnsafePat
     return Status::Ok();
 }
 
-Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values) {
+Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values,
+                 std::uint64_t* columns) {
     std::uint64_t column = 0; // next column to set
+    if (columns)
+        *columns = 0;
     if (row.empty()) {
         if (width == 0)
             return Status::Ok();
@@ -231,6 +251,8 @@ Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue
     if (column < width)
         return Bad("the row holds " + std::to_string(column) + " values for " +
                    std::to_string(width) + " files");
+    if (columns)
+        *columns = column;
     return Status::Ok();
 }
 
@@ -243,15 +265,75 @@ Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std
     return status;
 }
 
-Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values) {
+namespace {
+
+// ReadRow, with the row's text and the number of columns it covers.
+Status ReadRowItem(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values,
+                   std::string_view& item, std::uint64_t& columns) {
     values.clear();
-    std::string_view line, item;
+    std::string_view line;
     if (!cursor.NextLine(line))
         return Bad("the index text ends before the last occurrence row");
     if (!TakeQuoted(line, item) || !line.empty())
         return AtLine(cursor, "an occurrence row in double quotes was expected");
-    if (Status s = DecodeRow(item, width, values); !s.ok())
+    if (Status s = DecodeRow(item, width, values, &columns); !s.ok())
         return AtLine(cursor, s.message());
+    return Status::Ok();
+}
+
+// Why a row's text is not as the writer writes it (RowEncoder): "" when it is. The row
+// decodes already.
+std::string RowEncodingProblem(std::string_view row) {
+    if (row.empty())
+        return "";         // a row of no files
+    bool lastZero = false; // the token before was "0" or "-k"
+    for (std::size_t start = 0; start <= row.size();) {
+        std::size_t end = row.find(',', start);
+        if (end == std::string_view::npos)
+            end = row.size();
+        const std::string_view token = row.substr(start, end - start);
+        start = end + 1;
+        const bool run = token.front() == '-';
+        const std::string_view digits = run ? token.substr(1) : token;
+        const bool zero = run || token == "0";
+        if ((digits.size() > 1 && digits.front() == '0') || token == "-1" || (zero && lastZero))
+            return "the row is not written as the index run writes rows (\"" +
+                   std::string(token.substr(0, 20)) + "\")";
+        lastZero = zero;
+    }
+    return "";
+}
+
+} // namespace
+
+Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values) {
+    std::string_view item;
+    std::uint64_t columns = 0;
+    return ReadRowItem(cursor, width, values, item, columns);
+}
+
+Status ReadOccurrenceRows(IndexTextCursor& cursor, std::uint32_t width, std::uint64_t count,
+                          const RowVisitor& each) {
+    std::vector<RowValue> values;
+    std::uint64_t first = 0; // the columns of the first row
+    for (std::uint64_t id = 1; id <= count; ++id) {
+        std::string_view item;
+        std::uint64_t columns = 0;
+        if (Status row = ReadRowItem(cursor, width, values, item, columns); !row.ok())
+            return row;
+        if (const std::string problem = RowEncodingProblem(item); !problem.empty())
+            return AtLine(cursor, problem);
+        if (id == 1)
+            first = columns;
+        if (columns != first)
+            return AtLine(cursor, "the row covers " + std::to_string(columns) +
+                                      " files, the first row " + std::to_string(first));
+        if (Status taken = each(id, values); !taken.ok())
+            return taken;
+    }
+    std::string_view after;
+    if (cursor.NextLine(after))
+        return AtLine(cursor, "the index text goes on after the last occurrence row");
     return Status::Ok();
 }
 

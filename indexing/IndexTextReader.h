@@ -8,14 +8,14 @@
 // Lines end in CR LF (a lone LF is accepted too). Paths come back with "/" between
 // their parts.
 //
-// Order of use (the search module): ReadFileList, ReadLexicon, then either reuse the
-// data file (CheckDataFile in DataFile.h) or rebuild it from the rows (ReadRow, or
-// RebuildDataFile), or read single rows with DecodeRow.
+// Order of use (the search module): ReadFileList, ReadLexicon, then the rows
+// (ReadOccurrenceRows, or RebuildDataFile in DataFile.h), or single rows with DecodeRow.
 
 #include "base/Status.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +72,9 @@ struct IndexLexicon {
 };
 
 // Sections 3 to 5: N and the title, then exactly N lines of id and word, then the
-// version line with "End of lexicon". Ids must be 1..N, each once; words must be in
-// strictly ascending byte order (the search looks them up by bisection). Returns ok or
-// the error.
+// version line with "End of lexicon". Ids must be 1..N, each once; words must be
+// lower-case letters only, as the word extraction gives them, in strictly ascending byte
+// order (the search looks them up by bisection). Returns ok or the error.
 Status ReadLexicon(IndexTextCursor& cursor, IndexLexicon& lexicon);
 
 struct IndexContents {
@@ -98,8 +98,10 @@ struct RowValue {
 // ",": v (0..255) sets the next column, -k (k >= 1) sets the next k columns to 0.
 // The row must cover at least `width` columns; columns after those may only be zeros
 // (files that vanished during the index run leave such zeros when the file list is
-// shorter than the row width the writer used). Returns ok or the error.
-Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values);
+// shorter than the row width the writer used). columns, when given, receives the number
+// of columns the row covers. Returns ok or the error.
+Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values,
+                 std::uint64_t* columns = nullptr);
 
 // As DecodeRow, into `width` bytes (resized and cleared first).
 Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std::uint8_t>& bytes);
@@ -108,5 +110,18 @@ Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std
 // cleared first). Returns ok or the error, which names the line; the end of the text is
 // an error too.
 Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values);
+
+// Reads section 6 whole and holds it to what an index run writes: exactly `count` rows
+// (the lexicon's words), each decoded as ReadRow decodes it for the `width` files of the
+// file list and written the one way the writer writes it (no "-1", no zero beside a run of
+// zeros, no leading zero), all covering the same number of columns (the files the run
+// counted; files that vanished during the run leave it above the list's), and nothing
+// after the last row. A damaged index text that still reads line by line seldom keeps all
+// of that. Calls each(id, values) for the rows of ids 1, 2, ... in turn; a status it
+// returns that is not ok ends the reading with it. Returns ok or the first error, which
+// names the line.
+using RowVisitor = std::function<Status(std::uint64_t id, const std::vector<RowValue>& values)>;
+Status ReadOccurrenceRows(IndexTextCursor& cursor, std::uint32_t width, std::uint64_t count,
+                          const RowVisitor& each);
 
 } // namespace trovella

@@ -13,7 +13,6 @@
 #include "indexing/Companion.h"
 #include "indexing/DataFile.h"
 #include "indexing/IndexTextReader.h"
-#include "search/IndexTextPrefix.h"
 
 #include <cerrno>
 #include <chrono>
@@ -117,23 +116,26 @@ Status NotTaken(SearchLocks::Taken taken) {
     return Status::Unavailable("stopped");
 }
 
-// Builds the data file from the occurrence rows at rows (the results box shows the
-// progress line while it runs); ok or the error. need: the data file's length.
-Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const LoadedIndex& index,
+// Builds the data file at dataFile from the occurrence rows at rows (the results box shows
+// the progress line while it runs), with the RowChecksum of every row into rowChecks; ok or
+// the error. need: the data file's length.
+Status CreateDataFile(FileSystem& fs, IndexTextCursor& rows, const std::string& dataFile,
+                      std::uint64_t words, std::uint32_t width, std::uint64_t textLength,
                       std::uint64_t need, const std::string& lockedFile,
-                      const IndexLoadRequest& request, Host& host) {
+                      const IndexLoadRequest& request, Host& host,
+                      std::vector<std::uint64_t>& rowChecks) {
     // The data file is never built while a run replaces the index, nor by two searches at
-    // once: a search that waited for another one takes the file that one built.
+    // once: a search that waited for another one takes the file that one built, held
+    // against the rows all the same.
     SearchLocks locks;
     if (const SearchLocks::Taken taken = locks.Take(lockedFile, request, host);
         taken != SearchLocks::Taken::Held)
         return NotTaken(taken);
-    if (CheckDataFile(index.dataFile, need - 4, index.TextLength()) == DataFileState::Matches)
-        return Status::Ok();
+    if (CheckDataFile(dataFile, need - 4, textLength) == DataFileState::Matches)
+        return ReadRowChecks(rows, words, width, rowChecks);
     host.SetLabel(Field::SearchResults, std::string(kCrLf) + "Now creating data file ...");
     host.Yield();
-    const Status status = RebuildDataFile(fs, index.dataFile, rows, index.NumWords(),
-                                          index.RowWidth(), index.TextLength());
+    const Status status = RebuildDataFile(fs, dataFile, rows, words, width, textLength, &rowChecks);
     host.SetLabel(Field::SearchResults, status.message());
     return status;
 }
@@ -198,18 +200,13 @@ bool DataFileNeed(std::uint64_t rowWidth, std::uint64_t numWords, std::uint64_t&
 
 namespace {
 
-// The file list and lexicon of text (the whole index text or its beginning) into index,
-// with textLength as the whole text's length and mark as the index file's; ok or the
-// error that the load shows.
-Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFileMark& mark,
-                  LoadedIndex& index, IndexContents& contents) {
-    if (Status read = ReadIndexHeader(text, contents, UnsafePaths::Keep); !read.ok())
-        return read;
-    // Rows are 32-bit in the search; the reader already refused counts that the text
-    // cannot back, so only a text of many gigabytes could exceed these.
-    if (contents.files.size() > UINT32_MAX || contents.lexicon.words.size() > INT32_MAX)
-        return Status::InvalidInput("Overflow");
+// The file list and lexicon of contents into index, with the row checks the search
+// computed from the index text, textLength as the text's length and mark as the index
+// file's; ok or the error that the load shows.
+Status TakeHeader(const IndexContents& contents, std::vector<std::uint64_t> rowChecks,
+                  std::uint64_t textLength, const IndexFileMark& mark, LoadedIndex& index) {
     CompanionParts parts;
+    parts.madeBySearch = true;
     parts.index = mark;
     parts.textLength = textLength;
     parts.title = contents.lexicon.title;
@@ -217,6 +214,7 @@ Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFi
     parts.lexicon.reserve(contents.lexicon.words.size());
     for (const LexiconLine& line : contents.lexicon.words)
         parts.lexicon.emplace_back(line.word, line.id);
+    parts.rowChecks = std::move(rowChecks);
     std::string dataFile = std::move(index.dataFile);
     index = LoadedIndex::FromParts(parts);
     index.dataFile = std::move(dataFile);
@@ -225,16 +223,15 @@ Status TakeHeader(std::string_view text, std::uint64_t textLength, const IndexFi
     return Status::Ok();
 }
 
-// Whether the data file of index is there and belongs to it.
-bool DataFileMatches(const LoadedIndex& index) {
-    std::uint64_t need = 0;
-    return DataFileNeed(index.RowWidth(), index.NumWords(), need) &&
-           CheckDataFile(index.dataFile, need - 4, index.TextLength()) == DataFileState::Matches;
+// Whether the data file of index is there and belongs to it; it is then open for the
+// search's reads.
+bool DataFileMatches(LoadedIndex& index) {
+    return index.OpenDataFile() == DataFileState::Matches;
 }
 
 enum class CompanionFound {
-    None,     // none, one that is damaged or of another format, or one a search made for
-              // another index file: the index file is read
+    None,     // none, one that is damaged or of another format, one without row checks,
+              // or one a search made for another index file: the index file is read
     Usable,   // it belongs to the index file as it is now
     Mismatch, // the index file was changed or damaged since the index run wrote both
     Busy,     // an index run is replacing the files now, or another search wrote them for
@@ -255,8 +252,10 @@ CompanionFound FindCompanion(const IndexLoadRequest& request, const IndexFileMar
         return CompanionFound::None; // the index file's stamp could not be had
     auto image = std::make_shared<CompanionImage>();
     const std::string path = CompanionPathFor(dataFile);
+    // Without row checks (an earlier version's search made it) no row read could be
+    // checked: the index text gives them.
     if (path.empty() || !image->file.Open(path, kMaxCompanionSize, copy).ok() ||
-        !image->companion.Parse(image->file.Bytes()))
+        !image->companion.Parse(image->file.Bytes()) || !image->companion.HasRowChecks())
         return CompanionFound::None;
     IndexFileMark now = mark;
     const IndexFileMark& was = image->companion.Index();
@@ -273,8 +272,8 @@ CompanionFound FindCompanion(const IndexLoadRequest& request, const IndexFileMar
             now.checksum != was.checksum)
             // Only an index run writes an index file with its companion, so one that no
             // longer matches was changed since. A companion a search made is only a copy.
-            return image->companion.HasRowChecks() ? CompanionFound::Mismatch
-                                                   : CompanionFound::None;
+            return image->companion.MadeBySearch() ? CompanionFound::None
+                                                   : CompanionFound::Mismatch;
         (void)ReplaceFileWith(path, RestampCompanion(image->file.Bytes(), now), false);
     }
     found = std::move(image);
@@ -299,19 +298,6 @@ void SaveCompanion(const std::string& indexFile, const LoadedIndex& index,
                           false);
 }
 
-// The load when the data file matches: only the blocks up to the end of the lexicon and
-// the last block are decoded, and no text copy is written. False when the prefix cannot
-// be read, does not parse, or the data file does not match; index may then be partly
-// filled, and the caller loads the whole text into a fresh one.
-bool LoadWithoutRows(const std::string& indexFile, const IndexFileMark& mark, LoadedIndex& index) {
-    IndexTextPrefix prefix;
-    if (!ReadIndexTextPrefix(indexFile, prefix))
-        return false;
-    IndexContents contents;
-    return TakeHeader(prefix.text, prefix.textLength, mark, index, contents).ok() &&
-           DataFileMatches(index);
-}
-
 } // namespace
 
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
@@ -320,53 +306,94 @@ Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& reques
     if (Status read = ReadRegularFile(textCopy, text); !read.ok())
         return read;
     IndexContents contents;
+    if (Status read = ReadIndexHeader(text, contents, UnsafePaths::Keep); !read.ok())
+        return read;
+    // Rows are 32-bit in the search; the reader already refused counts that the text
+    // cannot back, so only a text of many gigabytes could exceed these.
+    if (contents.files.size() > UINT32_MAX || contents.lexicon.words.size() > INT32_MAX)
+        return Status::InvalidInput("Overflow");
+    const auto width = static_cast<std::uint32_t>(contents.files.size());
+    const std::uint64_t words = contents.lexicon.words.size();
     // An index read from its companion keeps it: only its data file is made here.
     std::shared_ptr<const CompanionImage> companion = index.Image();
-    if (Status taken = TakeHeader(text, text.size(), mark, index, contents); !taken.ok())
-        return taken;
-    if (companion && companion->companion.Index().SameStamp(mark))
-        index.SetImage(companion);
+    if (companion && !companion->companion.Index().SameStamp(mark))
+        companion.reset();
 
     std::uint64_t need = 0;
-    if (!DataFileNeed(index.RowWidth(), index.NumWords(), need))
+    if (!DataFileNeed(width, words, need))
         return Status::InvalidInput("Overflow");
+    std::string dataFile = index.dataFile;
     std::string lockedFile = request.indexFile;
-    for (int place = 0; place < 2; ++place) {
-        switch (CheckDataFile(index.dataFile, need - 4, index.TextLength())) {
+    bool matches = false;
+    for (int place = 0; place < 2 && !matches; ++place) {
+        switch (CheckDataFile(dataFile, need - 4, text.size())) {
         case DataFileState::Matches:
-            return Status::Ok(); // reused: the rows of the text are never looked at
+            matches = true; // reused
+            continue;
         case DataFileState::Empty:
-            DeleteFileForce(index.dataFile, true, true, true);
+            DeleteFileForce(dataFile, true, true, true);
             break;
         case DataFileState::Missing:
         case DataFileState::Mismatch:
             break;
         }
-        if (place == 1 || request.indexFile.empty() || FolderTakesNewFiles(index.dataFile))
+        if (place == 1 || request.indexFile.empty() || FolderTakesNewFiles(dataFile))
             break;
-        index.dataFile = CachedDataFilePathFor(request.indexFile);
-        lockedFile = index.dataFile;
+        dataFile = CachedDataFilePathFor(request.indexFile);
+        lockedFile = dataFile;
     }
 
-    double freeBytes = 0, totalBytes = 0;
-    const FreeSpaceQuery query = request.freeSpace ? request.freeSpace : GetFreeSpace;
-    if (query(index.dataFile, freeBytes, totalBytes) == 0 &&
-        freeBytes < static_cast<double>(need)) {
-        host.Message("There is not enough space on the disk of " + DataFileFolder(index.dataFile) +
-                         " to create the data file." + kCrLf + kCrLf +
-                         "You could try moving the index file to a disk with more space.",
-                     "Insufficient disk space", MsgIcon::Critical, MsgButtons::Ok);
-        return Status::Unavailable("Not enough disk space to create the data file.");
+    if (!matches) {
+        double freeBytes = 0, totalBytes = 0;
+        const FreeSpaceQuery query = request.freeSpace ? request.freeSpace : GetFreeSpace;
+        if (query(dataFile, freeBytes, totalBytes) == 0 && freeBytes < static_cast<double>(need)) {
+            host.Message("There is not enough space on the disk of " + DataFileFolder(dataFile) +
+                             " to create the data file." + kCrLf + kCrLf +
+                             "You could try moving the index file to a disk with more space.",
+                         "Insufficient disk space", MsgIcon::Critical, MsgButtons::Ok);
+            return Status::Unavailable("Not enough disk space to create the data file.");
+        }
     }
 
-    FileSystem& fs = request.fileSystem ? *request.fileSystem : RealFileSystem();
-    // The rows follow the lexicon; errors name the line of the whole text.
+    // The rows follow the lexicon; errors name the line of the whole text. Every row is
+    // read, whether the data file is made from them or only held against them: a search
+    // answers from no row it cannot check.
     IndexTextCursor rows(text);
     std::string_view skipped;
     while (rows.Offset() < contents.rowsOffset && rows.NextLine(skipped)) {
     }
-    return CreateDataFile(fs, rows, index, need, lockedFile, request, host)
-        .WithPrefix("Error when creating data file: ");
+    std::vector<std::uint64_t> rowChecks;
+    if (matches) {
+        if (Status read = ReadRowChecks(rows, words, width, rowChecks); !read.ok())
+            return read.WithPrefix("Error when reading the occurrence rows: ");
+    } else {
+        FileSystem& fs = request.fileSystem ? *request.fileSystem : RealFileSystem();
+        if (Status made = CreateDataFile(fs, rows, dataFile, words, width, text.size(), need,
+                                         lockedFile, request, host, rowChecks);
+            !made.ok())
+            return made.WithPrefix("Error when creating data file: ");
+    }
+    // The companion an index run wrote holds the checksums of the rows it wrote: rows of
+    // the text that differ mean an index file changed in place since.
+    if (companion) {
+        const Companion& run = companion->companion;
+        if (run.NumFiles() != width || run.NumWords() != words)
+            return Status::InvalidInput(CompanionMismatchText(request.indexFile));
+        for (std::uint32_t row = 1; row <= rowChecks.size(); ++row)
+            if (run.RowCheck(row) != rowChecks[row - 1])
+                return Status::InvalidInput(CompanionMismatchText(request.indexFile));
+    }
+    index.dataFile = dataFile;
+    if (Status taken = TakeHeader(contents, std::move(rowChecks), text.size(), mark, index);
+        !taken.ok())
+        return taken;
+    if (companion)
+        index.SetImage(companion);
+    // Read through the data file as it is checked now: one that an index run put in its
+    // place since the rows were read is not this index's.
+    if (!DataFileMatches(index))
+        return Status::Unavailable(kIndexBeingWrittenText);
+    return Status::Ok();
 }
 
 Status DecompressIndexFile(const std::string& indexFile, const std::string& textCopy,
@@ -430,23 +457,6 @@ bool LoadIndexFile(const IndexLoadRequest& request, const IndexFileMark& mark, H
             index = std::move(loaded);
             return true;
         }
-        loaded.dataFile = DataFilePathFor(indexFile);
-    }
-
-    if (found == CompanionFound::None) {
-        bool fast = LoadWithoutRows(indexFile, mark, loaded);
-        if (!fast && !FolderTakesNewFiles(indexFile)) {
-            loaded = LoadedIndex{};
-            loaded.dataFile = CachedDataFilePathFor(indexFile);
-            fast = LoadWithoutRows(indexFile, mark, loaded);
-        }
-        if (fast) {
-            SaveCompanion(indexFile, loaded, mark);
-            ShowLoaded(loaded, host);
-            index = std::move(loaded);
-            return true;
-        }
-        loaded = LoadedIndex{};
         loaded.dataFile = DataFilePathFor(indexFile);
     }
 

@@ -98,22 +98,24 @@ inline constexpr const char* kOtherSearchWritingText =
 // Field::SearchResults for a failed data file).
 //
 // An index whose companion (Companion.h) belongs to it is read from the companion, and
-// its index file is not read at all while the data file matches. Otherwise the index
-// file is read, and the companion built from it is kept beside the data file for the
-// next load (not while an index run holds the files).
+// its index file is not read at all while the data file matches. Otherwise the whole
+// index file is decompressed into the temporary text copy, which is always deleted (every
+// message and error code is the decompression's), and read to its last row: the
+// companion built from it holds the checksum of every row, and is kept beside the data
+// file for the next load (not while an index run holds the files). A companion without
+// row checks is passed by: a search reads only rows it can check.
 //
-// When the data file matches, the index file is read without a text copy: only the
-// blocks up to the end of the lexicon and the last block are decoded (IndexTextPrefix.h).
-// Otherwise, and whenever that reading has any doubt, the whole file is decompressed
-// into the temporary text copy, which is always deleted; every message and error code
-// is the decompression's, as is the result.
+// The data file is left open in index as the load checked it (LoadedIndex::OpenDataFile),
+// and a search reads its rows from there, never by name again.
 //
 // Messages: a name that CheckIndexFileName refuses; a missing index file ("The index
 // file does not exist." CR LF "Perhaps it has not yet been created by the index
 // module.", exclamation, the search button's caption as title); something other than a
 // regular file at its place (IndexNotAFileText, likewise); buffers that cannot be
 // allocated; a decompression error with its code; an unreadable file list or lexicon;
-// too little disk space for the data file; a data file that cannot be written; an index
+// too little disk space for the data file; a data file that cannot be written; rows
+// that are not as an index run writes them ("Error when reading the occurrence rows: ",
+// or "Error when creating data file: " while the data file is made from them); an index
 // file that was changed or damaged after its companion was written (CompanionMismatchText,
 // title "Error", critical); an index run that holds the files (kIndexBeingWrittenText). A
 // search that finds another search writing the data file (or the companion) waits for it,
@@ -124,10 +126,11 @@ inline constexpr const char* kOtherSearchWritingText =
 bool LoadIndex(const IndexLoadRequest& request, Host& host, LoadedIndex& index);
 
 // The reading step of the load: reads the decompressed index text at textCopy into
-// index (whose dataFile must be set), then reuses or rebuilds the data file. Returns ok,
-// or the failure whose message LoadIndex shows. Shows the disk-space message itself.
-// Never parses an occurrence row unless the data file is rebuilt.
-// mark is the index file's (Companion.h). An index that holds a companion keeps it.
+// index (whose dataFile must be set) to its last row, then reuses or rebuilds the data
+// file and opens it. Returns ok, or the failure whose message LoadIndex shows. Shows the
+// disk-space message itself. mark is the index file's (Companion.h). An index that holds
+// the companion of its index run keeps it, and the rows of the text must match the
+// companion's checksums.
 Status ReadIndexFile(const std::string& textCopy, const IndexLoadRequest& request, Host& host,
                      LoadedIndex& index, const IndexFileMark& mark);
 

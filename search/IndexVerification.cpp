@@ -38,10 +38,19 @@ public:
     }
 
 private:
-    void Found(std::string text) { out_.findings.push_back({false, std::move(text)}); }
+    void Found(std::string text) { out_.findings.push_back({false, false, std::move(text)}); }
     void Fault(std::string text) {
-        out_.findings.push_back({true, std::move(text)});
+        out_.findings.push_back({true, false, std::move(text)});
         faults_ = true;
+    }
+    // Why the index file cannot be proven whole; why is what the companion is not.
+    void Unproven(const std::string& why) {
+        out_.findings.push_back(
+            {false, true,
+             "The index file cannot be proven whole: " + why +
+                 ". Without the companion file its index run wrote, a damaged byte that leaves "
+                 "the index text well-formed can change a word or an occurrence unseen. Index "
+                 "again to have one, and keep it with the index and data files."});
     }
 
     // The index file, decompressed and read to its last row; false when it cannot be.
@@ -89,22 +98,14 @@ private:
         std::string_view skipped;
         while (rows.Offset() < index_.contents.rowsOffset && rows.NextLine(skipped)) {
         }
-        std::vector<RowValue> values;
-        RowChecksum check;
-        index_.rowChecks.reserve(words);
-        for (std::size_t w = 0; w < words; ++w) {
-            if (const Status row = ReadRow(rows, width, values); !row.ok()) {
-                Fault("The index file " + indexFile_ +
-                      " cannot be read: " + Utf8From1252(row.message()));
-                return false;
-            }
-            check.Clear();
-            for (const RowValue& v : values)
-                check.Add(v.column, v.value);
-            index_.rowChecks.push_back(check.Digest());
+        if (const Status read = ReadRowChecks(rows, words, width, index_.rowChecks); !read.ok()) {
+            Fault("The index file " + indexFile_ +
+                  " cannot be read: " + Utf8From1252(read.message()));
+            return false;
         }
-        Found("The index file is whole: " + GroupDigits(static_cast<long long>(width)) +
-              " files, " + GroupDigits(static_cast<long long>(words)) + " words.");
+        Found(
+            "The index file reads to its last row: " + GroupDigits(static_cast<long long>(width)) +
+            " files, " + GroupDigits(static_cast<long long>(words)) + " words.");
         return true;
     }
 
@@ -161,7 +162,7 @@ private:
         MappedFile file;
         const Status opened = file.Open(path, kMaxCompanionSize, true);
         if (opened.code() == StatusCode::kUnavailable) {
-            Found("There is no companion file: the first search makes it from the index file.");
+            Unproven("there is no companion file beside it");
             return;
         }
         Companion companion;
@@ -176,6 +177,21 @@ private:
             return;
         }
         const IndexFileMark& was = companion.Index();
+        if (companion.MadeBySearch()) {
+            // A copy of what a search read: it tells nothing of the index file's state.
+            if (mark.checksum != was.checksum)
+                Found("The companion file was made by a search from an earlier index file; the "
+                      "next search makes it again.");
+            else if (!SameAsIndex(companion))
+                Fault("The companion file " + path +
+                      " does not hold what the index file holds; delete it to have the next "
+                      "search make it again.");
+            else
+                Found("The companion file matches the index file.");
+            Unproven("its companion file was made by a search from the index file as it was "
+                     "then, not by its index run");
+            return;
+        }
         if (mark.checksum != was.checksum) {
             Fault(mark.SameStamp(was)
                       ? "The index file " + indexFile_ +
@@ -193,7 +209,9 @@ private:
                   "make it again.");
             return;
         }
-        Found("The companion file matches the index file.");
+        out_.proven = true;
+        Found("The companion file its index run wrote matches the index file: the index file is "
+              "whole, as the run wrote it.");
     }
 
     bool SameAsIndex(const Companion& companion) const {

@@ -87,8 +87,24 @@ std::vector<std::size_t> LoadedIndex::WordsWithoutAccents(std::string_view word,
     return found;
 }
 
-bool LoadedIndex::RowMatches(std::uint32_t row, const std::uint8_t* bytes) const {
-    return !HasRowChecks() || RowChecksumOf(bytes, NumFiles()) == image_->companion.RowCheck(row);
+DataFileState LoadedIndex::OpenDataFile() {
+    data_.reset();
+    std::uint64_t need = 0;
+    const std::uint64_t width = NumFiles(), words = NumWords();
+    if (__builtin_mul_overflow(width, words, &need))
+        return DataFileState::Mismatch;
+    auto reader = std::make_shared<DataFileReader>();
+    const DataFileState state = reader->Open(dataFile, need, TextLength());
+    if (state == DataFileState::Matches)
+        data_ = std::move(reader);
+    return state;
+}
+
+bool LoadedIndex::ReadRow(std::uint32_t row, std::uint8_t* bytes) const {
+    const std::size_t width = NumFiles();
+    return data_ && HasRowChecks() && row >= 1 && row <= NumWords() &&
+           data_->Read(std::uint64_t{row - 1} * width, bytes, width) &&
+           RowChecksumOf(bytes, width) == image_->companion.RowCheck(row);
 }
 
 bool LoadedIndex::StoredHeadOf(std::size_t i, StoredHead& head) const {

@@ -8,6 +8,7 @@
 
 #include "base/MappedFile.h"
 #include "indexing/Companion.h"
+#include "indexing/DataFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     // and title, built in memory: what loading does with an index text.
     static LoadedIndex FromParts(const CompanionParts& parts);
 
-    std::string dataFile; // full path of the data file, beside the index file
+    std::string dataFile; // full path of the data file, beside the index file or cached
     // The index file's size and time when it was loaded; loaded false for an index made
     // in memory (tests).
     IndexFileMark loadedFrom;
@@ -80,10 +81,16 @@ public:
     // The length of the decompressed index text (the data file's stamp).
     std::uint64_t TextLength() const { return image_ ? image_->companion.TextLength() : 0; }
 
-    // Whether the checksum of data-file row `row` is known, and whether the row's bytes
-    // match it.
+    // Whether the checksum of every data-file row is known (the companion holds them).
     bool HasRowChecks() const { return image_ && image_->companion.HasRowChecks(); }
-    bool RowMatches(std::uint32_t row, const std::uint8_t* bytes) const;
+    // Opens the data file at dataFile and checks it for this index (DataFileReader::Open):
+    // when it Matches, the rows are read from this file from now on, whatever is put at
+    // its path later.
+    DataFileState OpenDataFile();
+    // Reads data-file row `row` (1..NumWords()) into bytes (NumFiles() of them) through
+    // the data file as OpenDataFile checked it; true only when the row was read whole and
+    // matches its checksum: a row that cannot be checked is never taken.
+    bool ReadRow(std::uint32_t row, std::uint8_t* bytes) const;
     // What the index run read of file i's head, with the size and time the file then
     // had; false when it was not read.
     bool StoredHeadOf(std::size_t i, StoredHead& head) const;
@@ -93,8 +100,10 @@ public:
     bool CompanionDamaged() const { return image_ && image_->companion.Damaged(); }
 
     const std::shared_ptr<const CompanionImage>& Image() const { return image_; }
+    // Takes another companion image; the data file is then opened again for it.
     void SetImage(std::shared_ptr<const CompanionImage> image) {
         image_ = std::move(image);
+        data_.reset();
         withoutAccents_.reset();
     }
 
@@ -108,6 +117,7 @@ private:
     const WordsWithoutAccentsOrder& AccentFreeOrder() const;
 
     std::shared_ptr<const CompanionImage> image_;
+    std::shared_ptr<const DataFileReader> data_;
     mutable std::shared_ptr<const WordsWithoutAccentsOrder> withoutAccents_;
 };
 

@@ -16,11 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -445,12 +442,6 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
     totals.assign(numFiles, 0);
     occurrences.assign(effective == SearchType::AnyWord ? 0 : n, {});
     std::vector<std::uint8_t> row;
-    std::ifstream data(index.dataFile, std::ios::binary);
-    if (!data) {
-        host_.Message("Error when reading the data file: " + std::string(std::strerror(errno)),
-                      "Error", MsgIcon::Critical, MsgButtons::Ok);
-        return RowsRead::Failed;
-    }
     // The rows "Any word" has added: with accents ignored, search words can share them.
     std::unordered_set<std::uint32_t> added;
     for (std::size_t i = 0; i < n; ++i) {
@@ -461,19 +452,16 @@ Searcher::RowsRead Searcher::ReadWordRows(const std::vector<std::string>& words,
                 continue;
             row.assign(numFiles, 0);
             // A row beyond the matrix (a lexicon that does not fit its data file) reads
-            // as zeros; a short read keeps zeros for the bytes it did not get.
-            if (r >= 1 && r <= index.NumWords() && numFiles > 0) {
-                const auto offset = static_cast<std::uint64_t>(r - 1) * numFiles;
-                data.clear();
-                if (data.seekg(static_cast<std::streamoff>(offset)))
-                    data.read(reinterpret_cast<char*>(row.data()),
-                              static_cast<std::streamsize>(numFiles));
-                // A row that is not what the index run wrote must not give an answer.
-                if (!index.RowMatches(r, row.data())) {
-                    host_.Message(DamagedDataFileText(index.dataFile), "Error", MsgIcon::Critical,
-                                  MsgButtons::Ok);
-                    return RowsRead::Failed;
-                }
+            // as zeros. The others come from the data file as the load checked it, and
+            // only when they are what the index holds.
+            if (r >= 1 && r <= index.NumWords() && numFiles > 0 && !index.ReadRow(r, row.data())) {
+                // A damaged part of the companion is no fault of the data file: the
+                // search is made again from the index file (ClickSearch).
+                if (index.CompanionDamaged())
+                    return RowsRead::NothingFound;
+                host_.Message(DamagedDataFileText(index.dataFile), "Error", MsgIcon::Critical,
+                              MsgButtons::Ok);
+                return RowsRead::Failed;
             }
             std::vector<std::uint32_t>& sums =
                 effective == SearchType::AnyWord ? totals : occurrences[i];

@@ -60,7 +60,9 @@ TEST(IndexCommands, IndexThenOverwriteOnlyWithYes) {
 
     Output o = Call(Index, t.Options());
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Data extraction completed.   Index file is proj_index.trvl.  \n");
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is proj_index.trvl.  \n"
+                     "Keep proj_companion.trvl with the index file when you copy or move it: "
+                     "without it, damage to the index cannot be detected.\n");
     EXPECT_EQ(o.err, "");
     ASSERT_TRUE(fs::exists(index));
     EXPECT_TRUE(fs::exists(t.out + "/proj_data.trvl"));
@@ -132,6 +134,27 @@ TEST(IndexCommands, RereadReadsEveryFileAgain) {
     listing.push_back("--reread");
     EXPECT_EQ(Call(ListFiles, listing).status, 2);
     EXPECT_EQ(Call(Settings, {"write", t.dir / "s.usri", "--reread"}).status, 2);
+}
+
+// trvl verify exits with 0 only when the companion its index run wrote proves the index
+// whole; without it (the index and data files copied alone) it says so on standard error.
+TEST(IndexCommands, VerifyExitsWithOneWhenTheIndexCannotBeProvenWhole) {
+    Tree t;
+    t.Write("a.txt", "alpha\r\n");
+    ASSERT_EQ(Call(Index, t.Options()).status, 0);
+    const std::string index = t.out + "/proj_index.trvl";
+    Output o = Call(Verify, {index});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    ASSERT_TRUE(fs::remove(t.out + "/proj_companion.trvl"));
+    o = Call(Verify, {index});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("trvl: The index file cannot be proven whole: there is no companion "
+                          "file beside it.",
+                          0),
+              0u)
+        << o.err;
+    EXPECT_NE(o.out.find("The data file matches the index file."), std::string::npos) << o.out;
 }
 
 TEST(IndexCommands, BadUsageExitsWithTwo) {
@@ -262,7 +285,9 @@ TEST(IndexCommands, SettingsFileThenOptionsOverride) {
 
     o = Call(Index, {"--settings", usri, "--name", "other", "--quiet"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n");
+    EXPECT_EQ(o.out, "Data extraction completed.   Index file is other_index.trvl.  \n"
+                     "Keep other_companion.trvl with the index file when you copy or move it: "
+                     "without it, damage to the index cannot be detected.\n");
     EXPECT_TRUE(fs::exists(t.out + "/other_index.trvl"));
     EXPECT_FALSE(fs::exists(t.out + "/proj_index.trvl"));
 }

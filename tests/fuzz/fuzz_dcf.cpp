@@ -1,15 +1,12 @@
 // dcf on any bytes must end with a result, never a crash, hang or access out of bounds;
 // and cf then dcf must give back any input exactly. The codec is built into the target
-// so that it is instrumented. The index loader's own reader of the text's beginning
-// must agree with dcf wherever it answers.
-#include "search/IndexTextPrefix.h"
+// so that it is instrumented.
 #include "squeeze/squeeze.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include <unistd.h>
 
@@ -63,19 +60,6 @@ void RoundTrip(const std::string& plain) {
         std::abort();
     if (ReadFile(Path(2)) != plain)
         std::abort();
-    // The beginning up to the block that ends the lexicon's closing line, and the whole
-    // text's length: found exactly when the text holds that line.
-    constexpr std::string_view kMark = "End of lexicon\"";
-    const size_t mark = plain.find(kMark);
-    const bool hasEnd =
-        mark != std::string::npos && plain.find('\n', mark + kMark.size()) != std::string::npos;
-    trovella::IndexTextPrefix prefix;
-    if (trovella::ReadIndexTextPrefix(Path(1), prefix) != hasEnd)
-        std::abort();
-    if (hasEnd && (prefix.textLength != plain.size() || prefix.text.size() > plain.size() ||
-                   plain.compare(0, prefix.text.size(), prefix.text) != 0 ||
-                   prefix.text.size() < mark + kMark.size()))
-        std::abort();
 }
 
 } // namespace
@@ -88,14 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t r = dcf(Path(0).c_str(), Path(1).c_str(), 0);
     if (r >= 0 && ReadFile(Path(1)).size() != static_cast<size_t>(r))
         std::abort();
-    // Where both read the input, the prefix is the start of dcf's text and knows its length.
-    trovella::IndexTextPrefix prefix;
-    if (trovella::ReadIndexTextPrefix(Path(0), prefix) && r >= 0) {
-        const std::string text = ReadFile(Path(1));
-        if (prefix.textLength != text.size() ||
-            text.compare(0, prefix.text.size(), prefix.text) != 0)
-            std::abort();
-    }
     if (r < 0 && r != SQUEEZE_ERR_CORRUPT && r != SQUEEZE_ERR_NO_DATA &&
         r != SQUEEZE_ERR_SHORT_BLOCK)
         std::abort();

@@ -1,6 +1,6 @@
 // Bytes as an index text -> the file list, the lexicon and the occurrence rows, as the
-// search module reads them, and the data file rebuilt from them (into a file that
-// only checks where it is written). A row that decodes must encode back to a row
+// search module reads them, their checksums, and the data file rebuilt from them (into a
+// file that only checks where it is written). A row that decodes must encode back to a row
 // that decodes to the same values.
 
 #include "indexing/DataFile.h"
@@ -102,10 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             CheckRow(values, width);
         }
+        // The rows held to the writer's rules, and the rebuild, which reads them alike: a
+        // bad row may refuse both, but never only one, and the checksums agree.
+        IndexTextCursor checked(text.substr(contents.rowsOffset));
+        std::vector<std::uint64_t> checks, built;
+        const bool wellFormed = ReadRowChecks(checked, words.size(), width, checks).ok();
         IndexTextCursor rows(text.substr(contents.rowsOffset));
         BoundedSink sink(static_cast<std::uint64_t>(words.size()) * width + 4);
-        // A bad row may refuse the rebuild; what counts is that the sink never aborts.
-        (void)RebuildDataFile(sink, "data", rows, words.size(), width, size);
+        const bool rebuilt =
+            RebuildDataFile(sink, "data", rows, words.size(), width, size, &built).ok();
+        if (wellFormed != rebuilt || (rebuilt && built != checks))
+            std::abort();
     }
 
     // The whole input as one row, for a few widths.

@@ -198,7 +198,7 @@ TEST(IndexLoading, DataFileReusedOrRebuilt) {
         {"zero bytes", std::string(), true},
         {"wrong stamp over intact rows", Bytes({0, 7}) + Stamp(text.size() + 1), true},
         {"stamp without rows", Stamp(text.size()), true},
-        // A matching stamp is believed: the rows are not compared.
+        // A matching stamp is believed here; a search compares each row it reads.
         {"matching stamp", Bytes({9, 9}) + Stamp(text.size()), false},
     };
     for (const Case& c : cases) {
@@ -349,8 +349,9 @@ TEST(IndexLoading, AnIndexRunRefusesAndAStopEndsTheWait) {
     }
 }
 
-// A reused data file spares the rows: an index whose rows are garbage still loads.
-TEST(IndexLoading, MatchingStampNeverReadsTheRows) {
+// A reused data file does not spare the rows: without them no row it gives could be
+// checked, so an index whose rows are garbage is refused however its data file looks.
+TEST(IndexLoading, MatchingStampStillReadsTheRows) {
     SearchIndexFolder folder;
     const std::string text = Lines({"\"a.txt\"", "\"End of file list\"", "1,\"T\"", "1,\"word\"",
                                     "670,\"End of lexicon\"", "\"not a row\""});
@@ -360,8 +361,12 @@ TEST(IndexLoading, MatchingStampNeverReadsTheRows) {
     folder.dir.Write("out/p_data.trvl", data);
     ScriptedHost host;
     LoadedIndex index;
-    ASSERT_TRUE(LoadIndex(request, host, index));
-    EXPECT_EQ(ReadAll(index.dataFile), data);
+    ASSERT_FALSE(LoadIndex(request, host, index));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Error when reading the occurrence rows: line 6: \"not a "
+                                     "row\" is not a row value");
+    EXPECT_EQ(ReadAll(folder.Path("p_data.trvl")), data);
+    EXPECT_EQ(folder.TextCopiesLeft(), 0u);
 }
 
 TEST(IndexLoading, RowsDecodedIntoTheDataFile) {
@@ -490,7 +495,7 @@ TEST(IndexLoading, UnsafePathsKeptButMarked) {
     const std::string text =
         Lines({"\"ok\\a.txt\"", "\"..\\..\\etc\\passwd\"", "\"\\etc\\shadow\"", "\"a\\..\\b.txt\"",
                "\"\"", "\"x..y\\..z.txt\"", "\"End of file list\"", "1,\"T\"", "1,\"w\"",
-               "670,\"End of lexicon\"", "\"0,0,0,0,0,9\""});
+               "670,\"End of lexicon\"", "\"-5,9\""});
     IndexLoadRequest request;
     request.indexFile = folder.WriteIndex("p_index.trvl", text);
     ScriptedHost host;

@@ -137,8 +137,9 @@ TEST(WordSearch, AllWordsWithAWordMissingFromTheLexiconReadsNoRow) {
     f.BuildIndex();
     ASSERT_EQ(f.Search(f.Request("alpha")).end, SearchEnd::Finished);
     ASSERT_EQ(f.session.numFilesFound, 1);
-    // With the data file gone, any row read shows an error.
-    fs::remove(f.out + "/proj_data.trvl");
+    // With the data file damaged, any row read shows an error.
+    std::fstream(f.out + "/proj_data.trvl", std::ios::in | std::ios::out | std::ios::binary)
+        .write("\x7f\x7f", 2);
     f.Search(f.Request("alpha zulu", SearchType::AllWords));
     EXPECT_TRUE(f.host.messages.empty());
     EXPECT_EQ(f.session.resultsText, "No file contains all the search words.\r\n");
@@ -437,10 +438,7 @@ TEST(WordSearch, ATopFolderHoldingOnlyAnIndexHtmlDoesNotMatch) {
 struct HandIndex : Fixture {
     explicit HandIndex(const std::vector<std::string>& files, const std::string& row) {
         std::ofstream(indexFile) << "x";
-        const std::string data = out + "/proj_data.trvl";
-        std::ofstream(data, std::ios::binary) << row;
-        session.index = test::IndexOfParts(files, {{"alpha", 1}});
-        session.index.dataFile = data;
+        session.index = test::IndexWithData(files, {{"alpha", 1}}, row, out + "/proj_data.trvl");
         session.indexLoaded = true;
     }
 };
@@ -515,13 +513,12 @@ TEST(WordSearch, UnsafeIndexPathsAreNeverOpened) {
     EXPECT_EQ(f.host.messages[0].icon, MsgIcon::Critical);
 }
 
-TEST(WordSearch, ADataFileShorterThanItsRowsReadsAsZeros) {
-    HandIndex f({"a.txt", "b.txt"}, std::string("\x03", 1));
+TEST(WordSearch, ARowBeyondTheDataFileReadsAsZeros) {
+    HandIndex f({"a.txt", "b.txt"}, std::string("\x03\0", 2));
     f.Write("a.txt", "alpha\r\n");
     f.Write("b.txt", "alpha\r\n");
-    const std::string data = f.session.index.dataFile;
-    f.session.index = test::IndexOfParts({"a.txt", "b.txt"}, {{"alpha", 1}, {"beta", 7}});
-    f.session.index.dataFile = data;
+    f.session.index = test::IndexWithData({"a.txt", "b.txt"}, {{"alpha", 1}, {"beta", 7}},
+                                          std::string("\x03\0\0\0", 4), f.session.index.dataFile);
     f.Search(f.Request("alpha beta"));
     EXPECT_EQ(f.session.results.filesFound, std::vector<std::string>{"a.txt"});
 }
