@@ -30,12 +30,13 @@ DocumentQueue::Result DocumentQueue::Read(const Job& job, const std::atomic<bool
         result.status = cache_.Get(job.path, job.kind, result.text, limits);
         if (result.status.ok() && judge_)
             result.taken = judge_(result.text);
+        result.cut = result.status.ok() && DocumentWasCut(result.text);
         if (!keepText_)
             result.text = DocumentText();
     } catch (const std::bad_alloc&) {
         // One document too large for the memory left costs that document, not the run.
         result = Result();
-        result.status = Status::IoError("not enough memory to read the document");
+        result.status = Status::OutOfMemory();
     } catch (const std::exception& e) {
         result = Result();
         result.status = Status::InvalidInput(e.what());

@@ -25,6 +25,7 @@ public:
         Status status;
         DocumentText text; // empty unless keepText
         bool taken = true; // what judge said of the text that was read
+        bool cut = false;  // the text read stops short of the document's end (DocumentWasCut)
     };
     // Judges a document that was read, on the worker that read it; called from several
     // threads at once.

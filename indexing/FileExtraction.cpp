@@ -140,7 +140,7 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
         }
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
         sink.Clear();
     } catch (const std::exception& e) {
         file = ExtractedFile();
@@ -188,7 +188,7 @@ ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFile
         ExtractInto(extractor, sink, path, type, nullptr, file);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
     }
     return file;
 }
@@ -210,7 +210,7 @@ ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& c
             worker->extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
         }
     } catch (const std::bad_alloc&) {
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
         return file;
     }
     worker->host.cancel = &cancel;

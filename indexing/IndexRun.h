@@ -119,6 +119,10 @@ struct IndexRunOutcome {
     // pass (they changed meanwhile): they keep their place in the file list, without
     // words, and the result line names them.
     std::vector<SkippedDocument> emptiedDocuments;
+    // Documents indexed only in part: their text passes the cap, or reading them whole
+    // would pass the memory limit for one document (DocumentText.h). In walk order, with
+    // no reason; the result line counts and names them.
+    std::vector<SkippedDocument> cutDocuments;
     std::uint64_t distinctWords = 0;
     // Files whose words came from what the last run kept, unread (RunStore.h).
     std::int32_t unchangedFiles = 0;
@@ -129,6 +133,8 @@ struct IndexRunOutcome {
 std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents);
 // The same for the documents listed without their words.
 std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents);
+// The same for the documents indexed only in part.
+std::string CutDocumentsText(const std::vector<SkippedDocument>& documents);
 
 // The "Create index file" button: the checks before the run, the question before an
 // existing index is overwritten, the run, and the message when the file limit was hit.
