@@ -6,8 +6,8 @@
 namespace trovella {
 
 DocumentQueue::DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead,
-                             bool keepText, Judge judge)
-    : cache_(cache), keepText_(keepText), judge_(std::move(judge)),
+                             bool keepText, Judge judge, const DocumentLimits& limits)
+    : cache_(cache), keepText_(keepText), judge_(std::move(judge)), limits_(limits),
       work_([this](const Job& job, const std::atomic<bool>& cancel) { return Read(job, cancel); },
             workers, maxAhead) {}
 
@@ -25,7 +25,7 @@ DocumentQueue::Result DocumentQueue::Take(std::size_t ticket, const std::functio
 DocumentQueue::Result DocumentQueue::Read(const Job& job, const std::atomic<bool>& cancel) const {
     Result result;
     try {
-        DocumentLimits limits;
+        DocumentLimits limits = limits_;
         limits.cancel = &cancel;
         result.status = cache_.Get(job.path, job.kind, result.text, limits);
         if (result.status.ok() && judge_)

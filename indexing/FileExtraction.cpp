@@ -117,11 +117,12 @@ namespace {
 
 // Reads the file's words into file; the extractor's sink is left empty.
 void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& path,
-                 const TextFileType& type, const std::atomic<bool>* cancel, ExtractedFile& file) {
+                 const TextFileType& type, const DocumentLimits& documents,
+                 const std::atomic<bool>* cancel, ExtractedFile& file) {
     try {
         if (type.document != DocumentKind::None) {
             DocumentText text;
-            DocumentLimits limits;
+            DocumentLimits limits = documents;
             limits.cancel = cancel;
             file.document = DocumentCache::User().Get(path, type.document, text, limits);
             extractor.ExtractWordsFromText(text.text);
@@ -151,8 +152,10 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
 
 } // namespace
 
-FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers)
-    : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters) {
+FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers,
+                               const DocumentLimits& documents)
+    : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters),
+      documents_(documents) {
     workers = WorkerCount(workers);
     pool_.reserve(workers);
     // A few files ahead of the one being recorded keep every worker busy; more would only
@@ -185,7 +188,7 @@ ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFile
         WordExtractor extractor(sink, host, control);
         extractor.SetCommonWords(common_);
         extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
-        ExtractInto(extractor, sink, path, type, nullptr, file);
+        ExtractInto(extractor, sink, path, type, documents_, nullptr, file);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
         file.status = Status::OutOfMemory();
@@ -216,7 +219,7 @@ ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& c
     worker->host.cancel = &cancel;
     worker->host.control = &worker->control;
     worker->control.stop = false;
-    ExtractInto(worker->extractor, worker->sink, job.path, job.type, &cancel, file);
+    ExtractInto(worker->extractor, worker->sink, job.path, job.type, documents_, &cancel, file);
     std::lock_guard lock(poolMutex_);
     pool_.push_back(std::move(worker)); // room was made for every worker
     return file;

@@ -468,9 +468,9 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
                               std::make_shared<FileSelection>(rules_)](const DocumentText& text) {
                 return selection->PassesSpecialLetters(text.text);
             };
-            documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), request_.jobs,
-                                                         DocumentsAhead(request_.jobs), false,
-                                                         std::move(judge));
+            documents_ = std::make_unique<DocumentQueue>(
+                DocumentCache::User(), request_.jobs, DocumentsAhead(request_.jobs), false,
+                std::move(judge), request_.documentLimits);
         }
         file.ticket = documents_->Add(path, type.document);
     }
@@ -577,8 +577,8 @@ void Run::IndexingPass() {
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
     lexicon_.StartRun();
     // The documents' texts come from the cache now: the counting pass has just read them.
-    extraction_ =
-        std::make_unique<FileExtraction>(common_, rules_.excludeSpecialLetters, request_.jobs);
+    extraction_ = std::make_unique<FileExtraction>(common_, rules_.excludeSpecialLetters,
+                                                   request_.jobs, request_.documentLimits);
     // Unchanged files' words come from the store; the workers read the others.
     for (const std::string& path : acceptedOrder_) {
         Accepted& taken = accepted_[path];

@@ -11,6 +11,7 @@
 
 #include "base/Host.h"
 #include "base/Status.h"
+#include "documents/DocumentText.h"
 #include "indexing/IndexSettings.h"
 #include "indexing/OutputFile.h"
 
@@ -70,6 +71,8 @@ struct IndexRunRequest {
     std::chrono::nanoseconds storeSettle = std::chrono::seconds(2);
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
+    // The limits of the document readers (tests make them small).
+    DocumentLimits documentLimits;
 };
 
 enum class IndexRunEnd {
