@@ -21,9 +21,12 @@ namespace trovella {
 
 class ReaderMemory {
 public:
-    // 512 MiB: about four documents at their limits at once, and room for any number of
-    // ordinary ones (a few MB each), whatever the number of workers; with the oldest
-    // reader's share, the readers stay under a gigabyte on a machine of any size.
+    // 512 MiB, whatever the machine and the number of workers: two documents at the
+    // memory limit for one (256 MiB, DocumentText.h) or some fifteen at the text cap read
+    // side by side, with ordinary ones (a few MB each) beside them.
+    // With the oldest reader's share beyond it, the readers hold under 800 MB together: a
+    // fraction of an ordinary desktop's memory, where six large documents read at once
+    // took 14 GB.
     static constexpr std::uint64_t kDefaultBudget = 512ull << 20;
     // What a share grows by at least, so that a reader asks rarely.
     static constexpr std::uint64_t kGrain = 1ull << 20;

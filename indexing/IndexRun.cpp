@@ -468,9 +468,9 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
                               std::make_shared<FileSelection>(rules_)](const DocumentText& text) {
                 return selection->PassesSpecialLetters(text.text);
             };
-            documents_ = std::make_unique<DocumentQueue>(
-                DocumentCache::User(), request_.jobs, DocumentsAhead(request_.jobs), false,
-                std::move(judge), request_.documentLimits);
+            documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), request_.jobs,
+                                                         DocumentsAhead(request_.jobs), false,
+                                                         std::move(judge), request_.documentLimits);
         }
         file.ticket = documents_->Add(path, type.document);
     }
