@@ -17,6 +17,8 @@ enum class StatusCode {
     kIoError,      // the system refused an open, read, write, rename or removal
     kInvalidInput, // the input is not what the call takes (a bad file, a bad value)
     kUnavailable,  // something the call needs is missing (a library, a folder)
+    kOutOfMemory,  // the memory the call needed could not be had: no property of its input,
+                   // so never a decision to keep (the same call may well succeed later)
 };
 
 class [[nodiscard]] Status {
@@ -34,6 +36,7 @@ public:
     static Status Unavailable(std::string message) {
         return Status(StatusCode::kUnavailable, std::move(message));
     }
+    static Status OutOfMemory() { return Status(StatusCode::kOutOfMemory, "not enough memory"); }
 
     bool ok() const { return code_ == StatusCode::kOk; }
     StatusCode code() const { return code_; }

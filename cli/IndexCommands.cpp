@@ -93,6 +93,11 @@ void ReportLeftOut(const IndexRunOutcome& out, bool links) {
                      "words: %s\n",
                      ShownName(stderr, document.path).c_str(),
                      Shown1252(stderr, document.reason).c_str());
+    for (const SkippedDocument& document : out.cutDocuments)
+        std::fprintf(stderr,
+                     "trvl: the document %s is too large to be indexed whole; only its first "
+                     "part is indexed\n",
+                     ShownName(stderr, document.path).c_str());
     if (links && out.skippedLinks > 0)
         std::fprintf(stderr, "trvl: %d symbolic link%s passed over: links are not followed\n",
                      static_cast<int>(out.skippedLinks), out.skippedLinks == 1 ? " was" : "s were");

@@ -25,6 +25,7 @@ public:
         Status status;
         DocumentText text; // empty unless keepText
         bool taken = true; // what judge said of the text that was read
+        bool cut = false;  // the text read stops short of the document's end (DocumentWasCut)
     };
     // Judges a document that was read, on the worker that read it; called from several
     // threads at once.
@@ -32,8 +33,9 @@ public:
 
     // workers: 0 for one per core. keepText: false when only whether a document can be
     // read (and what judge says of it) matters: its text then stays in the cache alone.
+    // limits: the readers' (its cancel is the queue's own).
     DocumentQueue(DocumentCache& cache, unsigned workers, std::size_t maxAhead, bool keepText,
-                  Judge judge = nullptr);
+                  Judge judge = nullptr, const DocumentLimits& limits = {});
     // Stops the documents being read now at their next page or chunk and waits for that;
     // the others are not read.
     ~DocumentQueue() = default;
@@ -60,6 +62,7 @@ private:
     DocumentCache& cache_;
     bool keepText_;
     Judge judge_;
+    DocumentLimits limits_;
     OrderedWork<Job, Result> work_; // last: its workers use the members above
 };
 

@@ -1,84 +1,24 @@
 #include "documents/DocumentReaders.h"
 
-#include "base/PathNames.h"
-#include "base/RegularFile.h"
+#include "documents/EngineText.h"
+#include "documents/PdfText.h"
+#include "documents/ReaderMemory.h"
 #include "documents/XmlText.h"
 #include "documents/ZipMembers.h"
-#include "text/DisplayEntities.h"
-#include "text/FileEncoding.h"
 
 #include <libxml/parser.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
-
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
-#include <system_error>
 
 namespace trovella {
 
 namespace {
 
 constexpr std::string_view kDublinCore = "http://purl.org/dc/elements/1.1/";
-
-// UTF-8 to engine text: "&", "<" and ">" as references first (so that nothing reads as
-// markup or a reference the document did not hold), then decoded as a UTF-8 file is;
-// "\n" becomes CR LF. Stops adding at maxBytes.
-void AppendEngineText(std::string_view utf8, std::string& out, std::size_t maxBytes) {
-    std::string escaped;
-    escaped.reserve(utf8.size() + utf8.size() / 16);
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '\r':
-            break;
-        case '\n':
-            escaped += "\r\n";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    TextDecoder decoder(FileEncoding::Utf8);
-    std::string decoded;
-    decoder.Decode(escaped.data(), escaped.size(), decoded);
-    decoder.Finish(decoded);
-    if (out.size() >= maxBytes)
-        return;
-    std::size_t keep = std::min(decoded.size(), maxBytes - out.size());
-    if (keep < decoded.size()) {
-        // Never cut a reference in two: what is left would read as another character.
-        keep = CutBeforeSplitReference(decoded, keep);
-        // Nor a CR LF.
-        if (keep > 0 && decoded[keep - 1] == '\r')
-            --keep;
-    }
-    out.append(decoded, 0, keep);
-}
-
-// A title or description: one line of engine text.
-std::string EngineLine(std::string_view utf8) {
-    std::string out;
-    AppendEngineText(utf8, out, 64 * 1024);
-    std::replace(out.begin(), out.end(), '\r', ' ');
-    std::replace(out.begin(), out.end(), '\n', ' ');
-    return out;
-}
 
 XmlTextRules OpenDocumentRules() {
     XmlTextRules rules;
@@ -131,49 +71,116 @@ std::string Resolve(const std::string& base, const std::string& href) {
     return folder + rest;
 }
 
-class ZippedReader {
+// The bytes of a member as libxml2 reads them.
+class MemberInput : public XmlInput {
 public:
-    ZippedReader(ZipMembers& zip, DocumentText& out, const DocumentLimits& limits)
-        : zip_(zip), out_(out), limits_(limits) {}
-
-    Status Read(DocumentKind kind) {
-        switch (kind) {
-        case DocumentKind::OpenDocument:
-            return OpenDocument();
-        case DocumentKind::OfficeOpenXml:
-            return OfficeOpenXml();
-        case DocumentKind::Epub:
-            return Epub();
-        default:
-            return Status::InvalidInput("not a zipped document");
-        }
+    explicit MemberInput(ZipMembers::Stream& stream) : stream_(stream) {}
+    int Read(char* buffer, int size) override {
+        return static_cast<int>(stream_.Read(buffer, static_cast<std::size_t>(size)));
     }
 
 private:
+    ZipMembers::Stream& stream_;
+};
+
+// The text of the parts, into the document's text as it is read.
+class TextInto : public XmlTextSink {
+public:
+    explicit TextInto(EngineTextWriter& text) : text_(text) {}
+    bool Take(std::string_view utf8) override { return text_.Append(utf8); }
+
+private:
+    EngineTextWriter& text_;
+};
+
+class ZippedReader {
+public:
+    ZippedReader(ZipMembers& zip, DocumentText& out, const DocumentLimits& limits,
+                 ReaderMemory::Share& memory)
+        : zip_(zip), out_(out), memory_(memory), text_(out.text, limits.maxTextBytes, &memory) {}
+
+    Status Read(DocumentKind kind) {
+        Status status;
+        switch (kind) {
+        case DocumentKind::OpenDocument:
+            status = OpenDocument();
+            break;
+        case DocumentKind::OfficeOpenXml:
+            status = OfficeOpenXml();
+            break;
+        case DocumentKind::Epub:
+            status = Epub();
+            break;
+        default:
+            return Status::InvalidInput("not a zipped document");
+        }
+        text_.Finish();
+        return status;
+    }
+
+private:
+    // A part's text, streamed from the archive as it is inflated. Past the text cap the
+    // parts that follow are not read.
     Status Text(const std::string& member, bool html, const XmlTextRules& rules) {
-        std::string xml;
-        if (Status read = zip_.Read(member, xml); !read.ok())
-            return read;
-        std::string utf8;
-        if (Status parsed = AppendXmlText(xml, html, rules, utf8); !parsed.ok())
+        if (text_.Cut())
+            return Status::Ok();
+        const std::size_t mark = text_.Mark();
+        std::unique_ptr<ZipMembers::Stream> stream;
+        if (Status opened = zip_.Open(member, stream); !opened.ok())
+            return opened;
+        MemberInput input(*stream);
+        TextInto sink(text_);
+        Status parsed = AppendXmlText(input, rules, sink);
+        // The archive's own failure (damage, the budget, a stop) says best what went wrong.
+        if (!stream->status().ok())
+            return stream->status();
+        if (!text_.status().ok())
+            return text_.status();
+        if (parsed.ok() || parsed.code() == StatusCode::kOutOfMemory)
+            return parsed;
+        if (!html)
             return parsed.WithPrefix(member + ": ");
-        AppendEngineText(utf8, out_.text, limits_.maxTextBytes);
+        // A page that is no well-formed XML (HTML's named entities, unclosed tags) is read
+        // as HTML, leniently, in the place of what its reading as XML gave.
+        text_.Rollback(mark);
+        std::string page;
+        if (Status read = Whole(member, page); !read.ok())
+            return read;
+        parsed = AppendHtmlText(page, rules, sink);
+        if (!text_.status().ok())
+            return text_.status();
+        if (!parsed.ok() && parsed.code() != StatusCode::kOutOfMemory)
+            return parsed.WithPrefix(member + ": ");
+        return parsed;
+    }
+
+    // A part read whole (a package, a page read as HTML, the metadata), held under the
+    // read's share of the memory budget.
+    Status Whole(const std::string& member, std::string& content) {
+        if (Status read = zip_.Read(member, content); !read.ok())
+            return read;
+        if (!memory_.HoldAtLeast(out_.text.capacity() + content.size())) {
+            content.clear();
+            return Status::Unavailable("stopped");
+        }
         return Status::Ok();
     }
 
-    void Meta(const std::string& member) {
+    Status Meta(const std::string& member) {
         std::string xml;
-        if (!zip_.Has(member) || !zip_.Read(member, xml).ok())
-            return;
+        if (!zip_.Has(member))
+            return Status::Ok();
+        if (Status read = Whole(member, xml); !read.ok())
+            return read.code() == StatusCode::kUnavailable ? read : Status::Ok();
         out_.title = EngineLine(XmlElementText(xml, kDublinCore, "title"));
         out_.description = EngineLine(XmlElementText(xml, kDublinCore, "description"));
+        return Status::Ok();
     }
 
     Status OpenDocument() {
         if (Status text = Text("content.xml", false, OpenDocumentRules()); !text.ok())
             return text;
-        Meta("meta.xml");
-        return Status::Ok();
+        return Meta("meta.xml");
     }
 
     Status OfficeOpenXml() {
@@ -204,20 +211,19 @@ private:
         }
         if (!status.ok())
             return status;
-        Meta("docProps/core.xml");
-        return Status::Ok();
+        return Meta("docProps/core.xml");
     }
 
     Status Epub() {
         std::string container;
-        if (Status read = zip_.Read("META-INF/container.xml", container); !read.ok())
+        if (Status read = Whole("META-INF/container.xml", container); !read.ok())
             return read;
         const std::vector<XmlElement> roots = XmlElements(container, "rootfile");
         if (roots.empty() || roots.front().fullPath.empty())
             return Status::InvalidInput("the book names no package document");
         const std::string opfPath = roots.front().fullPath;
         std::string opf;
-        if (Status read = zip_.Read(opfPath, opf); !read.ok())
+        if (Status read = Whole(opfPath, opf); !read.ok())
             return read;
         const std::vector<XmlElement> items = XmlElements(opf, "item");
         const XmlTextRules rules = XhtmlRules();
@@ -239,73 +245,34 @@ private:
 
     ZipMembers& zip_;
     DocumentText& out_;
-    const DocumentLimits& limits_;
+    ReaderMemory::Share& memory_;
+    EngineTextWriter text_;
 };
 
 // Once per process, before documents are read on several threads: libxml2 sets up its
-// globals here, and poppler would report damage it works around on standard error (a
-// skipped document is reported by the caller instead).
+// globals here, and poppler its own.
 void PrepareLibraries() {
     static const bool prepared = [] {
         xmlInitParser();
-        poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+        PreparePdfReading();
         return true;
     }();
     (void)prepared;
-}
-
-std::string Utf8Of(const poppler::ustring& text) {
-    const poppler::byte_array bytes = text.to_utf8();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-Status ReadPdf(const std::string& path, DocumentText& out, const DocumentLimits& limits) {
-    // Only a regular file: a FIFO in a document's place would hang the library's open.
-    // The library opens the very file checked, through its descriptor, so that nothing
-    // put in its place meanwhile is opened instead.
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return Status::IoError(std::system_category().message(errno));
-#if defined(__linux__)
-    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-#else
-    const std::string& opened = path;
-#endif
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(opened));
-    close(fd);
-    if (!doc)
-        return Status::InvalidInput("not a readable PDF file");
-    if (doc->is_locked())
-        return Status::InvalidInput("the PDF file is encrypted");
-    for (int i = 0; i < doc->pages() && out.text.size() < limits.maxTextBytes; ++i) {
-        if (limits.Cancelled())
-            return Status::Unavailable("stopped");
-        std::unique_ptr<poppler::page> page(doc->create_page(i));
-        if (!page)
-            continue;
-        // Poppler ends a page with a form feed: a page break is a line break here, and
-        // a page without text leaves no line that holds a control character.
-        std::string text = Utf8Of(page->text());
-        std::replace(text.begin(), text.end(), '\f', '\n');
-        AppendEngineText(text + "\n", out.text, limits.maxTextBytes);
-    }
-    out.title = EngineLine(Utf8Of(doc->get_title()));
-    out.description = EngineLine(Utf8Of(doc->info_key("Subject")));
-    return Status::Ok();
 }
 
 Status ReadDocumentFile(const std::string& path, DocumentKind kind, DocumentText& out,
                         const DocumentLimits& limits) {
     PrepareLibraries();
     out = DocumentText();
+    ReaderMemory::Share memory(ReaderMemory::Process(), limits.cancel);
     Status status;
     if (kind == DocumentKind::Pdf) {
-        status = ReadPdf(path, out, limits);
+        status = ReadPdf(path, out, limits, memory);
     } else {
         ZipMembers zip(limits.maxInflatedBytes, limits.cancel);
         status = zip.OpenFile(path);
         if (status.ok())
-            status = ZippedReader(zip, out, limits).Read(kind);
+            status = ZippedReader(zip, out, limits, memory).Read(kind);
     }
     if (!status.ok())
         out = DocumentText();
@@ -316,10 +283,11 @@ Status ReadDocumentBytes(const std::string& bytes, DocumentKind kind, DocumentTe
                          const DocumentLimits& limits) {
     PrepareLibraries();
     out = DocumentText();
+    ReaderMemory::Share memory(ReaderMemory::Process(), limits.cancel);
     ZipMembers zip(limits.maxInflatedBytes, limits.cancel);
     Status status = zip.OpenBytes(bytes);
     if (status.ok())
-        status = ZippedReader(zip, out, limits).Read(kind);
+        status = ZippedReader(zip, out, limits, memory).Read(kind);
     if (!status.ok())
         out = DocumentText();
     return status;
@@ -335,7 +303,7 @@ Status Guarded(Status (*read)(const Source&, DocumentKind, DocumentText&, const 
         return read(source, kind, out, limits);
     } catch (const std::bad_alloc&) {
         out = DocumentText();
-        return Status::IoError("not enough memory to read the document");
+        return Status::OutOfMemory();
     } catch (const std::exception& e) {
         out = DocumentText();
         return Status::IoError(e.what());

@@ -35,12 +35,27 @@ struct DocumentText {
     std::string description; // "" when the document gives none
 };
 
+// Whether the text stops short of the document's end (at the text cap or the memory
+// limit, DocumentLimits): a whole document's text ends with a line end, a cut one never
+// does. The text itself says so, wherever it was kept.
+inline bool DocumentWasCut(const DocumentText& document) {
+    return !document.text.empty() && !document.text.ends_with("\r\n");
+}
+
 struct DocumentLimits {
     // The most bytes the zipped kinds may inflate, over all members read together: a
     // "zip bomb" stops there and the document is skipped.
     std::uint64_t maxInflatedBytes = 256ull << 20;
-    // The most text kept; past it the rest of the document is left out.
-    std::size_t maxTextBytes = 64u << 20;
+    // The most text kept; past it the rest of the document is left out (DocumentWasCut).
+    // 32 MiB is some five million words, ten times the longest books; a document beyond
+    // it is most likely data written out as text (logs, exported tables), whose first
+    // part indexes as well as the rest, and each document read at once holds its text
+    // several times over (read, kept in the cache, its words taken out).
+    std::size_t maxTextBytes = 32u << 20;
+    // The most memory one document may hold while it is read (its text, and what a PDF
+    // page holds: PdfText.h); a page that would need more ends there, and the rest of the
+    // document is left out as past the text cap.
+    std::uint64_t maxMemoryBytes = 256ull << 20;
     // Set from another thread to end a read early (between pages and chunks): the read
     // then fails as Unavailable.
     const std::atomic<bool>* cancel = nullptr;

@@ -4,6 +4,11 @@
 // line break inside a text is a space, and the layout between elements is nothing),
 // nothing of what is skipped (scripts, styles, field codes). Entities are never expanded and
 // nothing is fetched from outside: a document is data, not a program.
+//
+// The XML is read as a stream (libxml2's reader, and its SAX parser for HTML), never built
+// into a tree: what a part costs to read does not grow with its size, however large its
+// body of paragraphs. libxml2 tells nothing on standard error (its messages would quote
+// the document); running out of memory is told as such, never as damage.
 
 #include "base/Status.h"
 
@@ -26,13 +31,36 @@ struct XmlTextRules {
     std::set<std::string, std::less<>> textOnlyIn;
 };
 
-// Appends the text of the XML (html: an XHTML page, or an HTML one parsed leniently) in bytes
-// to text, as UTF-8, with "\n" for each line end. Fails on XML that cannot be parsed.
-Status AppendXmlText(std::string_view bytes, bool html, const XmlTextRules& rules,
-                     std::string& text);
+// Where the bytes of an XML part come from, piece by piece (a member of a zip archive, as
+// it is inflated).
+class XmlInput {
+public:
+    virtual ~XmlInput() = default;
+    // Puts the next bytes, size at most, in buffer: how many, 0 at the end, -1 when they
+    // cannot be had (the input knows why).
+    virtual int Read(char* buffer, int size) = 0;
+};
+
+// Where the text goes as it is read: UTF-8, with "\n" for each line end. Take returns false
+// when no more is wanted (the text is full): the reading then ends there, and is ok.
+class XmlTextSink {
+public:
+    virtual ~XmlTextSink() = default;
+    virtual bool Take(std::string_view utf8) = 0;
+};
+
+// Gives sink the text of the XML that input holds. Fails on XML that cannot be parsed
+// ("damaged XML", InvalidInput), on an input that failed (whose own reason then counts:
+// the caller holds it), and for lack of memory (OutOfMemory).
+Status AppendXmlText(XmlInput& input, const XmlTextRules& rules, XmlTextSink& sink);
+
+// The same for an (X)HTML page that is no well-formed XML, read leniently as HTML: UTF-8
+// unless a byte order mark says UTF-16.
+Status AppendHtmlText(std::string_view bytes, const XmlTextRules& rules, XmlTextSink& sink);
 
 // The text of the first element of the namespace ns with the local name name, spaces
-// collapsed and trimmed (UTF-8); "" when there is none or the XML cannot be parsed.
+// collapsed and trimmed (UTF-8, enough of it for a line of 64 KiB of engine text); "" when
+// there is none or the XML cannot be parsed.
 std::string XmlElementText(std::string_view bytes, std::string_view ns, std::string_view name);
 
 // The value of attribute attr of every element with the local name name, in document

@@ -74,8 +74,8 @@ std::vector<std::string> ZipMembers::Names() const {
     return names;
 }
 
-Status ZipMembers::Read(const std::string& name, std::string& content) {
-    content.clear();
+Status ZipMembers::Open(const std::string& name, std::unique_ptr<Stream>& stream) {
+    stream.reset();
     if (!archive_)
         return Status::InvalidInput("no archive is open");
     zip_file_t* file = zip_fopen(archive_, name.c_str(), 0);
@@ -87,35 +87,60 @@ Status ZipMembers::Read(const std::string& name, std::string& content) {
             return Status::InvalidInput("the document is encrypted (protected by a password)");
         return Status::InvalidInput("the document has no " + name);
     }
+    stream.reset(new Stream(*this, name, file));
+    return Status::Ok();
+}
+
+ZipMembers::Stream::~Stream() {
+    zip_fclose(file_);
+}
+
+long ZipMembers::Stream::Read(char* buffer, std::size_t size) {
+    if (!status_.ok())
+        return -1;
+    const zip_int64_t n = zip_fread(file_, buffer, size);
+    if (n < 0) {
+        status_ = Status::InvalidInput("damaged member " + name_ + ": " +
+                                       zip_error_strerror(zip_file_get_error(file_)));
+        return -1;
+    }
+    if (n > 0 && members_.cancel_ && members_.cancel_->load(std::memory_order_relaxed)) {
+        status_ = Status::Unavailable("stopped");
+        return -1;
+    }
+    position_ += static_cast<std::uint64_t>(n);
+    // The declared sizes of a zip can lie: the bytes actually inflated count.
+    std::uint64_t& counted = members_.counted_[name_];
+    if (position_ > counted) {
+        const std::uint64_t more = position_ - counted;
+        if (more > members_.budget_) {
+            status_ = Status::InvalidInput("more than " +
+                                           FormatSize(static_cast<double>(members_.limit_), 0) +
+                                           " when unpacked (the limit for one document)");
+            return -1;
+        }
+        members_.budget_ -= more;
+        counted = position_;
+    }
+    return static_cast<long>(n);
+}
+
+Status ZipMembers::Read(const std::string& name, std::string& content) {
+    content.clear();
+    std::unique_ptr<Stream> stream;
+    if (Status opened = Open(name, stream); !opened.ok())
+        return opened;
     char buffer[64 * 1024];
-    Status status;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        const long n = stream->Read(buffer, sizeof buffer);
         if (n < 0) {
-            status = Status::InvalidInput("damaged member " + name + ": " +
-                                          zip_error_strerror(zip_file_get_error(file)));
-            break;
+            content.clear();
+            return stream->status();
         }
         if (n == 0)
-            break;
-        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
-            status = Status::Unavailable("stopped");
-            break;
-        }
-        // The declared sizes of a zip can lie: the bytes actually inflated count.
-        if (static_cast<std::uint64_t>(n) > budget_) {
-            status =
-                Status::InvalidInput("more than " + FormatSize(static_cast<double>(limit_), 0) +
-                                     " when unpacked (the limit for one document)");
-            break;
-        }
-        budget_ -= static_cast<std::uint64_t>(n);
+            return Status::Ok();
         content.append(buffer, static_cast<std::size_t>(n));
     }
-    zip_fclose(file);
-    if (!status.ok())
-        content.clear();
-    return status;
 }
 
 } // namespace trovella

@@ -117,11 +117,12 @@ namespace {
 
 // Reads the file's words into file; the extractor's sink is left empty.
 void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& path,
-                 const TextFileType& type, const std::atomic<bool>* cancel, ExtractedFile& file) {
+                 const TextFileType& type, const DocumentLimits& documents,
+                 const std::atomic<bool>* cancel, ExtractedFile& file) {
     try {
         if (type.document != DocumentKind::None) {
             DocumentText text;
-            DocumentLimits limits;
+            DocumentLimits limits = documents;
             limits.cancel = cancel;
             file.document = DocumentCache::User().Get(path, type.document, text, limits);
             extractor.ExtractWordsFromText(text.text);
@@ -140,7 +141,7 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
         }
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
         sink.Clear();
     } catch (const std::exception& e) {
         file = ExtractedFile();
@@ -151,8 +152,10 @@ void ExtractInto(WordExtractor& extractor, FileWords& sink, const std::string& p
 
 } // namespace
 
-FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers)
-    : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters) {
+FileExtraction::FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers,
+                               const DocumentLimits& documents)
+    : common_(std::move(common)), excludeSpecialLetters_(excludeSpecialLetters),
+      documents_(documents) {
     workers = WorkerCount(workers);
     pool_.reserve(workers);
     // A few files ahead of the one being recorded keep every worker busy; more would only
@@ -185,10 +188,10 @@ ExtractedFile FileExtraction::ExtractNow(const std::string& path, const TextFile
         WordExtractor extractor(sink, host, control);
         extractor.SetCommonWords(common_);
         extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
-        ExtractInto(extractor, sink, path, type, nullptr, file);
+        ExtractInto(extractor, sink, path, type, documents_, nullptr, file);
     } catch (const std::bad_alloc&) {
         file = ExtractedFile();
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
     }
     return file;
 }
@@ -210,13 +213,13 @@ ExtractedFile FileExtraction::Extract(const Job& job, const std::atomic<bool>& c
             worker->extractor.SetExcludeSpecialLetters(excludeSpecialLetters_);
         }
     } catch (const std::bad_alloc&) {
-        file.status = Status::IoError("not enough memory to read the file");
+        file.status = Status::OutOfMemory();
         return file;
     }
     worker->host.cancel = &cancel;
     worker->host.control = &worker->control;
     worker->control.stop = false;
-    ExtractInto(worker->extractor, worker->sink, job.path, job.type, &cancel, file);
+    ExtractInto(worker->extractor, worker->sink, job.path, job.type, documents_, &cancel, file);
     std::lock_guard lock(poolMutex_);
     pool_.push_back(std::move(worker)); // room was made for every worker
     return file;

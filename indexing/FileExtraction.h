@@ -10,6 +10,7 @@
 #include "base/Host.h"
 #include "base/OrderedWork.h"
 #include "base/Status.h"
+#include "documents/DocumentText.h"
 #include "indexing/Companion.h"
 #include "indexing/TextFileCheck.h"
 #include "text/CommonWords.h"
@@ -56,8 +57,10 @@ struct ExtractedFile {
 class FileExtraction {
 public:
     // workers: 0 for one per core. The files' words are judged by common and, with
-    // excludeSpecialLetters, by their letters, as WordExtractor does.
-    FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers);
+    // excludeSpecialLetters, by their letters, as WordExtractor does. documents: the
+    // limits of the document readers.
+    FileExtraction(CommonWords common, bool excludeSpecialLetters, unsigned workers,
+                   const DocumentLimits& documents = {});
     ~FileExtraction();
 
     // Queues a file; returns its ticket (0, 1, 2, ... in the order of the calls).
@@ -80,6 +83,7 @@ private:
 
     CommonWords common_;
     bool excludeSpecialLetters_;
+    DocumentLimits documents_;
     // Extractors made ready once and lent to the jobs, one per job under way.
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Worker>> pool_;

@@ -84,7 +84,8 @@ std::string NamedDocuments(const std::vector<SkippedDocument>& documents) {
     constexpr std::size_t kNamed = 3;
     std::string text;
     for (std::size_t i = 0; i < documents.size() && i < kNamed; ++i)
-        text += (i > 0 ? ", " : "") + Shown(documents[i].path) + " (" + documents[i].reason + ")";
+        text += (i > 0 ? ", " : "") + Shown(documents[i].path) +
+                (documents[i].reason.empty() ? "" : " (" + documents[i].reason + ")");
     if (documents.size() > kNamed)
         text += " and " + GroupDigits(static_cast<long long>(documents.size() - kNamed)) + " more";
     return text + ".";
@@ -108,7 +109,21 @@ std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents) 
            NamedDocuments(documents);
 }
 
+std::string CutDocumentsText(const std::vector<SkippedDocument>& documents) {
+    return (documents.size() == 1
+                ? std::string("One document is too large to be indexed whole; only its first part "
+                              "is indexed: ")
+                : GroupDigits(static_cast<long long>(documents.size())) +
+                      " documents are too large to be indexed whole; only their first parts are "
+                      "indexed: ") +
+           NamedDocuments(documents);
+}
+
 namespace {
+
+// What the store keeps as the reason of a document taken in part: a taken document's
+// reason is empty when it was taken whole.
+constexpr const char* kTakenInPart = "indexed in part";
 
 // How many documents the counting pass's workers read ahead of the file being decided:
 // only whether each can be read is kept, so they may run far ahead.
@@ -467,7 +482,7 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
             };
             documents_ = std::make_unique<DocumentQueue>(DocumentCache::User(), request_.jobs,
                                                          DocumentsAhead(request_.jobs), false,
-                                                         std::move(judge));
+                                                         std::move(judge), request_.documentLimits);
         }
         if (request_.rereadFiles)
             DocumentCache::User().Forget(path);
@@ -491,11 +506,18 @@ bool Run::Decide(bool wait) {
                 file.known = !read.status.ok() ? DocumentOutcome::Unreadable
                              : read.taken      ? DocumentOutcome::Taken
                                                : DocumentOutcome::LeftOut;
-                file.reason = read.status.ok() ? "" : read.status.message();
+                file.reason = !read.status.ok() ? read.status.message()
+                              : read.cut        ? kTakenInPart
+                                                : "";
+                // What the document holds decides for good; a reader that ran out of
+                // memory, was stopped or is missing decides nothing: the next run reads
+                // the document again.
                 file.lasting = read.status.ok() || read.status.code() == StatusCode::kInvalidInput;
             }
             if (store_ && file.lasting)
                 store_->RememberDocument(file.path, file.stamp, file.known, file.reason);
+            if (file.known == DocumentOutcome::Taken && !file.reason.empty())
+                out_.cutDocuments.push_back({file.path.substr(rules_.topFolder.size()), ""});
             if (file.known != DocumentOutcome::Taken) {
                 if (file.known == DocumentOutcome::Unreadable)
                     SkipDocument(file.path, file.reason);
@@ -568,8 +590,8 @@ void Run::IndexingPass() {
     writer_ = std::make_unique<IndexTextWriter>(std::move(file));
     lexicon_.StartRun();
     // The documents' texts come from the cache now: the counting pass has just read them.
-    extraction_ =
-        std::make_unique<FileExtraction>(common_, rules_.excludeSpecialLetters, request_.jobs);
+    extraction_ = std::make_unique<FileExtraction>(common_, rules_.excludeSpecialLetters,
+                                                   request_.jobs, request_.documentLimits);
     // Unchanged files' words come from the store; the workers read the others.
     for (const std::string& path : acceptedOrder_) {
         Accepted& taken = accepted_[path];
@@ -795,6 +817,8 @@ void Run::ShowResult(std::string result) {
         result += "  " + SkippedDocumentsText(out_.skippedDocuments);
     if (!out_.emptiedDocuments.empty())
         result += "  " + EmptiedDocumentsText(out_.emptiedDocuments);
+    if (!out_.cutDocuments.empty())
+        result += "  " + CutDocumentsText(out_.cutDocuments);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::string time = seconds < 5 ? "" : "Time = " + FormatSeconds(seconds) + ".";

@@ -12,6 +12,7 @@
 #include "base/Host.h"
 #include "base/OutputFile.h"
 #include "base/Status.h"
+#include "documents/DocumentText.h"
 #include "indexing/IndexSettings.h"
 
 #include <chrono>
@@ -78,6 +79,8 @@ struct IndexRunRequest {
     bool rereadFiles = false;
     // Where the index and data files are written; tests put a failing one here.
     FileSystem* fileSystem = nullptr;
+    // The limits of the document readers (tests make them small).
+    DocumentLimits documentLimits;
 };
 
 enum class IndexRunEnd {
@@ -131,6 +134,10 @@ struct IndexRunOutcome {
     // pass (they changed meanwhile): they keep their place in the file list, without
     // words, and the result line names them.
     std::vector<SkippedDocument> emptiedDocuments;
+    // Documents indexed only in part: their text passes the cap, or reading them whole
+    // would pass the memory limit for one document (DocumentText.h). In walk order, with
+    // no reason; the result line counts and names them.
+    std::vector<SkippedDocument> cutDocuments;
     std::uint64_t distinctWords = 0;
     // Files whose words came from what the last run kept, unread (RunStore.h).
     std::int32_t unchangedFiles = 0;
@@ -141,6 +148,8 @@ struct IndexRunOutcome {
 std::string SkippedDocumentsText(const std::vector<SkippedDocument>& documents);
 // The same for the documents listed without their words.
 std::string EmptiedDocumentsText(const std::vector<SkippedDocument>& documents);
+// The same for the documents indexed only in part.
+std::string CutDocumentsText(const std::vector<SkippedDocument>& documents);
 
 // The "Create index file" button: the checks before the run, the question before an
 // existing index is overwritten, the run, and the message when the file limit was hit.

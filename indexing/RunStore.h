@@ -69,7 +69,10 @@ public:
     void Remember(const std::string& path, const FileStamp& stamp,
                   const TextFileType& type) override;
 
-    // The last run's outcome for an unchanged document; false when there is none.
+    // The last run's outcome for an unchanged document; false when there is none. reason:
+    // why an unreadable one was skipped, or for a taken one a note that only its first
+    // part was taken ("" when it was taken whole). Only what the document's bytes decide is
+    // to be remembered: never a reader that ran out of memory or was stopped.
     bool RecallDocument(const std::string& path, const FileStamp& stamp, DocumentOutcome& outcome,
                         std::string& reason) const;
     void RememberDocument(const std::string& path, const FileStamp& stamp, DocumentOutcome outcome,

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 TROVELLA_PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev desktop-file-utils appstream dpkg-dev file python3
-clang binutils gzip libxml2-dev libxxhash-dev libzip-dev libpoppler-cpp-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
+clang binutils gzip libxml2-dev libxxhash-dev libzip-dev libpoppler-private-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xdg-utils"
 
 trovella_apt_install() {
     local missing=""

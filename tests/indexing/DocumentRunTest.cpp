@@ -418,5 +418,39 @@ TEST(DocumentRun, TheResultLineCountsTheSkippedDocumentsAndNamesTheFirstThree) {
                   c.want);
 }
 
+// A document whose text passes the cap is indexed with its first part, and the run says
+// so: in its result line, and again in a run that takes the document from the store.
+TEST(DocumentRun, ADocumentCutAtTheTextCapIsNamed) {
+    Project p;
+    p.WriteDocument("long.docx", {"alpha first words", "bravo second words", "charlie tail"});
+    p.WriteDocument("short.docx", {"delta whole"});
+    test::SetModified(p.Path("long.docx"), 1000000000);
+    test::SetModified(p.Path("short.docx"), 1000000000);
+    IndexRunRequest request = p.Request();
+    request.storeSettle = std::chrono::nanoseconds(0);
+    // "alpha first words", "bravo sec": the first part.
+    request.documentLimits.maxTextBytes = 28;
+    const std::string named =
+        "One document is too large to be indexed whole; only its first part is indexed: "
+        "long.docx.  ";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "read" : "from the store");
+        ScriptedHost host;
+        host.answers.assign(2, MsgAnswer::Yes);
+        RunControl control;
+        const IndexRunOutcome out = StartIndexRun(request, host, control);
+        ASSERT_EQ(out.end, IndexRunEnd::Completed);
+        EXPECT_EQ(out.unchangedFiles, run == 0 ? 0 : 2);
+        EXPECT_EQ(PathsOf(out.cutDocuments), std::vector<std::string>{"long.docx"});
+        EXPECT_TRUE(out.skippedDocuments.empty());
+        EXPECT_EQ(out.resultLine, kCompleted + named);
+        const std::string text = Decompress(p.IndexPath());
+        for (const char* word : {"alpha", "bravo", "delta", "whole"})
+            EXPECT_NE(text.find(",\"" + std::string(word) + "\"\r\n"), std::string::npos) << word;
+        for (const char* word : {"second", "charlie", "tail"})
+            EXPECT_EQ(text.find(",\"" + std::string(word) + "\"\r\n"), std::string::npos) << word;
+    }
+}
+
 } // namespace
 } // namespace trovella

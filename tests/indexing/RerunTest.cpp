@@ -482,6 +482,59 @@ TEST(RunHeads, TheLastHeadOnlyForTheSameTopFolderAndStamp) {
     }
 }
 
+// A reader that runs out of memory decides nothing about its document: the run says "not
+// enough memory" and goes on, and the next run reads the document again. (A parser out of
+// memory once said "damaged XML", which was kept: later runs skipped a document that a
+// fresh run read, and the index depended on the number of workers.)
+TEST_F(Rerun, ADocumentThatRanOutOfMemoryIsReadAgainNextTime) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for a memory limit";
+    p.settings.includeDocuments = 1;
+    // 30 MB of text (under the cap) in a document of some 60 KB, built in one piece: what
+    // the test's own building leaves free in the heap would be room for the child.
+    std::string body;
+    body.reserve(30000 * 1040);
+    for (int i = 0; i < 30000; ++i)
+        body += "<w:p><w:r><w:t>" + std::string(990, 'x') + " memorable</w:t></w:r></w:p>";
+    test::WriteFixture(p.Path("big.docx"),
+                       test::Zip({{"word/document.xml",
+                                   test::kDecl +
+                                       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                                       "wordprocessingml/2006/main\"><w:body>" +
+                                       body + "</w:body></w:document>"}}));
+    std::string().swap(body);
+    p.Write("a.txt", "apple\r\n");
+    for (const char* f : {"big.docx", "a.txt"})
+        test::SetModified(p.Path(f), 1000000000);
+    // The readers' module is loaded before the limit is set.
+    DocumentText warm;
+    ASSERT_TRUE(ReadZippedDocument(test::DocumentFixture("docx", {"warm"}),
+                                   DocumentKind::OfficeOpenXml, warm)
+                    .ok());
+
+    // A run with 32 MB to spare: room for its workers' stacks (8 MB each) and what a run
+    // holds, not for the document's text.
+    const std::string report = p.dir / "report";
+    const int exit = test::InChildWithMemoryLimit(32u << 20, [&] {
+        const IndexRunOutcome out = Run(1);
+        std::ofstream file(report);
+        file << static_cast<int>(out.end) << '\n';
+        for (const SkippedDocument& d : out.skippedDocuments)
+            file << d.path << '\n' << d.reason << '\n';
+        return file ? 0 : 1;
+    });
+    ASSERT_EQ(exit, 0);
+    EXPECT_EQ(ReadAll(report), std::to_string(static_cast<int>(IndexRunEnd::Completed)) +
+                                   "\nbig.docx\nnot enough memory\n");
+
+    const IndexRunOutcome again = Run();
+    ASSERT_EQ(again.end, IndexRunEnd::Completed);
+    EXPECT_TRUE(again.skippedDocuments.empty());
+    EXPECT_EQ(again.files, (std::vector<std::string>{"a.txt", "big.docx"}));
+    EXPECT_EQ(again.unchangedFiles, 1); // a.txt
+    EXPECT_NE(test::Decompress(p.IndexPath()).find(",\"memorable\"\r\n"), std::string::npos);
+}
+
 // What the store keeps of the text-file check: results that follow from a file's bytes,
 // never a failure to open or read it, nor a file changed just before the run.
 TEST(RunStore, KeepsOnlyLastingDecisionsOfSettledFiles) {

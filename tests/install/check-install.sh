@@ -96,7 +96,7 @@ echo "-- cpack -G DEB"
 deb=$(find "$work/package" -maxdepth 1 -name 'trovella_*.deb' -print -quit)
 [ -n "$deb" ] || fail "no .deb was made"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libpoppler-cpp libzip libxml2 libxxhash qt6-qpa-plugins; do
+for needed in libc6 libqt6widgets6 libpoppler libzip libxml2 libxxhash qt6-qpa-plugins; do
     [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")

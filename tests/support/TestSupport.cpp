@@ -9,10 +9,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -209,6 +211,33 @@ bool SharedMapping::Replace(const std::string& replacement) {
         return false;
     std::memcpy(bytes_ + at_, replacement.data(), replacement.size());
     return StampFile(path_, after) && after == before;
+}
+
+int InChildWithMemoryLimit(std::uint64_t headroom, const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // One heap for every thread: each further one would reserve 64 MB of address space.
+        // What the heap holds free at its end goes back to the system first.
+        mallopt(M_ARENA_MAX, 1);
+        malloc_trim(0);
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const std::uint64_t size = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        const struct rlimit limit = {size + headroom, size + headroom};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(252);
+        int result = 253;
+        try {
+            result = fn();
+        } catch (...) {
+            result = 254;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void ScriptedHost::Yield() {

@@ -3,6 +3,7 @@
 
 #include "base/Host.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -101,6 +102,26 @@ private:
     char* bytes_ = nullptr;
     std::size_t size_ = 0, at_ = 0;
 };
+
+// Whether this build runs under AddressSanitizer, whose shadow memory takes terabytes of
+// address space: no limit on a process's memory (RLIMIT_AS) can be set there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs fn in a child process whose memory may grow by headroom bytes past what it holds
+// when fn starts (its address space, RLIMIT_AS, counting every thread's stack), and
+// returns fn's result (0 to 255) as the child's exit status; -1 when the child did not
+// exit. What fn needs loaded (the document readers' module) is loaded before the call.
+int InChildWithMemoryLimit(std::uint64_t headroom, const std::function<int()>& fn);
 
 // Records every message and label; answers messages from a queue (Ok/Yes when empty).
 class ScriptedHost : public Host {
