@@ -26,12 +26,20 @@ constexpr std::size_t kChecksumDigits = 16;
 constexpr const char* kExtension = ".trvldoc";
 
 // What identifies the file at path as it is now; "" when it cannot be known.
-std::string KeyOfFile(const std::string& path) {
-    FileStamp stamp;
+std::string KeyOfFile(const std::string& path, FileStamp* stamp = nullptr) {
+    FileStamp s;
     bool regular = false;
-    if (!StampFile(path, stamp, &regular) || !regular)
+    if (!StampFile(path, s, &regular) || !regular)
         return "";
-    return DocumentCache::KeyOf(path, stamp);
+    if (stamp)
+        *stamp = s;
+    return DocumentCache::KeyOf(path, s);
+}
+
+// The limits a text was read with, before the file's key.
+std::string ReadWith(const DocumentLimits& limits) {
+    return "limits " + std::to_string(limits.maxInflatedBytes) + ' ' +
+           std::to_string(limits.maxTextBytes) + ' ' + std::to_string(limits.maxMemoryBytes) + '\n';
 }
 
 // The entry of the file with this key; "" without a folder or a key.
@@ -65,8 +73,9 @@ bool GetField(std::string_view& in, std::string& field) {
 
 } // namespace
 
-DocumentCache::DocumentCache(std::string folder, std::uint64_t maxBytes)
-    : folder_(std::move(folder)), maxBytes_(maxBytes) {
+DocumentCache::DocumentCache(std::string folder, std::uint64_t maxBytes,
+                             std::chrono::nanoseconds settle)
+    : folder_(std::move(folder)), maxBytes_(maxBytes), settleNs_(settle.count()) {
     if (folder_.empty()) {
         // GetCacheFilePath makes the folder; the name given is only a probe.
         const std::string probe = GetCacheFilePath("probe", "Quillon Systems/documents");
@@ -95,7 +104,10 @@ DocumentCache& DocumentCache::User() {
 
 Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentText& out,
                           const DocumentLimits& limits) {
-    const std::string key = KeyOfFile(path);
+    const auto start = std::chrono::system_clock::now();
+    FileStamp stamp;
+    const std::string file = KeyOfFile(path, &stamp);
+    const std::string key = file.empty() ? "" : ReadWith(limits) + file;
     const std::string entry = EntryPath(folder_, key);
     if (!entry.empty() && Load(entry, key, out)) {
         ++hits_;
@@ -104,13 +116,16 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
     ++extractions_;
     Status status = ReadDocument(path, kind, out, limits);
     // The file may have changed while it was read: keep it only as it was before.
-    if (status.ok() && !entry.empty() && KeyOfFile(path) == key)
+    if (status.ok() && !entry.empty() && stamp.SettledBefore(start, std::chrono::nanoseconds(settleNs_.load())) &&
+        KeyOfFile(path) == file)
         Keep(entry, key, out);
     return status;
 }
 
-void DocumentCache::Forget(const std::string& path) {
-    if (const std::string entry = EntryPath(folder_, KeyOfFile(path)); !entry.empty()) {
+void DocumentCache::Forget(const std::string& path, const DocumentLimits& limits) {
+    const std::string file = KeyOfFile(path);
+    if (const std::string entry = EntryPath(folder_, file.empty() ? "" : ReadWith(limits) + file);
+        !entry.empty()) {
         std::error_code ignored;
         fs::remove(entry, ignored);
     }

@@ -11,6 +11,7 @@
 #include "documents/DocumentText.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -20,10 +21,16 @@ namespace trovella {
 class DocumentCache {
 public:
     static constexpr std::uint64_t kDefaultMaxBytes = 512ull << 20;
+    // A document changed less than this before it was read is not kept: a write within
+    // the file system's clock tick after the read would leave its stamp as it was, and
+    // the old text would be served for the new content. (The run store keeps no such
+    // file either, with the same margin.)
+    static constexpr std::chrono::nanoseconds kDefaultSettle = std::chrono::seconds(2);
 
     // folder: where the entries live; "" for "Quillon Systems/documents" in the user's
     // cache folder. With no usable folder the cache keeps nothing and only extracts.
-    explicit DocumentCache(std::string folder = "", std::uint64_t maxBytes = kDefaultMaxBytes);
+    explicit DocumentCache(std::string folder = "", std::uint64_t maxBytes = kDefaultMaxBytes,
+                           std::chrono::nanoseconds settle = kDefaultSettle);
 
     // The text of the document at path: from its entry when there is one for the file as
     // it is now, else read (ReadDocument) and kept. A document that cannot be read is
@@ -31,13 +38,18 @@ public:
     Status Get(const std::string& path, DocumentKind kind, DocumentText& out,
                const DocumentLimits& limits = {});
 
-    // What an entry is kept under: the file's path and its whole stamp.
+    // What identifies the file: its path and its whole stamp. An entry is kept under it
+    // and the limits the text was read with (a text cut at a smaller cap is no text for
+    // a read with a larger one).
     static std::string KeyOf(const std::string& path, const FileStamp& stamp);
 
-    // Drops the entry of the document at path as it is now, so that the next Get reads
-    // the document again: a file changed without a change to its size or times (through
-    // a shared memory map) would otherwise keep its old text.
-    void Forget(const std::string& path);
+    // Drops the entry of the document at path as it is now (read with limits), so that
+    // the next Get reads the document again: a file changed without a change to its size
+    // or times (through a shared memory map) would otherwise keep its old text.
+    void Forget(const std::string& path, const DocumentLimits& limits = {});
+
+    // The margin of kDefaultSettle, for tests whose documents are all new.
+    void SetSettle(std::chrono::nanoseconds settle) { settleNs_ = settle.count(); }
 
     // Entries read from the cache and documents extracted, since this object was made.
     int Hits() const { return hits_; }
@@ -56,6 +68,7 @@ private:
 
     std::string folder_;
     std::uint64_t maxBytes_;
+    std::atomic<std::int64_t> settleNs_;
     // The folder's size as last counted plus what was kept since: the folder is counted
     // again only when this passes the cap, not after every entry.
     std::mutex sizeMutex_;

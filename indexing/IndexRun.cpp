@@ -485,7 +485,7 @@ bool Run::CountFile(const std::string& path, const FileStamp& stamp, const TextF
                                                          std::move(judge), request_.documentLimits);
         }
         if (request_.rereadFiles)
-            DocumentCache::User().Forget(path);
+            DocumentCache::User().Forget(path, request_.documentLimits);
         file.ticket = documents_->Add(path, type.document);
     }
     pending_.push_back(std::move(file));

@@ -26,6 +26,10 @@
 namespace trovella {
 namespace {
 
+// The fixtures' documents are all new: their texts are kept at once, without the margin
+// that a file changed within the clock tick of its reading needs.
+constexpr std::chrono::nanoseconds kNew{0};
+
 using test::Docx;
 using test::Epub;
 using test::kDecl;
@@ -157,7 +161,8 @@ TEST(DocumentMemory, TheTextStopsAtItsCapAndSaysItWasCut) {
             SCOPED_TRACE(cap);
             DocumentLimits limits;
             limits.maxTextBytes = cap;
-            DocumentCache cache(dir / ("cache-" + std::to_string(cap) + extension));
+            DocumentCache cache(dir / ("cache-" + std::to_string(cap) + extension),
+                                DocumentCache::kDefaultMaxBytes, kNew);
             DocumentText out, again;
             ASSERT_TRUE(cache.Get(path, kind, out, limits).ok());
             const bool cut = cap < whole.text.size();

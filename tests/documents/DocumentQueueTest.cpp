@@ -24,6 +24,10 @@
 namespace trovella {
 namespace {
 
+// The fixtures' documents are all new: their texts are kept at once, without the margin
+// that a file changed within the clock tick of its reading needs.
+constexpr std::chrono::nanoseconds kNew{0};
+
 namespace fs = std::filesystem;
 using test::TempDir;
 
@@ -53,7 +57,7 @@ struct Patience {
 class HeldRead {
 public:
     HeldRead(const std::string& folder, const std::string& document) {
-        DocumentCache priming(folder);
+        DocumentCache priming(folder, DocumentCache::kDefaultMaxBytes, kNew);
         DocumentText text;
         EXPECT_TRUE(priming.Get(document, DocumentKindOf(document), text).ok()) << document;
         for (const auto& e : fs::directory_iterator(folder))
@@ -154,7 +158,7 @@ struct Documents {
 
 TEST(DocumentQueue, ResultsComeBackInTicketOrderWhateverOrderTheReadsEndIn) {
     const Documents docs(9);
-    DocumentCache cache(docs.cache);
+    DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
     for (const bool keepText : {true, false}) {
         SCOPED_TRACE(keepText ? "with text" : "without text");
         DocumentQueue queue(cache, 3, 16, keepText);
@@ -177,7 +181,7 @@ TEST(DocumentQueue, ResultsComeBackInTicketOrderWhateverOrderTheReadsEndIn) {
 
 TEST(DocumentQueue, WorkersReadNoFurtherAheadThanAllowed) {
     const Documents docs(8);
-    DocumentCache cache(docs.cache);
+    DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
     DocumentQueue queue(cache, 4, 2, true);
     docs.AddAll(queue);
     ASSERT_TRUE(Eventually([&] { return queue.Ready(0) && queue.Ready(1); }));
@@ -195,7 +199,7 @@ TEST(DocumentQueue, WorkersReadNoFurtherAheadThanAllowed) {
 // still being read, and the results after it stay their own.
 TEST(DocumentQueue, TakingALaterTicketDropsTheEarlierOnes) {
     const Documents docs(7);
-    DocumentCache cache(docs.cache);
+    DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
     {
         // One ticket ahead: only moving the window past ticket 0 lets a worker reach 4.
         DocumentQueue queue(cache, 2, 1, true);
@@ -218,7 +222,7 @@ TEST(DocumentQueue, TakingALaterTicketDropsTheEarlierOnes) {
 
 TEST(DocumentQueue, AWaitThatSaysStopEndsTheTake) {
     const Documents docs(2);
-    DocumentCache cache(docs.cache);
+    DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
     DocumentQueue queue(cache, 1, 4, true);
     HeldRead held(docs.cache, docs.paths[0]);
     docs.AddAll(queue);
@@ -239,7 +243,7 @@ TEST(DocumentQueue, GoesWithoutReadingWhatIsStillQueued) {
     const Documents docs(12);
     {
         // Workers wait for the window to move, which never happens.
-        DocumentCache cache(docs.cache);
+        DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
         DocumentQueue queue(cache, 3, 1, true);
         docs.AddAll(queue);
         ASSERT_TRUE(Eventually([&] { return queue.Ready(0); }));
@@ -247,7 +251,7 @@ TEST(DocumentQueue, GoesWithoutReadingWhatIsStillQueued) {
     {
         // A worker is in the middle of a read when the queue goes: it ends that read
         // and no other.
-        DocumentCache cache(docs.cache + "2");
+        DocumentCache cache(docs.cache + "2", DocumentCache::kDefaultMaxBytes, kNew);
         HeldRead held(docs.cache + "2", docs.paths[0]);
         auto queue = std::make_unique<DocumentQueue>(cache, 1, 100, true);
         const std::size_t count = docs.AddAll(*queue);

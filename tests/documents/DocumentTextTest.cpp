@@ -19,6 +19,10 @@
 namespace trovella {
 namespace {
 
+// The fixtures' documents are all new: their texts are kept at once, without the margin
+// that a file changed within the clock tick of its reading needs.
+constexpr std::chrono::nanoseconds kNew{0};
+
 // Every document is built by the fixtures, byte by byte, so that each one holds exactly
 // the trap its test is about.
 using test::CoreXml;
@@ -745,7 +749,7 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
         return found;
     };
 
-    DocumentCache cache(cacheFolder);
+    DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     DocumentText first, second;
     ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, first).ok());
     ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, second).ok());
@@ -758,7 +762,7 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     // A changed document (another size and time) is read anew; a new cache object (the
     // next search) takes the entry too.
     dir.Write("a.docx", Zip(Docx("", {"alpha changed text"})));
-    DocumentCache later(cacheFolder);
+    DocumentCache later(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     ASSERT_TRUE(later.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(second.text, "alpha changed text\r\n");
     ASSERT_TRUE(later.Get(a, DocumentKind::OfficeOpenXml, second).ok());
@@ -768,14 +772,14 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     // A damaged entry is no text: the document is read again.
     for (const auto& e : entries())
         std::filesystem::resize_file(e, 12);
-    DocumentCache damaged(cacheFolder);
+    DocumentCache damaged(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     ASSERT_TRUE(damaged.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(second.text, "alpha changed text\r\n");
     EXPECT_EQ(damaged.Extractions(), 1);
 
     // A document that cannot be read is not kept: the reason is told each time.
     const std::string broken = dir.Write("c.docx", "not a zip");
-    DocumentCache failing(cacheFolder);
+    DocumentCache failing(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     EXPECT_FALSE(failing.Get(broken, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_FALSE(failing.Get(broken, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_TRUE(second.text.empty());
@@ -784,7 +788,7 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     // A cap of about two entries: after a and b, using a and adding a third evicts b.
     std::filesystem::remove_all(cacheFolder);
     const std::string c = dir.Write("d.docx", Zip(Docx("", {"gamma three"})));
-    DocumentCache small(cacheFolder, 400);
+    DocumentCache small(cacheFolder, 480, kNew);
     ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     ASSERT_TRUE(small.Get(b, DocumentKind::OfficeOpenXml, second).ok());
     const auto firstTwo = entries();
@@ -792,13 +796,13 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     std::uintmax_t total = 0;
     for (const auto& e : firstTwo)
         total += std::filesystem::file_size(e);
-    ASSERT_LE(total, 400u) << "the fixture's two entries must fit under the cap";
+    ASSERT_LE(total, 480u) << "the fixture's two entries must fit under the cap";
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // distinct times of use
     ASSERT_TRUE(small.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(small.Get(c, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(small.Hits(), 1);
-    DocumentCache check(cacheFolder, 400);
+    DocumentCache check(cacheFolder, 480, kNew);
     ASSERT_TRUE(check.Get(a, DocumentKind::OfficeOpenXml, second).ok());
     ASSERT_TRUE(check.Get(b, DocumentKind::OfficeOpenXml, second).ok());
     EXPECT_EQ(check.Hits(), 1) << "a, used last, stayed; b went";
@@ -812,7 +816,7 @@ TEST(DocumentCache, ADocumentRewrittenWithItsTimePutBackIsExtractedAgain) {
     const test::TempDir dir;
     const std::string pdf = test::WriteDocumentFixture(dir / "a.pdf", {"quokka in the old text"});
     test::SetModified(pdf, 1000000000);
-    DocumentCache cache(dir / "cache");
+    DocumentCache cache(dir / "cache", DocumentCache::kDefaultMaxBytes, kNew);
     DocumentText out;
     ASSERT_TRUE(cache.Get(pdf, DocumentKind::Pdf, out).ok());
     ASSERT_NE(out.text.find("quokka"), std::string::npos) << out.text;
@@ -825,7 +829,7 @@ TEST(DocumentCache, ADocumentRewrittenWithItsTimePutBackIsExtractedAgain) {
     ASSERT_EQ(after.modifiedNs, before.modifiedNs);
     ASSERT_EQ(after.inode, before.inode);
 
-    DocumentCache next(dir / "cache");
+    DocumentCache next(dir / "cache", DocumentCache::kDefaultMaxBytes, kNew);
     ASSERT_TRUE(next.Get(pdf, DocumentKind::Pdf, out).ok());
     EXPECT_NE(out.text.find("wombat"), std::string::npos) << out.text;
     EXPECT_EQ(out.text.find("quokka"), std::string::npos) << out.text;
@@ -839,7 +843,9 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
     const std::string cacheFolder = dir / "cache";
     const std::string docx = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
     DocumentText out;
-    ASSERT_TRUE(DocumentCache(cacheFolder).Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_TRUE(DocumentCache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew)
+                    .Get(docx, DocumentKind::OfficeOpenXml, out)
+                    .ok());
     const DocumentText want = out;
     ASSERT_EQ(want.text, "alpha one\r\n");
     std::vector<std::filesystem::path> entries;
@@ -855,7 +861,7 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
         std::string damaged = whole;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
         test::WriteFixture(entry, damaged);
-        DocumentCache cache(cacheFolder);
+        DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
         ASSERT_TRUE(cache.Get(docx, DocumentKind::OfficeOpenXml, out).ok());
         EXPECT_EQ(out.text, want.text);
         EXPECT_EQ(out.title, want.title);
@@ -863,6 +869,35 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
         EXPECT_EQ(cache.Extractions(), 1);
         EXPECT_TRUE(test::ReadAll(entry) == whole);
     }
+}
+
+// A document changed within the margin before its reading is not kept: a second write in
+// the same clock tick would leave its stamp as it was, and the entry would serve the old
+// text. Nor is a text read with other limits served for a read with these.
+TEST(DocumentCache, KeepsNoTextOfADocumentJustChangedNorOneReadWithOtherLimits) {
+    test::TempDir dir;
+    const std::string cacheFolder = dir.path() / "cache";
+    const std::string docx = dir.Write("a.docx", Zip(Docx("", {"alpha one two three"})));
+    DocumentText out;
+
+    DocumentCache margin(cacheFolder, DocumentCache::kDefaultMaxBytes, std::chrono::hours(1));
+    ASSERT_TRUE(margin.Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_TRUE(margin.Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+    EXPECT_EQ(margin.Extractions(), 2);
+    EXPECT_EQ(margin.Hits(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(cacheFolder));
+
+    DocumentLimits small;
+    small.maxTextBytes = 8;
+    DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
+    ASSERT_TRUE(cache.Get(docx, DocumentKind::OfficeOpenXml, out, small).ok());
+    EXPECT_EQ(out.text, "alpha on");
+    ASSERT_TRUE(cache.Get(docx, DocumentKind::OfficeOpenXml, out).ok());
+    EXPECT_EQ(out.text, "alpha one two three\r\n");
+    ASSERT_TRUE(cache.Get(docx, DocumentKind::OfficeOpenXml, out, small).ok());
+    EXPECT_EQ(out.text, "alpha on");
+    EXPECT_EQ(cache.Extractions(), 2);
+    EXPECT_EQ(cache.Hits(), 1);
 }
 
 // Each part of a file's stamp on its own makes another key, down to a nanosecond of
@@ -902,7 +937,7 @@ TEST(DocumentCache, WithoutAUsableFolderItOnlyExtracts) {
     const test::TempDir dir;
     const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha"})));
     const std::string file = dir.Write("file", "x"); // a folder cannot be made under a file
-    DocumentCache cache(file + "/cache");
+    DocumentCache cache(file + "/cache", DocumentCache::kDefaultMaxBytes, kNew);
     DocumentText out;
     ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
     ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());

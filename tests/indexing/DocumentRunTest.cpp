@@ -8,6 +8,7 @@
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
 #include "base/SqueezeBinding.h"
+#include "documents/DocumentCache.h"
 #include "documents/DocumentText.h"
 #include "tests/indexing/IndexFixture.h"
 #include "tests/indexing/RunProject.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,8 @@ public:
     void SetUp() override {
         dir_ = std::make_unique<TempDir>();
         setenv("XDG_CACHE_HOME", dir_->path().c_str(), 1);
+        // The fixtures' documents are all new: kept at once.
+        DocumentCache::User().SetSettle(std::chrono::nanoseconds(0));
     }
     void TearDown() override { dir_.reset(); }
 

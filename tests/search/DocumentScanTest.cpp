@@ -3,12 +3,14 @@
 
 #include "search/ExtractScanner.h"
 
+#include "documents/DocumentCache.h"
 #include "documents/DocumentText.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +29,11 @@ using test::WriteFixture;
 // of these tests go to a folder of their own, never to the cache of whoever runs them.
 class PrivateUserCache : public testing::Environment {
 public:
-    void SetUp() override { setenv("XDG_CACHE_HOME", folder_.path().c_str(), 1); }
+    void SetUp() override {
+        setenv("XDG_CACHE_HOME", folder_.path().c_str(), 1);
+        // The fixtures' documents are all new: kept at once.
+        DocumentCache::User().SetSettle(std::chrono::nanoseconds(0));
+    }
 
 private:
     const TempDir folder_;
