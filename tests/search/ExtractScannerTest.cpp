@@ -88,7 +88,7 @@ TEST(FindWholeWord, NeedsNonLettersAroundIt) {
         {0, "others", "other", npos},
         {0, "x9the_", "the", 2}, // digits and other signs separate words
         {0, W("éthe the"), "the", 5},
-        {0, W("šthe"), "the", 1}, // š is no word character
+        {0, W("šthe ÿthe the"), "the", 10}, // š and ÿ are letters
         {0, "<b>b</b>", "b", 1},
         {5, "abc", "abc", npos},
         {0, "abc", "", npos},
@@ -419,7 +419,10 @@ TEST(ScanFile, AFileReadsAsTheIndexReadsIt) {
          "<a href=\"?x&y\">link</a>; more\r\n<br>after words",
          {"after", "words"}},
         {"backspaces", "a.txt", "bo\bol\bld text", {"boolld", "text"}},
-        {"letters that are no letters of a word", "a.txt", W("x œuvre"), {"x", "uvre"}},
+        {"every letter of Windows-1252",
+         "a.txt",
+         W("x Œuvre šipky"),
+         {"x", W("œuvre"), W("šipky")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
