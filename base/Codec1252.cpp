@@ -1,5 +1,7 @@
 #include "base/Codec1252.h"
 
+#include <algorithm>
+
 namespace trovella {
 
 namespace {
@@ -84,6 +86,66 @@ char32_t CharacterBeyond1252(std::string_view text, std::size_t& length) {
         return 0;
     length = i + 1;
     return cp;
+}
+
+std::size_t ShownCharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i + 1)) {
+        std::size_t length = 0;
+        if (CharacterBeyond1252(text.substr(i), length) != 0) {
+            count += length - 1;
+            i += length - 1;
+        }
+    }
+    return text.size() - count;
+}
+
+std::size_t ShownPrefixLength(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; count < n && i < text.size(); ++count) {
+        std::size_t length = 0;
+        if (text[i] == '&' && CharacterBeyond1252(text.substr(i), length) != 0)
+            i += length;
+        else
+            ++i;
+    }
+    return i;
+}
+
+namespace {
+
+// Where the last "&" of text[at - kMaxReferenceBeyond1252, at) is; npos when none.
+std::size_t LastAmpersandNear(std::string_view text, std::size_t at) {
+    const std::size_t from = at >= kMaxReferenceBeyond1252 ? at - kMaxReferenceBeyond1252 : 0;
+    for (std::size_t i = at; i > from;)
+        if (text[--i] == '&')
+            return i;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::size_t CutBeforeShownReference(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size())
+        return std::min(at, text.size());
+    // A reference holds no "&" of its own: only the last one before the cut can span it.
+    const std::size_t amp = LastAmpersandNear(text, at);
+    std::size_t length = 0;
+    if (amp != std::string_view::npos && CharacterBeyond1252(text.substr(amp), length) != 0 &&
+        amp + length > at)
+        return amp;
+    return at;
+}
+
+std::size_t ShownReferenceBefore(std::string_view text, std::size_t end) {
+    if (end == 0 || end > text.size() || text[end - 1] != ';')
+        return 0;
+    const std::size_t amp = LastAmpersandNear(text, end);
+    std::size_t length = 0;
+    if (amp == std::string_view::npos || CharacterBeyond1252(text.substr(amp), length) == 0 ||
+        amp + length != end)
+        return 0;
+    return length;
 }
 
 std::string Utf8FromShownText(std::string_view text) {

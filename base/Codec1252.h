@@ -21,6 +21,19 @@ std::string Utf8To1252(const std::string& utf8);
 // length in length; 0 when there is none. Shown text (results, reports) carries such a
 // character in this form, since engine text cannot hold it.
 char32_t CharacterBeyond1252(std::string_view text, std::size_t& length);
+// The longest such reference: "&#", eight digits, ";".
+inline constexpr std::size_t kMaxReferenceBeyond1252 = 11;
+
+// Lengths of shown text count characters: each reference CharacterBeyond1252 finds is one,
+// and a cut never falls inside one. Text without such references counts its bytes.
+// The number of characters of text.
+std::size_t ShownCharacterCount(std::string_view text);
+// The bytes of the first n characters of text (all of it when it holds fewer).
+std::size_t ShownPrefixLength(std::string_view text, std::size_t n);
+// at, or where the reference begins that a cut at at would split.
+std::size_t CutBeforeShownReference(std::string_view text, std::size_t at);
+// The length of the reference that ends right before end; 0 when none does.
+std::size_t ShownReferenceBefore(std::string_view text, std::size_t end);
 
 // Utf8From1252 for shown text: each reference CharacterBeyond1252 finds becomes its
 // character, for the windows and the terminal.

@@ -35,50 +35,27 @@ constexpr ByteSet SetOf(std::string_view chars) {
     return s;
 }
 
-constexpr ByteSet Letters() {
-    ByteSet s{};
-    for (int k = 'A'; k <= 'Z'; ++k)
-        s[k] = true;
-    for (int k = 'a'; k <= 'z'; ++k)
-        s[k] = true;
-    for (int k = 192; k <= 255; ++k)
-        s[k] = k != 215 && k != 247;
-    return s;
-}
-
-// The table walk. The Windows-1252 case mapping differs from it only in Ž/ž, which
-// the tables leave out: LowerCase and UpperCase patch those two afterwards.
+// The tables hold every case pair of Windows-1252, so the table walk is its case mapping.
 constexpr ByteMap kTableLower = Pairing(kUpperCaseLetters, kLowerCaseLetters);
 // kLowerCaseLetters is one longer: its "ß" has no partner and maps to itself.
 constexpr ByteMap kTableUpper = Pairing(kLowerCaseLetters, kUpperCaseLetters);
 constexpr ByteSet kAccented = SetOf(kAccentedLetters);
 constexpr ByteMap kPlain = Pairing(kAccentedLetters, kPlainEquivalents);
 constexpr ByteSet kUmlaut = SetOf(kUmlautLetters);
-constexpr ByteSet kLetter = Letters();
-
-constexpr unsigned char kUpperZCaron = 0x8E;
-constexpr unsigned char kLowerZCaron = 0x9E;
+constexpr ByteSet kLetter = SetOf(kAllLetters);
+constexpr ByteSet kLowerLetter = SetOf(kLowerCaseLetters);
 
 static_assert(kTableLower[U('\xC4')] == U('\xE4') && kTableLower[U('\x9F')] == U('\xFF'));
 static_assert(kTableUpper[U('\xDF')] == U('\xDF') && kTableUpper[U('\xFF')] == U('\x9F'));
 static_assert(kTableLower[U('\xD7')] == U('\xD7') && kTableUpper[U('\xF7')] == U('\xF7'));
+static_assert(kTableLower[U('\x8E')] == U('\x9E') && kTableUpper[U('\x9E')] == U('\x8E'));
+static_assert(kPlain[U('\x8E')] == U('Z') && kPlain[U('\x9E')] == U('z'));
+static_assert(kLetter[U('\x8A')] && kLetter[U('\x9C')] && !kLetter[U('\xB5')] &&
+              !kLetter[U('\xF7')]);
 
-// Maps data through map; returns whether any accented letter was met and whether
-// `from` was met, so the caller can apply the Ž rule without a second pass.
-void MapCase(char* data, std::size_t size, const ByteMap& map, unsigned char zFrom,
-             unsigned char zTo) {
-    bool accented = false;
-    bool sawZ = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned char c = U(data[i]);
-        accented |= kAccented[c];
-        sawZ |= c == zFrom;
-        data[i] = static_cast<char>(map[c]);
-    }
-    if (sawZ && !accented)
-        for (std::size_t i = 0; i < size; ++i)
-            if (U(data[i]) == zFrom)
-                data[i] = static_cast<char>(zTo);
+void MapCase(char* data, std::size_t size, const ByteMap& map) {
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(map[U(data[i])]);
 }
 
 } // namespace
@@ -91,7 +68,7 @@ bool HasNoAccentedLetters(std::string_view text) {
 }
 
 void LowerCaseInPlace(char* data, std::size_t size) {
-    MapCase(data, size, kTableLower, kUpperZCaron, kLowerZCaron);
+    MapCase(data, size, kTableLower);
 }
 
 void LowerCaseInPlace(std::string& text) {
@@ -106,7 +83,7 @@ std::string LowerCase(std::string_view text) {
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
-    MapCase(out.data(), out.size(), kTableUpper, kLowerZCaron, kUpperZCaron);
+    MapCase(out.data(), out.size(), kTableUpper);
     return out;
 }
 
@@ -137,6 +114,10 @@ std::string FoldToAscii(std::string_view text) {
 
 bool IsLetterChar(char c) {
     return kLetter[U(c)];
+}
+
+bool IsLowerCaseLetter(char c) {
+    return kLowerLetter[U(c)];
 }
 
 bool IsWordChar(char c, bool allowDigits, std::string_view extraChars) {

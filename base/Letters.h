@@ -14,10 +14,12 @@ namespace trovella {
 
 // The tables, in their fixed order: paired tables map by position.
 #define TROVELLA_UPPER_LETTERS                                                                     \
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x8A\x8C\x9F\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC"   \
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x8A\x8C\x8E\x9F\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB"   \
+    "\xCC"                                                                                         \
     "\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDA\xDB\xDC\xDD\xDE"
 #define TROVELLA_LOWER_LETTERS                                                                     \
-    "abcdefghijklmnopqrstuvwxyz\x9A\x9C\xFF\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC"   \
+    "abcdefghijklmnopqrstuvwxyz\x9A\x9C\x9E\xFF\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB"   \
+    "\xEC"                                                                                         \
     "\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xDF"
 
 // Upper-case letters; the n-th corresponds to the n-th lower-case letter.
@@ -26,11 +28,13 @@ inline constexpr std::string_view kUpperCaseLetters = TROVELLA_UPPER_LETTERS;
 inline constexpr std::string_view kLowerCaseLetters = TROVELLA_LOWER_LETTERS;
 // Letters with an accent, paired with their plain equivalents. Holds no Œ, Æ, Þ, ß, ð.
 inline constexpr std::string_view kAccentedLetters =
-    "\x8A\x9F\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5"
-    "\xD6\xD8\xD9\xDA\xDB\xDC\xDD\x9A\xFF\xE0\xE1\xE2\xE3\xE4\xE5\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE"
+    "\x8A\x8E\x9F\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4"
+    "\xD5"
+    "\xD6\xD8\xD9\xDA\xDB\xDC\xDD\x9A\x9E\xFF\xE0\xE1\xE2\xE3\xE4\xE5\xE7\xE8\xE9\xEA\xEB\xEC\xED"
+    "\xEE"
     "\xEF\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD";
 inline constexpr std::string_view kPlainEquivalents =
-    "SYAAAAAACEEEEIIIIDNOOOOOOUUUUYsyaaaaaaceeeeiiiinoooooouuuuy";
+    "SZYAAAAAACEEEEIIIIDNOOOOOOUUUUYszyaaaaaaceeeeiiiinoooooouuuuy";
 // Umlaut letters; the n-th becomes characters 2n and 2n+1 of the replacements.
 inline constexpr std::string_view kUmlautLetters = "\x8C\xC4\xC6\xD6\xDC\xE4\xE6\xF6\xFC\xDF";
 inline constexpr std::string_view kUmlautReplacements = "OeAeAeOeUeaeaeoeuess";
@@ -40,20 +44,19 @@ inline constexpr std::string_view kAllLetters = TROVELLA_UPPER_LETTERS TROVELLA_
 #undef TROVELLA_UPPER_LETTERS
 #undef TROVELLA_LOWER_LETTERS
 
-static_assert(kUpperCaseLetters.size() == 59);
-static_assert(kLowerCaseLetters.size() == 60);
-static_assert(kAccentedLetters.size() == 59);
-static_assert(kPlainEquivalents.size() == 59);
+static_assert(kUpperCaseLetters.size() == 60);
+static_assert(kLowerCaseLetters.size() == 61);
+static_assert(kAccentedLetters.size() == 61);
+static_assert(kPlainEquivalents.size() == 61);
 static_assert(kUmlautLetters.size() == 10);
 static_assert(kUmlautReplacements.size() == 20);
-static_assert(kAllLetters.size() == 119);
+static_assert(kAllLetters.size() == 121);
 
 // True when no character of text is in the accented table.
 bool HasNoAccentedLetters(std::string_view text);
 
-// The text in lower / upper case. Texts without accented letters take the
-// Windows-1252 case mapping of the whole text; others are mapped through the letter
-// tables only (so "Ž" stays "Ž" beside an "Ä"). "ß" has no upper case.
+// The text in lower / upper case through the letter tables, which hold every case pair
+// of Windows-1252. "ß" has no upper case.
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 // LowerCase(text) written over text: the same result, no allocation.
@@ -67,12 +70,14 @@ std::string TransliterateUmlauts(std::string_view text);
 // RemoveAccents(TransliterateUmlauts(text)).
 std::string FoldToAscii(std::string_view text);
 
-// Whether c is a word character. Codes 128 and up: exactly 192-214, 216-246, 248-255
-// (so Š, Œ, ×, ÷ are not); below 128: A-Z, a-z, digits when allowDigits, and any
-// character of extraChars.
+// Whether c is a word character. Codes 128 and up: exactly the letters of the tables
+// (Š Œ Ž š œ ž Ÿ and 192-255 except × and ÷; so ª, µ, º are not); below 128: A-Z, a-z,
+// digits when allowDigits, and any character of extraChars.
 bool IsWordChar(char c, bool allowDigits, std::string_view extraChars);
 // The same for the usual case (no digits, no extra characters); a table lookup.
 bool IsLetterChar(char c);
+// Whether c is in the lower-case table: a letter as the word extraction leaves it.
+bool IsLowerCaseLetter(char c);
 
 // The number of consecutive word characters of s from position p (at most 65000);
 // endsAtSemicolon tells whether the character right after them is ";". 0 when p is

@@ -1,5 +1,6 @@
 #include "documents/FoundFileHead.h"
 
+#include "base/Codec1252.h"
 #include "base/Strings.h"
 #include "documents/DocumentCache.h"
 #include "text/DisplayEntities.h"
@@ -26,9 +27,10 @@ HeadSource ReadDocumentHead(const std::string& path, DocumentText& text, std::st
     return LooksLikeDocument(path, kind) ? HeadSource::Unreadable : HeadSource::File;
 }
 
-// At most n characters of text, never ending inside a reference.
+// At most n characters of text (a reference to a character beyond Windows-1252 is one),
+// never ending inside a reference.
 std::string CutWhole(std::string text, std::size_t n) {
-    text.resize(CutBeforeSplitReference(text, n));
+    text.resize(CutBeforeSplitReference(text, ShownPrefixLength(text, n)));
     return text;
 }
 

@@ -135,7 +135,7 @@ std::size_t DocumentsAhead(unsigned jobs) {
 // raised with any change to the text-file check, the encodings, the word extractor or
 // the document readers, so that no store made by a program with other rules is used,
 // whatever its version says.
-constexpr int kStoreRules = 2;
+constexpr int kStoreRules = 3;
 
 // Everything besides the files themselves that decides what the text-file check says
 // of a file and which words it gives: a store made under another key is not used.

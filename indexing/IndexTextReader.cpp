@@ -76,11 +76,9 @@ bool SplitNumberAndText(std::string_view line, std::string_view& number, std::st
 bool IsIndexWord(std::string_view word) {
     if (word.empty())
         return false;
-    for (const char c : word) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!IsLetterChar(c) || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE))
+    for (const char c : word)
+        if (!IsLowerCaseLetter(c))
             return false;
-    }
     return true;
 }
 

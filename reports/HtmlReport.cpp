@@ -77,6 +77,9 @@ const std::string& At(const std::vector<std::string>& list, std::size_t i) {
 
 void WriteHead(PageWriter& page, const SearchRequest& request) {
     page.Line("<html><head>");
+    // The page is Windows-1252 bytes, with references for the characters 1252 lacks:
+    // said so, a browser never guesses.
+    page.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">");
     page.Line("<title>Search results</title>");
     page.Line("</head><body bgcolor=\"#F0F8F8\">");
     page.LineAndEmptyLine(std::string("<blockquote>") + kFontFace);

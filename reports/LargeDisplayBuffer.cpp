@@ -1,5 +1,7 @@
 #include "reports/LargeDisplayBuffer.h"
 
+#include "base/Codec1252.h"
+
 #include "base/NumberFormat.h"
 #include "base/Strings.h"
 
@@ -41,7 +43,13 @@ LargeDisplayBuffer::Change LargeDisplayBuffer::Output(const std::string& text, i
     }
     if (noticeShown_)
         return Change::None;
-    text_.resize(n > kBufferFullCut ? n - kBufferFullCut : 0);
+    // Characters, a reference to one beyond Windows-1252 among them, are cut whole.
+    std::size_t keep = n;
+    for (std::size_t cut = 0; cut < kBufferFullCut && keep > 0; ++cut) {
+        const std::size_t length = ShownReferenceBefore(text_, keep);
+        keep -= length > 0 ? length : 1;
+    }
+    text_.resize(keep);
     text_ += " ...";
     text_ += kCrLf;
     text_ += kCrLf;

@@ -4,7 +4,8 @@
 // writes in one piece. The window (LargeDisplayWindow) keeps its text box in step with
 // this buffer, so the rules are tested without a display.
 //
-// Text is Windows-1252 with CR LF line ends; lengths count bytes, that is characters.
+// Text is Windows-1252 with CR LF line ends; lengths count bytes, but the text is cut
+// back by whole characters, a reference to one beyond Windows-1252 counting as one.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "search/ExtractScanner.h"
 
+#include "base/Codec1252.h"
+
 #include "base/Letters.h"
 #include "base/RegularFile.h"
 #include "documents/DocumentCache.h"
@@ -527,33 +529,45 @@ bool ExtractScanner::BuildExtract(const Window& w, std::size_t position, const s
     const std::size_t n = text.size();
 
     // A phrase's middle word, taken at the centre, can reach past the end of the text.
+    // A reference to a character beyond Windows-1252 counts as the one character it shows.
     std::size_t e = position + word.size() - 1;
     int reached = 0;
-    while (e + 1 < n && reached < halfWidth)
-        if (text[++e] != ' ')
+    while (e + 1 < n && reached < halfWidth) {
+        std::size_t length = 0;
+        if (text[++e] == '&' && CharacterBeyond1252(text.substr(e), length) != 0)
+            e += length - 1;
+        if (text[e] != ' ')
             ++reached;
+    }
     if (reached < halfWidth && !w.complete)
         return false;
     end = e;
     std::size_t s = position;
-    for (int count = 0; count < halfWidth && s > 0;)
-        if (text[--s] != ' ')
+    for (int count = 0; count < halfWidth && s > 0;) {
+        --s;
+        if (const std::size_t length = ShownReferenceBefore(text, s + 1); length > 0)
+            s -= length - 1;
+        if (text[s] != ' ')
             ++count;
+    }
 
     std::string x = TidyPassage(text.substr(s, std::min(e, n - 1) + 1 - s));
 
-    // Fragment trimming works with 1-based positions, 0 meaning "none".
-    auto pos1 = [](std::size_t p) {
-        return p == npos ? std::int64_t{0} : static_cast<std::int64_t>(p) + 1;
+    // Fragment trimming works with 1-based positions of characters, 0 meaning "none".
+    auto pos1 = [&x](std::size_t p) {
+        return p == npos ? std::int64_t{0}
+                         : static_cast<std::int64_t>(ShownCharacterCount(x.substr(0, p))) + 1;
     };
     const std::int64_t wp = pos1(Comparable(x).find(LowerCase(word)));
-    const std::int64_t f = pos1(x.find(' '));
-    if (f > 0 && f < wp && 4 * f < static_cast<std::int64_t>(x.size()))
-        x.erase(0, static_cast<std::size_t>(f));
-    const std::int64_t r = pos1(x.rfind(' '));
-    const std::int64_t len = static_cast<std::int64_t>(x.size());
+    const std::size_t firstSpace = x.find(' ');
+    const std::int64_t f = pos1(firstSpace);
+    if (f > 0 && f < wp && 4 * f < static_cast<std::int64_t>(ShownCharacterCount(x)))
+        x.erase(0, firstSpace + 1);
+    const std::size_t lastSpace = x.rfind(' ');
+    const std::int64_t r = pos1(lastSpace);
+    const std::int64_t len = static_cast<std::int64_t>(ShownCharacterCount(x));
     if (r > 0 && r > wp && 4 * (len - r) < len)
-        x.resize(static_cast<std::size_t>(r - 1));
+        x.resize(lastSpace);
 
     std::string lower = Comparable(x);
     const auto& words = words_;

@@ -189,7 +189,7 @@ bool Searcher::ListFoundFile(const SearchRequest& request, std::size_t k, std::s
         host_.Message("Error 7: Out of memory", "Error", MsgIcon::Exclamation, MsgButtons::Ok);
         std::string& box = session_.resultsText;
         if (box.size() > kSnipLength) {
-            box.resize(box.size() - kSnipLength);
+            box.resize(CutBeforeShownReference(box, box.size() - kSnipLength));
             box += std::string(" [snip]") + kCrLf + kCrLf;
             host_.SetLabel(Field::SearchResults, box);
         }

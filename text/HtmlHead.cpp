@@ -1,5 +1,6 @@
 #include "text/HtmlHead.h"
 
+#include "base/Codec1252.h"
 #include "base/Letters.h"
 #include "base/Strings.h"
 #include "text/Entities.h"
@@ -64,12 +65,15 @@ std::string CleanFirstText(std::string line) {
     return line;
 }
 
-std::string PlainFirstText(LineReader& reader, std::size_t n) {
+// The first text of the first line that holds any, at most n characters. Each line is
+// looked at up to its first `look` characters.
+std::string PlainFirstText(LineReader& reader, std::size_t n, std::size_t look) {
     std::string line;
     while (reader.Next(line)) {
+        line.resize(ShownPrefixLength(line, look));
         std::string text = CleanFirstText(line);
         if (!text.empty())
-            return text.substr(0, n);
+            return text.substr(0, ShownPrefixLength(text, n));
     }
     return {};
 }
@@ -113,14 +117,20 @@ std::string GetHtmlTitle(const std::string& path, std::string& firstText, std::s
     if (!Exists(path))
         return "File not found";
     bool html = IsHtmlPath(path);
-    std::size_t keep = html ? kMaxHeadLine : (n > kMaxHeadLine / 4 ? kMaxHeadLine : 4 * n);
+    // A plain file's line is looked at up to 4 n characters, each of which may be a
+    // reference to a character beyond Windows-1252.
+    const std::size_t look = n > kMaxHeadLine / 4 ? kMaxHeadLine : 4 * n;
+    std::size_t keep =
+        html ? kMaxHeadLine
+             : (look > kMaxHeadLine / kMaxReferenceBeyond1252 ? kMaxHeadLine
+                                                              : look * kMaxReferenceBeyond1252);
     LineReader reader(false, keep, kChunk);
     if (const Status opened = reader.Open(path, DetectFileEncoding(path)); !opened.ok())
         return "Error: " + opened.message();
     if (!html) {
         if (n == 0) // no line can yield text: nothing to read
             return "Not HTML file";
-        firstText = PlainFirstText(reader, n);
+        firstText = PlainFirstText(reader, n, look);
         if (!reader.status().ok()) {
             firstText.clear();
             return "Error: " + reader.status().message();

@@ -19,9 +19,8 @@ constexpr unsigned char U(char c) {
 
 constexpr ByteSet MakeLetters() {
     ByteSet s{};
-    for (int k = 0; k < 256; ++k)
-        s[k] =
-            (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= 192 && k != 215 && k != 247);
+    for (char c : kAllLetters)
+        s[U(c)] = true;
     return s;
 }
 constexpr ByteSet kLetter = MakeLetters();
@@ -30,12 +29,12 @@ constexpr ByteSet MakeSpecial() {
     ByteSet s{};
     for (char c : kAccentedLetters)
         s[U(c)] = true;
-    for (char c : std::string_view("\xE6\xF0\xFE\xC6\xD0\xDE"))
+    for (char c : std::string_view("\xE6\xF0\xFE\x9C\xC6\xD0\xDE\x8C"))
         s[U(c)] = true;
     return s;
 }
-// The accented letters and Æ Ð Þ in both cases. Lines are lower case when scanned,
-// so in effect the lower-case ones matter; ß is not special.
+// The accented letters (Š Ž Ÿ among them) and Æ Ð Þ Œ in both cases. Lines are lower case when
+// scanned, so in effect the lower-case ones matter; ß is not special.
 constexpr ByteSet kSpecial = MakeSpecial();
 
 constexpr char kEightSpaces[] = "        ";

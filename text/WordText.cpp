@@ -18,8 +18,7 @@ constexpr unsigned char U(char c) {
 }
 
 // Lower case through the letter tables, and the whitespace that a line may hold turned
-// into spaces, in one step. (The Windows-1252 mapping would also fold Ž, which is
-// neither a letter nor markup here, so it cannot change a word.)
+// into spaces, in one step.
 constexpr ByteMap MakePrepareMap() {
     ByteMap m{};
     for (int i = 0; i < 256; ++i)

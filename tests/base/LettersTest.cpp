@@ -19,8 +19,12 @@ TEST(Letters, TablesPairUpperAndLowerByPosition) {
         EXPECT_EQ(LowerCase(up), low) << i;
         EXPECT_EQ(UpperCase(low), up) << i;
     }
-    EXPECT_EQ(kAllLetters.substr(0, 59), kUpperCaseLetters);
-    EXPECT_EQ(kAllLetters.substr(59), kLowerCaseLetters);
+    EXPECT_EQ(kAllLetters.substr(0, 60), kUpperCaseLetters);
+    EXPECT_EQ(kAllLetters.substr(60), kLowerCaseLetters);
+    for (char c : kLowerCaseLetters)
+        EXPECT_TRUE(IsLowerCaseLetter(c)) << Utf8From1252(std::string(1, c));
+    for (char c : W("AZŠŒŽŸÀÞ×÷µ1 "))
+        EXPECT_FALSE(IsLowerCaseLetter(c)) << Utf8From1252(std::string(1, c));
     EXPECT_EQ(W("ŒÄÆÖÜäæöüß"), kUmlautLetters);
 }
 
@@ -30,11 +34,11 @@ TEST(Letters, CaseFolding) {
     };
     const std::vector<Case> cases = {
         {"Hello, World 1999", "hello, world 1999", "HELLO, WORLD 1999"},
-        // With an accented letter the tables alone apply: Ž/ž are not in them.
-        {W("ÄŽ"), W("äŽ"), W("ÄŽ")},
-        {W("äž"), W("äž"), W("Äž")},
-        // Without one, the whole Windows-1252 mapping.
+        // Every case pair of Windows-1252, beside accented letters or not.
+        {W("ÄŽ"), W("äž"), W("ÄŽ")},
+        {W("äž"), W("äž"), W("ÄŽ")},
         {W("Žž"), W("žž"), W("ŽŽ")},
+        {W("ŠšŽž"), W("ššžž"), W("ŠŠŽŽ")},
         {W("ŒœŸÿ"), W("œœÿÿ"), W("ŒŒŸŸ")},
         {W("Straße"), W("straße"), W("STRAßE")},
         {W("ß"), W("ß"), W("ß")},
@@ -63,6 +67,8 @@ TEST(Letters, AccentsAndUmlauts) {
         {W("Straße"), W("Straße"), "Strasse", "Strasse", true},
         {W("Müller Ærø"), W("Muller Æro"), W("Mueller Aerø"), "Mueller Aero", false},
         {W("ŠŸšÿ"), "SYsy", W("ŠŸšÿ"), "SYsy", false},
+        {W("Žofie žena"), "Zofie zena", W("Žofie žena"), "Zofie zena", false},
+        {W("CŒUR cœur"), W("CŒUR cœur"), W("COeUR cœur"), W("COeUR cœur"), true},
         {W("Þorð"), W("Þorð"), W("Þorð"), W("Þorð"), true},
         {"plain", "plain", "plain", "plain", true},
     };
@@ -78,7 +84,8 @@ TEST(Letters, IsWordCharOverEveryByte) {
     for (int k = 0; k < 256; ++k) {
         char c = static_cast<char>(k);
         bool letter = (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= 192 && k <= 214) ||
-                      (k >= 216 && k <= 246) || k >= 248;
+                      (k >= 216 && k <= 246) || k >= 248 || k == 0x8A || k == 0x8C || k == 0x8E ||
+                      k == 0x9A || k == 0x9C || k == 0x9E || k == 0x9F;
         bool digit = k >= '0' && k <= '9';
         EXPECT_EQ(IsWordChar(c, false, ""), letter) << k;
         EXPECT_EQ(IsLetterChar(c), letter) << k;
@@ -87,7 +94,7 @@ TEST(Letters, IsWordCharOverEveryByte) {
     EXPECT_FALSE(IsWordChar('_', false, ""));
     EXPECT_TRUE(IsWordChar('_', false, "_-"));
     // Extra characters only widen the ASCII range.
-    EXPECT_FALSE(IsWordChar('\x8A', true, "\x8A"));
+    EXPECT_FALSE(IsWordChar('\xB5', true, "\xB5"));
     EXPECT_FALSE(IsWordChar('\0', false, ""));
 }
 
@@ -106,7 +113,7 @@ TEST(Letters, WordLength) {
         {"a_b c", 0, false, "_", 3, false},  {"abc", 1, false, "", 2, false},
         {"abc", 3, false, "", 0, false},     {"abc", 99, false, "", 0, false},
         {";", 0, false, "", 0, true},        {"", 0, false, "", 0, false},
-        {W("éa×b"), 0, false, "", 2, false},
+        {W("éa×b"), 0, false, "", 2, false}, {W("poškozený!"), 0, false, "", 9, false},
     };
     for (const auto& c : cases) {
         bool semi = !c.semicolon;

@@ -68,5 +68,33 @@ TEST(Strings, ShownTextKeepsCharactersBeyond1252) {
         EXPECT_EQ(Utf8FromShownText(c.shown), c.utf8) << c.shown;
 }
 
+// Lengths of shown text count a reference to a character beyond 1252 as one character,
+// and a cut never falls inside one; other text counts its bytes.
+TEST(Strings, ShownTextIsCutByCharacters) {
+    // "&#321;" (Ł) at 2 to 7, "&#26085;" (日) at 9 to 16; "&#65;" and "&x;" are no such.
+    const std::string text = "K &#321;a&#26085;&#65;&x;";
+    struct Case {
+        std::size_t n, prefix;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 0}, {1, 1}, {2, 2}, {3, 8}, {4, 9}, {5, 17}, {6, 18}, {10, 22}, {99, 25}})
+        EXPECT_EQ(ShownPrefixLength(text, c.n), c.prefix) << c.n;
+    EXPECT_EQ(ShownPrefixLength("plain text", 4), 4u);
+    EXPECT_EQ(ShownPrefixLength("", 4), 0u);
+
+    for (std::size_t at = 0; at <= text.size() + 1; ++at) {
+        const std::size_t want = at > 2 && at < 8    ? 2
+                                 : at > 9 && at < 17 ? 9
+                                                     : std::min(at, text.size());
+        EXPECT_EQ(CutBeforeShownReference(text, at), want) << at;
+        const std::size_t before = at == 8 ? 6 : at == 17 ? 8 : 0;
+        EXPECT_EQ(ShownReferenceBefore(text, at), before) << at;
+    }
+    // The longest form, and one digit more than it holds.
+    EXPECT_EQ(ShownReferenceBefore("x&#00001086;", 12), 11u);
+    EXPECT_EQ(ShownReferenceBefore("x&#000001086;", 13), 0u);
+    EXPECT_EQ(CutBeforeShownReference("x&#00001086;", 11), 1u);
+}
+
 } // namespace
 } // namespace trovella

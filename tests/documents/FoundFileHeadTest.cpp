@@ -100,13 +100,12 @@ TEST(FoundFileHead, ADescriptionIsCutNeverInsideAReference) {
         Zip({{"word/document.xml", test::DocxDocument("", {"x"})},
              {"docProps/core.xml", test::CoreXml("T", "Fish &amp; chips \u03A9 end")}}));
     // Engine text: "Fish &amp; chips &#937; end", the references at 5 to 9 and 17 to 22.
+    // The limit counts characters, "&#937;" (a character beyond Windows-1252) as one.
     const std::vector<std::pair<std::size_t, std::string>> cases = {
         {100, "Fish &amp; chips &#937; end"},
-        {27, "Fish &amp; chips &#937; end"},
-        {26, "Fish &amp; chips &#937; en"},
-        {23, "Fish &amp; chips &#937;"},
-        {22, "Fish &amp; chips "},
-        {18, "Fish &amp; chips "},
+        {22, "Fish &amp; chips &#937; end"},
+        {21, "Fish &amp; chips &#937; en"},
+        {18, "Fish &amp; chips &#937;"},
         {17, "Fish &amp; chips "},
         {10, "Fish &amp;"},
         {9, "Fish "},
@@ -126,15 +125,14 @@ std::string UntitledDocx(const std::vector<std::string>& paragraphs) {
 TEST(FoundFileHead, WithoutATitleTheFirstLineWithTextIsShown) {
     TempDir dir;
     // Shown: "&" as itself, Ω as its reference, as the first text of a text file shows
-    // them. "Fish & chips " is 13 characters, "&#937;" runs from 13 to 18.
+    // them. "Fish & chips " is 13 characters, "&#937;" the 14th.
     const std::string docx = WriteFixture(
         dir / "untitled.docx", UntitledDocx({" ", "Fish &amp; chips \u03A9 end", "second line"}));
     const std::vector<std::pair<std::size_t, std::string>> cases = {
         {100, "Fish & chips &#937; end"},
-        {23, "Fish & chips &#937; end"},
-        {19, "Fish & chips &#937;"},
-        {18, "Fish & chips "},
-        {14, "Fish & chips "},
+        {18, "Fish & chips &#937; end"},
+        {17, "Fish & chips &#937; en"},
+        {14, "Fish & chips &#937;"},
         {13, "Fish & chips "},
         {5, "Fish "},
         {0, ""},
@@ -167,7 +165,9 @@ TEST(FoundFileHead, AnAmpersandOfTheTextDoesNotShortenTheFirstLine) {
     const std::vector<std::pair<std::size_t, std::string>> cases = {
         {10, "Fish & chi"},
         {7, "Fish & "},
-        {25, "Fish & chips are fried "},
+        {23, "Fish & chips are fried "},
+        {24, "Fish & chips are fried &#937;"},
+        {25, "Fish & chips are fried &#937; "},
     };
     for (const auto& [n, want] : cases)
         EXPECT_EQ(TitleOf(docx, n).firstText, want) << n;

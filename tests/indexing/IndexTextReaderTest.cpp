@@ -117,6 +117,51 @@ TEST(IndexTextReader, RefusesBrokenTexts) {
     }
 }
 
+// A lexicon word is what the word extraction gives: letters of Windows-1252 in lower case.
+TEST(IndexTextReader, LexiconWordsAreLowerCaseLetters) {
+    const std::string files = Lines({"\"a.txt\"", "\"End of file list\""});
+    struct Case {
+        std::string word;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"\x9Aipky", true},
+        {"c\x9Cur", true},
+        {"\x9E"
+         "ena",
+         true},
+        {"\xFF", true},
+        {"stra\xDF"
+         "e",
+         true},
+        {"\xE0\xFE", true},
+        {"\x8Aipky", false},
+        {"C\x8Cur", false},
+        {"\x8E"
+         "ena",
+         false},
+        {"\x9F", false},
+        {"\xC4rger", false},
+        {"\xDE", false},
+        {"\xB5m", false},
+        {"a\xF7"
+         "b",
+         false},
+        {"x\xD7y", false},
+    };
+    for (const Case& c : cases) {
+        IndexContents contents;
+        const Status status = ReadIndexHeader(
+            files + Lines({"1,\"T\"", "1,\"" + c.word + "\"", "670,\"End of lexicon\""}), contents);
+        EXPECT_EQ(status.ok(), c.taken) << c.word << ": " << status.message();
+        if (!c.taken) {
+            EXPECT_NE(status.message().find("is not a word of lower-case letters"),
+                      std::string::npos)
+                << status.message();
+        }
+    }
+}
+
 TEST(IndexTextReader, VersionIsNotChecked) {
     IndexContents c;
     const std::string files = Lines({"\"a.txt\"", "\"End of file list\""});

@@ -54,6 +54,7 @@ std::string Summary(const std::string& page) {
 
 const std::string kHead =
     "<html><head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
     "<title>Search results</title>\r\n"
     "</head><body bgcolor=\"#F0F8F8\">\r\n"
     "<blockquote><font face=\"Trebuchet MS,Arial,Tahoma,Verdana,Sans-serif,Helvetica\">\r\n"
@@ -313,12 +314,13 @@ TEST(HtmlReport, MarkupFromFilesShowsAsText) {
     request.sizeOfExtractIndex = 8;
     const std::string page = Write(f, request).page;
 
-    EXPECT_EQ(TagNames(page),
-              (std::set<std::string>{
-                  "html",   "head",    "title", "/title", "/head",       "body",  "blockquote",
-                  "center", "/center", "table", "/table", "tr",          "/tr",   "td",
-                  "/td",    "font",    "/font", "b",      "/b",          "br",    "p",
-                  "a",      "/a",      "I",     "/I",     "/blockquote", "/BODY", "/HTML"}))
+    EXPECT_EQ(
+        TagNames(page),
+        (std::set<std::string>{"html", "head",       "meta",        "title",   "/title", "/head",
+                               "body", "blockquote", "center",      "/center", "table",  "/table",
+                               "tr",   "/tr",        "td",          "/td",     "font",   "/font",
+                               "b",    "/b",         "br",          "p",       "a",      "/a",
+                               "I",    "/I",         "/blockquote", "/BODY",   "/HTML"}))
         << page;
     const std::string encodedTop = FileUrl(f.Top());
     EXPECT_NE(page.find("<a href=\"" + encodedTop +

@@ -3,7 +3,9 @@
 
 #include "reports/LargeDisplayBuffer.h"
 
+#include "base/Codec1252.h"
 #include "base/NumberFormat.h"
+#include "tests/support/ScriptSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,26 @@ TEST(LargeDisplayBuffer, FullBufferTakesNothingMoreUntilEmptied) {
     EXPECT_EQ(b.Text().size(), 40000u);
     b.Output("x", 0);
     EXPECT_EQ(b.Text(), std::string(40000 - 512, 'b') + " ...\r\n\r\nReport cut short\r\n");
+}
+
+// The cut before the notice takes whole characters, one beyond Windows-1252 counting
+// as one.
+TEST(LargeDisplayBuffer, TheFullBufferIsCutByWholeCharacters) {
+    for (const test::ScriptSample& sample : test::ScriptSamples()) {
+        SCOPED_TRACE(sample.language);
+        std::string text;
+        while (test::Utf8Length(text) < 40000)
+            text += sample.utf8 + " ";
+        LargeDisplayBuffer b;
+        b.maxOutput = 32768;
+        b.Output(test::EngineText(text), 0);
+        b.Output("x", 0);
+        const std::string shown = Utf8FromShownText(b.Text());
+        ASSERT_GE(shown.size(), kNotice.size());
+        EXPECT_EQ(shown.substr(shown.size() - kNotice.size()), kNotice);
+        const std::string kept = shown.substr(0, shown.size() - kNotice.size());
+        EXPECT_EQ(kept, test::Utf8Prefix(text, test::Utf8Length(text) - 512));
+    }
 }
 
 TEST(LargeDisplayBuffer, AppendsTextThenLineEnds) {

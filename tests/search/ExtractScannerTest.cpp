@@ -1,6 +1,7 @@
 #include "search/ExtractScanner.h"
 
 #include "base/Codec1252.h"
+#include "tests/support/ScriptSamples.h"
 #include "tests/support/TestSupport.h"
 #include "text/FileEncoding.h"
 #include "text/WordExtractor.h"
@@ -88,7 +89,7 @@ TEST(FindWholeWord, NeedsNonLettersAroundIt) {
         {0, "others", "other", npos},
         {0, "x9the_", "the", 2}, // digits and other signs separate words
         {0, W("éthe the"), "the", 5},
-        {0, W("šthe"), "the", 1}, // š is no word character
+        {0, W("šthe ÿthe the"), "the", 10}, // š and ÿ are letters
         {0, "<b>b</b>", "b", 1},
         {5, "abc", "abc", npos},
         {0, "abc", "", npos},
@@ -191,6 +192,28 @@ TEST(ScanFile, TextAcrossChunkBoundary) {
         const std::string content = Filled(6000, at, "<a title=\"well known\">");
         EXPECT_FALSE(PhraseFound(content, {"well", "known"})) << at;
         EXPECT_TRUE(Extracts(content, Settings({"well"}, SearchType::AnyWord)).empty()) << at;
+    }
+}
+
+// An extract of text in any script is as wide as one of the same text in one byte per
+// character: a character beyond Windows-1252 counts as one and is never cut.
+TEST(ScanFile, ExtractsCountCharactersOfEveryScript) {
+    for (const test::ScriptSample& sample : test::ScriptSamples()) {
+        SCOPED_TRACE(sample.language);
+        const std::string text = sample.utf8 + " trovella " + sample.utf8 + "\r\n";
+        for (const int size : {0, 2, 8}) {
+            SCOPED_TRACE(size);
+            const auto extracts = Extracts(text, Settings({"trovella"}, SearchType::AnyWord, size));
+            const auto plain = Extracts(test::Utf8AsAsciiLetters(text),
+                                        Settings({"trovella"}, SearchType::AnyWord, size));
+            ASSERT_EQ(extracts.size(), 1u);
+            ASSERT_EQ(plain.size(), 1u);
+            // Past the tenth marker, which counts bytes of the file.
+            const std::string shown = Utf8FromShownText(extracts[0]);
+            EXPECT_EQ(test::Utf8AsAsciiLetters(shown.substr(shown.find('}'))),
+                      plain[0].substr(plain[0].find('}')))
+                << shown;
+        }
     }
 }
 
@@ -419,7 +442,10 @@ TEST(ScanFile, AFileReadsAsTheIndexReadsIt) {
          "<a href=\"?x&y\">link</a>; more\r\n<br>after words",
          {"after", "words"}},
         {"backspaces", "a.txt", "bo\bol\bld text", {"boolld", "text"}},
-        {"letters that are no letters of a word", "a.txt", W("x œuvre"), {"x", "uvre"}},
+        {"every letter of Windows-1252",
+         "a.txt",
+         W("x Œuvre šipky"),
+         {"x", W("œuvre"), W("šipky")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

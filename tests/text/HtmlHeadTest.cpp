@@ -1,4 +1,6 @@
 #include "text/HtmlHead.h"
+#include "base/Codec1252.h"
+#include "tests/support/ScriptSamples.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,24 @@ TEST(HtmlHead, FirstTextOfOtherFiles) {
         std::string first;
         EXPECT_EQ(GetHtmlTitle(path, first, c.n), "Not HTML file") << c.name;
         EXPECT_EQ(first, c.want) << c.name;
+    }
+}
+
+// A line in any script gives its first n characters, a character beyond Windows-1252
+// counting as one, never cut inside one.
+TEST(HtmlHead, FirstTextCountsCharactersOfEveryScript) {
+    test::TempDir dir;
+    for (const test::ScriptSample& sample : test::ScriptSamples()) {
+        SCOPED_TRACE(sample.language);
+        const std::string path = dir.Write("notes.txt", "\r\n  " + sample.utf8 + "\r\nmore\r\n");
+        for (const std::size_t n : {std::size_t{80}, std::size_t{15}, std::size_t{1}}) {
+            std::string first;
+            EXPECT_EQ(GetHtmlTitle(path, first, n), "Not HTML file");
+            EXPECT_EQ(Utf8FromShownText(first), test::Utf8Prefix(sample.utf8, n)) << n;
+        }
+        std::string first;
+        GetHtmlTitle(path, first, 200);
+        EXPECT_EQ(Utf8FromShownText(first), sample.utf8);
     }
 }
 

@@ -20,7 +20,7 @@ using Words = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
 // The letters that the special-letter option leaves out, in both cases.
-const std::string kSpecialSet = std::string(kAccentedLetters) + "\xE6\xF0\xFE\xC6\xD0\xDE";
+const std::string kSpecialSet = std::string(kAccentedLetters) + "\xE6\xF0\xFE\x9C\xC6\xD0\xDE\x8C";
 
 std::string W(const std::string& utf8) {
     return Utf8To1252(utf8);
@@ -81,7 +81,9 @@ TEST(WordExtractor, WordsOfALine) {
         {"apostrophe", "Don't stop", {"don", "t", "stop"}},
         {"hyphen, digits", "e-mail x2 1999 a_b", {"e", "mail", "x", "a", "b"}},
         {"accented letters", W("Café naïve Straße"), {W("café"), W("naïve"), W("straße")}},
-        {"oe is no letter", W("œuvre ŠKODA"), {"uvre", "koda"}},
+        {"every letter of Windows-1252",
+         W("œuvre ŠKODA Žena Ÿ poškozený"),
+         {W("œuvre"), W("škoda"), W("žena"), W("ÿ"), W("poškozený")}},
         {"times and divide", W("a×b÷c"), {"a", "b", "c"}},
         {"tags", "<p>Hello</p>", {"hello"}},
         {"nested tags", "<b><i>x</i></b>", {"x"}},
@@ -245,11 +247,11 @@ TEST(WordExtractor, CommonWordFiles) {
 
 TEST(WordExtractor, SpecialLetterFilter) {
     Fixture f;
-    const std::string text = W("Résumé resume Straße Æsir Þing ŠKODA");
-    EXPECT_EQ(f.Extract(text),
-              (Words{W("résumé"), "resume", W("straße"), W("æsir"), W("þing"), "koda"}));
+    const std::string text = W("Résumé resume Straße Æsir Þing ŠKODA žena Cœur");
+    EXPECT_EQ(f.Extract(text), (Words{W("résumé"), "resume", W("straße"), W("æsir"), W("þing"),
+                                      W("škoda"), W("žena"), W("cœur")}));
     f.extractor.SetExcludeSpecialLetters(true);
-    EXPECT_EQ(f.Extract(text), (Words{"resume", W("straße"), "koda"}));
+    EXPECT_EQ(f.Extract(text), (Words{"resume", W("straße")}));
 }
 
 TEST(WordExtractor, ReadErrorsAreReturned) {
