@@ -178,23 +178,27 @@ const char* SearchTypeKey(SearchType type) {
 // path trvl writes (TerminalText.h).
 std::string ShownResults(std::FILE* stream, const SearchRequest& request,
                          const SearchSession& session) {
-    const std::string& box = session.resultsText;
+    const std::string_view box = session.resultsText;
     const SearchResults& r = session.results;
     const std::size_t count = static_cast<std::size_t>(std::max(session.numFilesFound, 0));
-    std::string out;
+    std::string out, path, entryEnd;
+    out.reserve(box.size() + box.size() / 8);
     std::size_t done = 0;
     // Each file is its shown title, its path and a blank line (WordSearch.cpp).
     for (std::size_t k = 0; k < count && k < r.filesFound.size(); ++k) {
-        const std::string path = request.topFolder + r.filesFound[k];
-        const std::string entryEnd = kCrLf + Utf8To1252(path) + kCrLf + kCrLf;
+        path.assign(request.topFolder).append(r.filesFound[k]);
+        entryEnd.assign(kCrLf).append(Utf8To1252(path)).append(kCrLf).append(kCrLf);
         const std::size_t at = box.find(entryEnd, done);
         if (at == std::string::npos)
             break;
-        out += Shown1252(stream, box.substr(done, at - done)) + "\n" + ShownName(stream, path) +
-               "\n\n";
+        out += Shown1252(stream, box.substr(done, at - done));
+        out += '\n';
+        out += ShownName(stream, path);
+        out += "\n\n";
         done = at + entryEnd.size();
     }
-    return out + Shown1252(stream, box.substr(done));
+    out += Shown1252(stream, box.substr(done));
+    return out;
 }
 
 // The search and what it found as one JSON document (JsonOutput.h).
