@@ -352,6 +352,7 @@ TEST(Companion, TheRunsCompanionIsKeptAndMadeAgain) {
     EXPECT_TRUE(verified.sound);
     EXPECT_TRUE(verified.proven);
 
+    p.Index(); // outputs the next run finds as it left them
     fs::remove(p.companion);
     SearchOnce(p.Request("apple", SearchType::AnyWord)); // makes one from the index text
     ASSERT_FALSE(VerifyIndex(p.indexFile).proven);
