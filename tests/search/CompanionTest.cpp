@@ -500,5 +500,51 @@ TEST(Companion, ADamagedBlockIsFoundWhenItIsRead) {
     EXPECT_TRUE(VerifyIndex(p.indexFile).sound);
 }
 
+// A damaged block met only when a search word's row check is read: the search runs again
+// on a companion made anew from the index file, and never blames the data file.
+TEST(Companion, ADamagedRowCheckIsFoundWhenTheRowIsRead) {
+    const auto word = [](int i) { // words of letters only, one per number
+        std::string w = "q";
+        for (int k = 0; k < 3; ++k, i /= 26)
+            w += static_cast<char>('a' + i % 26);
+        return w;
+    };
+    Project p;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "apple";
+        for (int k = 0; k < 5; ++k) // k + 1 times: no two rows alike
+            for (int n = 0; n <= k; ++n)
+                text += " " + word(5 * i + k);
+        p.Write("file" + std::to_string(i) + ".txt", text + "\r\n");
+    }
+    p.Index();
+    // The word whose row lies in the middle of the row checks, far from the blocks a load
+    // reads.
+    const std::string bytes = ReadAll(p.companion);
+    Companion c;
+    ASSERT_TRUE(c.Parse(bytes));
+    ASSERT_GT(c.NumWords(), 1400u);
+    std::string searched;
+    std::uint64_t check = 0;
+    for (std::size_t k = 0; k < c.NumWords(); ++k)
+        if (c.WordRow(k) == c.NumWords() / 2) {
+            searched = c.Word(k);
+            check = c.RowCheck(c.WordRow(k));
+        }
+    ASSERT_FALSE(searched.empty());
+    const std::string stored(reinterpret_cast<const char*>(&check), 8); // little-endian
+    const std::size_t at = bytes.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(stored, at + 1), std::string::npos);
+
+    const Seen before = SearchOnce(p.Request(searched, SearchType::AnyWord));
+    ASSERT_EQ(before.count, "Number of files found with matches: 1");
+    FlipByte(p.companion, at);
+    const Seen after = SearchOnce(p.Request(searched, SearchType::AnyWord));
+    EXPECT_EQ(after.end, SearchEnd::Finished);
+    EXPECT_TRUE(after.messages.empty());
+    EXPECT_EQ(after.results, before.results);
+}
+
 } // namespace
 } // namespace trovella
