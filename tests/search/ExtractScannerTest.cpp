@@ -109,9 +109,9 @@ TEST(PhraseMatcher, FindsEveryOccurrenceWhereverThePiecesEnd) {
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (int i = pick(40); i > 0; --i)
+        for (int i = pick(60); i > 0; --i)
             text += " ab"[pick(3)];
-        std::vector<std::string> words(1 + pick(3));
+        std::vector<std::string> words(1 + pick(4));
         std::string phrase;
         for (std::string& w : words) {
             w = std::string(1 + pick(2), 'a');
