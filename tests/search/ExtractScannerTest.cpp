@@ -108,14 +108,15 @@ TEST(PhraseMatcher, FindsEveryOccurrenceWhereverThePiecesEnd) {
     std::mt19937 rng(77);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int round = 0; round < 3000; ++round) {
+        // Few kinds of words, so that phrases and their starts recur.
+        const char* kinds[] = {"a", "b", "ab", " ", "  "};
         std::string text;
-        for (int i = pick(60); i > 0; --i)
-            text += " ab"[pick(3)];
+        for (int i = pick(30); i > 0; --i)
+            text += kinds[pick(5)];
         std::vector<std::string> words(1 + pick(4));
         std::string phrase;
         for (std::string& w : words) {
-            w = std::string(1 + pick(2), 'a');
-            w.back() = "ab"[pick(2)];
+            w = kinds[pick(3)];
             phrase += (phrase.empty() ? "" : " ") + w;
         }
         // The text read word by word.
