@@ -108,16 +108,25 @@ TEST(PhraseMatcher, FindsEveryOccurrenceWhereverThePiecesEnd) {
     std::mt19937 rng(77);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int round = 0; round < 3000; ++round) {
-        // Few kinds of words, so that phrases and their starts recur.
+        // Few kinds of words, and pieces of the phrase, so that phrases and their starts
+        // recur and overlap.
         const char* kinds[] = {"a", "b", "ab", " ", "  "};
-        std::string text;
-        for (int i = pick(30); i > 0; --i)
-            text += kinds[pick(5)];
         std::vector<std::string> words(1 + pick(4));
         std::string phrase;
         for (std::string& w : words) {
             w = kinds[pick(3)];
             phrase += (phrase.empty() ? "" : " ") + w;
+        }
+        std::string text;
+        for (int i = pick(12); i > 0; --i) {
+            if (pick(2) == 0) {
+                text += kinds[pick(5)];
+                continue;
+            }
+            const int from = pick(static_cast<int>(words.size()));
+            const int to = from + 1 + pick(static_cast<int>(words.size()) - from);
+            for (int k = from; k < to; ++k)
+                text += " " + words[static_cast<std::size_t>(k)];
         }
         // The text read word by word.
         std::vector<std::pair<std::int64_t, std::string>> read;
