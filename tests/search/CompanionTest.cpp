@@ -366,15 +366,21 @@ TEST(Companion, TheRunsCompanionIsKeptAndMadeAgain) {
 // the data file is made from them: an index file changed in place with its stamp kept (a
 // write through a shared map) is told, its first row and its last alike.
 TEST(Companion, RowsOfTheIndexTextAreHeldAgainstItsRowChecks) {
-    for (const bool last : {false, true}) {
-        SCOPED_TRACE(last ? "the last row" : "the first row");
+    for (const char* row : {"first", "last", "one more"}) {
+        SCOPED_TRACE(row);
         Project p;
         p.Write("a.txt", "apple kiwi\r\n");
         p.Write("b.txt", "apple fig\r\n");
         p.Index();
         RewriteCompanion(p.companion, [&](CompanionParts& parts) {
             ASSERT_EQ(parts.rowChecks.size(), 3u);
-            (last ? parts.rowChecks.back() : parts.rowChecks.front()) ^= 1;
+            if (row == std::string("one more")) {
+                parts.lexicon.emplace_back("plum", 4);
+                parts.rowChecks.push_back(parts.rowChecks.back());
+            } else {
+                (row == std::string("last") ? parts.rowChecks.back() : parts.rowChecks.front()) ^=
+                    1;
+            }
         });
         fs::remove(p.dataFile);
         const Seen seen = SearchOnce(p.Request("apple", SearchType::AnyWord));
