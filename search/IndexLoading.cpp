@@ -274,7 +274,15 @@ CompanionFound FindCompanion(const IndexLoadRequest& request, const IndexFileMar
             // longer matches was changed since. A companion a search made is only a copy.
             return image->companion.MadeBySearch() ? CompanionFound::None
                                                    : CompanionFound::Mismatch;
-        (void)ReplaceFileWith(path, RestampCompanion(image->file.Bytes(), now), false);
+        std::string restamped = RestampCompanion(image->file.Bytes(), now);
+        (void)ReplaceFileWith(path, restamped, false);
+        // The load goes on with the companion as stamped anew: it belongs to the index file
+        // as it is now, also when the data file is made again from the index text.
+        auto fresh = std::make_shared<CompanionImage>();
+        fresh->built = std::move(restamped);
+        if (!fresh->companion.Parse(fresh->built))
+            return CompanionFound::None;
+        image = std::move(fresh);
     }
     found = std::move(image);
     return CompanionFound::Usable;

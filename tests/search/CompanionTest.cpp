@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 
 namespace trovella {
 namespace {
@@ -288,9 +289,9 @@ TEST(Companion, DamageIsToldNeverAnswered) {
          [](const Project& p) {
              fs::remove(p.companion);
              SearchOnce(p.Request("apple", SearchType::AnyWord)); // makes one
-             Project other;
+             Project other; // the same answer for "apple", another index text
              other.Write("a.txt", "apple\r\n");
-             other.Write("b.txt", "apple apple\r\n");
+             other.Write("b.txt", "apple apple kiwi\r\n");
              other.Index();
              fs::copy_file(other.indexFile, p.indexFile, fs::copy_options::overwrite_existing);
              fs::copy_file(other.dataFile, p.dataFile, fs::copy_options::overwrite_existing);
@@ -330,6 +331,98 @@ TEST(Companion, DamageIsToldNeverAnswered) {
             EXPECT_EQ(after.messages[0].icon, MsgIcon::Critical);
         }
     }
+}
+
+// The companion an index run wrote outlives what a search makes again: a copied index file
+// whose data file is made anew keeps it (and stays proven whole), and a run that finds
+// nothing changed writes its own in place of one a search made.
+TEST(Companion, TheRunsCompanionIsKeptAndMadeAgain) {
+    Project p;
+    p.Write("a.txt", "apple\r\n");
+    p.Write("b.txt", "apple apple\r\n");
+    p.Index();
+    const Seen before = SearchOnce(p.Request("apple", SearchType::AnyWord));
+    test::SetModified(p.indexFile, 1500000000); // copied with new times, without its data file
+    fs::remove(p.dataFile);
+    const Seen after = SearchOnce(p.Request("apple", SearchType::AnyWord));
+    EXPECT_EQ(after.end, SearchEnd::Finished);
+    EXPECT_TRUE(after.messages.empty());
+    EXPECT_EQ(after.results, before.results);
+    IndexVerification verified = VerifyIndex(p.indexFile);
+    EXPECT_TRUE(verified.sound);
+    EXPECT_TRUE(verified.proven);
+
+    p.Index(); // outputs the next run finds as it left them
+    fs::remove(p.companion);
+    SearchOnce(p.Request("apple", SearchType::AnyWord)); // makes one from the index text
+    ASSERT_FALSE(VerifyIndex(p.indexFile).proven);
+    p.Index();
+    verified = VerifyIndex(p.indexFile);
+    EXPECT_TRUE(verified.sound);
+    EXPECT_TRUE(verified.proven);
+}
+
+// The rows an index text gives are held against the row checks of its run's companion when
+// the data file is made from them: an index file changed in place with its stamp kept (a
+// write through a shared map) is told, its first row and its last alike.
+TEST(Companion, RowsOfTheIndexTextAreHeldAgainstItsRowChecks) {
+    for (const char* row : {"first", "last", "one more"}) {
+        SCOPED_TRACE(row);
+        Project p;
+        p.Write("a.txt", "apple kiwi\r\n");
+        p.Write("b.txt", "apple fig\r\n");
+        p.Index();
+        RewriteCompanion(p.companion, [&](CompanionParts& parts) {
+            ASSERT_EQ(parts.rowChecks.size(), 3u);
+            if (row == std::string("one more")) {
+                parts.lexicon.emplace_back("plum", 4);
+                parts.rowChecks.push_back(parts.rowChecks.back());
+            } else {
+                (row == std::string("last") ? parts.rowChecks.back() : parts.rowChecks.front()) ^=
+                    1;
+            }
+        });
+        fs::remove(p.dataFile);
+        const Seen seen = SearchOnce(p.Request("apple", SearchType::AnyWord));
+        EXPECT_EQ(seen.end, SearchEnd::NotLoaded);
+        ASSERT_EQ(seen.messages.size(), 1u);
+        EXPECT_EQ(seen.messages[0].text, CompanionMismatchText(p.indexFile));
+    }
+}
+
+// An index file copied over the one a search is loading (a copy takes no lock): the
+// companion that search built from the text it read is not kept for the new file, whose
+// next search answers from it.
+TEST(Companion, AnIndexCopiedInDuringALoadGetsNoCompanionOfTheOldText) {
+    Project p;
+    p.Write("a.txt", "apple\r\n");
+    p.Write("b.txt", "apple apple\r\n");
+    p.Index();
+    Project other;
+    other.Write("a.txt", "pear plum\r\n");
+    other.Write("b.txt", "pear\r\n");
+    other.Index();
+    fs::remove(p.companion);
+    fs::remove(p.dataFile);
+    {
+        ScriptedHost host;
+        bool copied = false;
+        host.onYield = [&] { // while the data file is made from the old text
+            if (!std::exchange(copied, true))
+                fs::copy_file(other.indexFile, p.indexFile, fs::copy_options::overwrite_existing);
+        };
+        RunControl control;
+        SearchSession session;
+        session.copyCompanion = false;
+        Searcher searcher(session, host, control);
+        EXPECT_EQ(searcher.ClickSearch(p.Request("apple", SearchType::AnyWord)).end,
+                  SearchEnd::Finished);
+        ASSERT_TRUE(copied);
+    }
+    const Seen seen = SearchOnce(p.Request("pear", SearchType::AnyWord));
+    EXPECT_EQ(seen.end, SearchEnd::Finished);
+    EXPECT_TRUE(seen.messages.empty());
+    EXPECT_EQ(seen.count, "Number of files found with matches: 2");
 }
 
 // While an index run holds the files, a companion that no longer matches may be the old one
@@ -411,6 +504,52 @@ TEST(Companion, ADamagedBlockIsFoundWhenItIsRead) {
     EXPECT_TRUE(after.messages.empty());
     EXPECT_EQ(after.results, before.results);
     EXPECT_TRUE(VerifyIndex(p.indexFile).sound);
+}
+
+// A damaged block met only when a search word's row check is read: the search runs again
+// on a companion made anew from the index file, and never blames the data file.
+TEST(Companion, ADamagedRowCheckIsFoundWhenTheRowIsRead) {
+    const auto word = [](int i) { // words of letters only, one per number
+        std::string w = "q";
+        for (int k = 0; k < 3; ++k, i /= 26)
+            w += static_cast<char>('a' + i % 26);
+        return w;
+    };
+    Project p;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "apple";
+        for (int k = 0; k < 5; ++k) // k + 1 times: no two rows alike
+            for (int n = 0; n <= k; ++n)
+                text += " " + word(5 * i + k);
+        p.Write("file" + std::to_string(i) + ".txt", text + "\r\n");
+    }
+    p.Index();
+    // The word whose row lies in the middle of the row checks, far from the blocks a load
+    // reads.
+    const std::string bytes = ReadAll(p.companion);
+    Companion c;
+    ASSERT_TRUE(c.Parse(bytes));
+    ASSERT_GT(c.NumWords(), 1400u);
+    std::string searched;
+    std::uint64_t check = 0;
+    for (std::size_t k = 0; k < c.NumWords(); ++k)
+        if (c.WordRow(k) == c.NumWords() / 2) {
+            searched = c.Word(k);
+            check = c.RowCheck(c.WordRow(k));
+        }
+    ASSERT_FALSE(searched.empty());
+    const std::string stored(reinterpret_cast<const char*>(&check), 8); // little-endian
+    const std::size_t at = bytes.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(stored, at + 1), std::string::npos);
+
+    const Seen before = SearchOnce(p.Request(searched, SearchType::AnyWord));
+    ASSERT_EQ(before.count, "Number of files found with matches: 1");
+    FlipByte(p.companion, at);
+    const Seen after = SearchOnce(p.Request(searched, SearchType::AnyWord));
+    EXPECT_EQ(after.end, SearchEnd::Finished);
+    EXPECT_TRUE(after.messages.empty());
+    EXPECT_EQ(after.results, before.results);
 }
 
 } // namespace

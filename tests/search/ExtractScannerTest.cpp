@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <random>
 #include <set>
@@ -98,6 +99,68 @@ TEST(FindWholeWord, NeedsNonLettersAroundIt) {
         std::size_t p = 7;
         EXPECT_EQ(FindWholeWord(c.start, c.text, c.word, p), c.want != npos) << c.text;
         EXPECT_EQ(p, c.want) << c.text;
+    }
+}
+
+// Every occurrence of a phrase, overlapping ones and those right after another too, fed in
+// pieces cut anywhere: the same as reading the text word by word.
+TEST(PhraseMatcher, FindsEveryOccurrenceWhereverThePiecesEnd) {
+    using Found = std::vector<std::array<std::int64_t, 3>>;
+    std::mt19937 rng(77);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 3000; ++round) {
+        // Few kinds of words, and pieces of the phrase, so that phrases and their starts
+        // recur and overlap.
+        const char* kinds[] = {"a", "b", "ab", " ", "  "};
+        std::vector<std::string> words(1 + pick(4));
+        std::string phrase;
+        for (std::string& w : words) {
+            w = kinds[pick(3)];
+            phrase += (phrase.empty() ? "" : " ") + w;
+        }
+        std::string text;
+        for (int i = pick(12); i > 0; --i) {
+            if (pick(2) == 0) {
+                text += kinds[pick(5)];
+                continue;
+            }
+            const int from = pick(static_cast<int>(words.size()));
+            const int to = from + 1 + pick(static_cast<int>(words.size()) - from);
+            for (int k = from; k < to; ++k)
+                text += " " + words[static_cast<std::size_t>(k)];
+        }
+        // The text read word by word.
+        std::vector<std::pair<std::int64_t, std::string>> read;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t b = text.find_first_not_of(' ', i);
+            if (b == npos)
+                break;
+            const std::size_t e = std::min(text.find(' ', b), text.size());
+            read.emplace_back(static_cast<std::int64_t>(b), text.substr(b, e - b));
+            i = e;
+        }
+        Found want;
+        for (std::size_t i = 0; i + words.size() <= read.size(); ++i) {
+            bool same = true;
+            for (std::size_t k = 0; k < words.size(); ++k)
+                same = same && read[i + k].second == words[k];
+            const auto& last = read[i + words.size() - 1];
+            if (same)
+                want.push_back({read[i].first, last.first,
+                                last.first + static_cast<std::int64_t>(last.second.size())});
+        }
+        PhraseMatcher matcher;
+        matcher.Start(phrase, phrase.size() - words.back().size());
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t n = 1 + static_cast<std::size_t>(pick(8));
+            matcher.Feed(std::string_view(text).substr(at, n), static_cast<std::int64_t>(at));
+            at += n;
+        }
+        matcher.Finish(static_cast<std::int64_t>(text.size()));
+        Found got;
+        for (const PhraseMatcher::Occurrence& o : matcher.Found())
+            got.push_back({o.first, o.lastWord, o.end});
+        ASSERT_EQ(got, want) << "\"" << phrase << "\" in \"" << text << "\"";
     }
 }
 

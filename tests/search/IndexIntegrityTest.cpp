@@ -384,10 +384,36 @@ TEST(IndexVerification, WithoutTheRunsCompanionTheIndexIsNotProvenWhole) {
     EXPECT_NE(unproven(verified).find("was made by a search from the index file"),
               std::string::npos)
         << unproven(verified);
+    const auto found = [](const IndexVerification& v) {
+        std::string text;
+        for (const IndexFinding& f : v.findings)
+            if (!f.fault && !f.unproven)
+                text += f.text + "\n";
+        return text;
+    };
+    EXPECT_NE(found(verified).find("The companion file matches the index file.\n"),
+              std::string::npos)
+        << found(verified);
     // The rows of that companion are the index text's: a damaged data file is still told.
     OverwriteInPlace(p.dataFile, 0, "\x01");
     EXPECT_FALSE(VerifyIndex(p.indexFile).sound);
     EXPECT_EQ(SearchOnce(p.Search("grape", SearchType::AnyWord)).end, SearchEnd::Failed);
+
+    // An index file written anew since that search (here without its data file): the
+    // companion is only out of date, no fault.
+    std::string text = test::Decompress(p.indexFile);
+    const std::size_t at = text.find("\"-3,128\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, "\"-3,127\"");
+    WriteIndexText(p.indexFile, text);
+    fs::remove(p.dataFile);
+    verified = VerifyIndex(p.indexFile);
+    EXPECT_TRUE(verified.sound);
+    EXPECT_FALSE(verified.proven);
+    EXPECT_NE(found(verified).find("The companion file was made by a search from an earlier "
+                                   "index file"),
+              std::string::npos)
+        << found(verified);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -305,6 +306,37 @@ TEST(IndexLoading, FirstSearchesAtOnceWaitForTheOneThatBuilds) {
     EXPECT_EQ(ReadAll(folder.Path("p_data.trvl")), Bytes({0, 7}) + Stamp(text.size()));
     for (const int fd : {started[0], release[0], release[1], waiting[0]})
         ::close(fd);
+}
+
+// A data file that another writer puts in place just after the search made its own is
+// not the one the search checked: the load is refused, never read through the index.
+TEST(IndexLoading, ADataFileReplacedJustAfterItWasMadeIsRefused) {
+    struct Replacing : FileSystem {
+        Status Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+            return RealFileSystem().Create(path, file);
+        }
+        Status OpenForAppend(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+            return RealFileSystem().OpenForAppend(path, file);
+        }
+        Status Rename(const std::string& from, const std::string& to) override {
+            Status moved = RealFileSystem().Rename(from, to);
+            if (moved.ok())
+                std::ofstream(to, std::ios::binary | std::ios::app) << 'x';
+            return moved;
+        }
+        Status Remove(const std::string& path) override { return RealFileSystem().Remove(path); }
+    } replacing;
+    SearchIndexFolder folder;
+    IndexLoadRequest request;
+    request.indexFile =
+        folder.WriteIndex("p_index.trvl", Lines({"\"a.txt\"", "\"End of file list\"", "1,\"T\"",
+                                                 "1,\"word\"", "670,\"End of lexicon\"", "\"7\""}));
+    request.fileSystem = &replacing;
+    ScriptedHost host;
+    LoadedIndex index;
+    EXPECT_FALSE(LoadIndex(request, host, index));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, kIndexBeingWrittenText);
 }
 
 // Only an index run holding the files refuses a search at once; a search that waits for
