@@ -871,6 +871,36 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
     }
 }
 
+// Two keys may share a hash, and so an entry's name: a sound entry of another file is no
+// text for this one.
+TEST(DocumentCache, AnEntryOfAnotherFileUnderTheSameNameIsExtractedAgain) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    const std::string b = dir.Write("b.docx", Zip(Docx("", {"beta two"})));
+    auto entries = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
+            found.push_back(e.path());
+        return found;
+    };
+    DocumentText out;
+    DocumentCache filling(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
+    ASSERT_TRUE(filling.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_EQ(entries().size(), 1u);
+    const std::filesystem::path entryOfA = entries()[0];
+    ASSERT_TRUE(filling.Get(b, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_EQ(entries().size(), 2u);
+    const std::filesystem::path entryOfB = entries()[entries()[0] == entryOfA ? 1 : 0];
+    std::filesystem::copy_file(entryOfB, entryOfA,
+                               std::filesystem::copy_options::overwrite_existing);
+
+    DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    EXPECT_EQ(out.text, "alpha one\r\n");
+    EXPECT_EQ(cache.Extractions(), 1);
+}
+
 // A document changed within the margin before its reading is not kept: a second write in
 // the same clock tick would leave its stamp as it was, and the entry would serve the old
 // text. Nor is a text read with other limits served for a read with these.
