@@ -234,6 +234,30 @@ TEST(DocumentMemory, APdfPageStopsAtTheMemoryLimit) {
         EXPECT_NE(out.text.find("deep words"), std::string::npos) << out.text;
         EXPECT_FALSE(DocumentWasCut(out));
     }
+
+    // The text read so far counts too: pages that each cost well under the limit pass it
+    // with the text of the pages before them.
+    std::string line;
+    for (int i = 0; i < 20; ++i)
+        line += "abcdefghi ";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", font};
+    std::string kids;
+    constexpr int kPages = 1000; // each of 200 characters, whose cost is under the limit
+    for (int i = 0; i < kPages; ++i) {
+        kids += std::to_string(4 + i) + " 0 R ";
+        objects.push_back(page(4 + kPages));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+    objects.push_back(PdfStream("BT /F1 12 Tf 72 700 Td (" + line + ") Tj ET"));
+    const std::string many = dir.Write("many.pdf", Pdf(objects, ""));
+    limits.maxMemoryBytes = 128u << 10;
+    ASSERT_TRUE(ReadDocument(many, DocumentKind::Pdf, out, limits).ok());
+    EXPECT_TRUE(DocumentWasCut(out));
+    const std::size_t cut = out.text.size();
+    EXPECT_GT(cut, 5000u);
+    ASSERT_TRUE(ReadDocument(many, DocumentKind::Pdf, out).ok());
+    EXPECT_FALSE(DocumentWasCut(out));
+    EXPECT_GT(out.text.size(), cut);
 }
 
 // libxml2's messages quote the document's bytes ("input conversion failed ... bytes 0x81
