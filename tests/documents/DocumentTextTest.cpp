@@ -649,6 +649,29 @@ TEST(DocumentText, TheLayoutOfTheXmlIsNoText) {
     EXPECT_EQ(out.text, "First       line\r\n");
 }
 
+// A book's page that is no well-formed XML (an unclosed tag, HTML's named entities) is read
+// as HTML, leniently: its text is what that reading gives, in place of what the XML reading
+// had given up to its error.
+TEST(DocumentText, AnEpubPageThatIsNoXmlIsReadAsHtmlInstead) {
+    // Far enough into the page for its XML reading to have given text before the error.
+    std::string page;
+    std::vector<std::string> want;
+    for (int i = 0; i < 2000; ++i) {
+        page += "<p>alpha</p>";
+        want.push_back("alpha");
+    }
+    want.insert(want.end(), {"beta", "gamma"});
+    std::vector<Member> epub = Epub("", {"x"});
+    for (Member& m : epub)
+        if (m.name == "OEBPS/text/a.xhtml")
+            m.data = kDecl + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + page +
+                     "<p>beta<br>gamma</p></body></html>";
+    DocumentText out;
+    const Status status = ReadZippedDocument(Zip(epub), DocumentKind::Epub, out);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(NonEmptyLines(out.text), want);
+}
+
 // A run, span or text node that holds only a space is the space between two words, unlike
 // the layout between elements (which holds a line break): without it the words join.
 TEST(DocumentText, ASpaceOfItsOwnKeepsTwoWordsApart) {
