@@ -1,14 +1,18 @@
 #include "documents/DocumentText.h"
 #include "base/Codec1252.h"
 #include "base/FileStamp.h"
+#include "base/TemporaryFiles.h"
 #include "documents/DocumentCache.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -922,6 +926,33 @@ TEST(DocumentCache, AnEntryOfAnotherFileUnderTheSameNameIsExtractedAgain) {
     ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
     EXPECT_EQ(out.text, "alpha one\r\n");
     EXPECT_EQ(cache.Extractions(), 1);
+}
+
+// An entry whose writer was killed stays under its temporary name, which the cap does not
+// count: the cache clears those of dead processes, never another's.
+TEST(DocumentCache, ClearsTheTemporariesOfKilledWriters) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    std::filesystem::create_directories(cacheFolder);
+    const std::string docx = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    auto leftBy = [&](int pid) {
+        const std::string name = std::filesystem::path(TemporaryPathBeside(cacheFolder + "/x"))
+                                     .filename()
+                                     .string()
+                                     .substr(std::string(".trvl-").size());
+        const std::string path =
+            cacheFolder + "/.trvl-" + std::to_string(pid) + name.substr(name.find('-'));
+        test::WriteFixture(path, "part of an entry");
+        test::SetModified(path, std::time(nullptr) - 3600);
+        return path;
+    };
+    const std::string dead = leftBy(test::DeadProcessId()), alive = leftBy(::getpid());
+    DocumentText out;
+    ASSERT_TRUE(DocumentCache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew)
+                    .Get(docx, DocumentKind::OfficeOpenXml, out)
+                    .ok());
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
 }
 
 // A document changed within the margin before its reading is not kept: a second write in
