@@ -6,6 +6,7 @@
 #include "base/PathNames.h"
 #include "base/ProgramFolder.h"
 #include "base/ReplaceFile.h"
+#include "base/TemporaryFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -116,7 +117,8 @@ Status DocumentCache::Get(const std::string& path, DocumentKind kind, DocumentTe
     ++extractions_;
     Status status = ReadDocument(path, kind, out, limits);
     // The file may have changed while it was read: keep it only as it was before.
-    if (status.ok() && !entry.empty() && stamp.SettledBefore(start, std::chrono::nanoseconds(settleNs_.load())) &&
+    if (status.ok() && !entry.empty() &&
+        stamp.SettledBefore(start, std::chrono::nanoseconds(settleNs_.load())) &&
         KeyOfFile(path) == file)
         Keep(entry, key, out);
     return status;
@@ -195,6 +197,9 @@ void DocumentCache::Keep(const std::string& entry, const std::string& key,
 }
 
 std::uint64_t DocumentCache::Evict() const {
+    // An entry being written when its process was killed stays under its temporary name,
+    // which the cap does not count: it would lie there for good.
+    (void)RemoveLeftoverTemporaries(folder_);
     struct Entry {
         fs::path path;
         fs::file_time_type used;

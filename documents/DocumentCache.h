@@ -62,8 +62,8 @@ public:
 private:
     bool Load(const std::string& entry, const std::string& key, DocumentText& out) const;
     void Keep(const std::string& entry, const std::string& key, const DocumentText& text);
-    // Removes the entries used least recently while the folder is over its cap; returns
-    // the bytes left.
+    // Removes the entries used least recently while the folder is over its cap, and the
+    // temporaries of entries whose writers were killed; returns the bytes left.
     std::uint64_t Evict() const;
 
     std::string folder_;

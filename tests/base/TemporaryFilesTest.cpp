@@ -156,6 +156,7 @@ TEST(TemporaryFiles, OnlyLeftoversOfDeadProcessesAreCleared) {
         // Not ours at all.
         {".trvl-notes.tmp", 30 * kDay, false},
         {".trvl-" + dead + "-" + tag + "-not-hex-digits!.tmp", 30 * kDay, false},
+        {".trvl-" + dead + "-" + tag + "-0123abcd.tmp", 30 * kDay, false}, // random part short
         {"report.tmp", 30 * kDay, false},
         {".trvl-" + dead + "-9.txt", 30 * kDay, false},
     };
@@ -177,6 +178,19 @@ TEST(TemporaryFiles, OnlyLeftoversOfDeadProcessesAreCleared) {
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name << ", " << c.age << " s old";
     EXPECT_TRUE(fs::is_directory(folder));
+
+    // A process of another user cannot be signalled, yet it lives: what it writes stays.
+    // (Process 1 is there in every set of process ids; the check runs as another user.)
+    const TempDir shared;
+    const std::vector<std::string> others = {".trvl-1-" + tag + "-" + random + ".tmp",
+                                             ".squeeze-1-0a1b2c3d-0.tmp"};
+    for (const std::string& name : others)
+        test::SetModified(shared.Write(name, "left"), nowSeconds - 30 * kDay);
+    EXPECT_EQ(test::InChildWithPermissions(
+                  shared.path(), [&] { return RemoveLeftoverTemporaries(shared.path(), now); }),
+              0);
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(shared / name)) << name;
 }
 
 } // namespace

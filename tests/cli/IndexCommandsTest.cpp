@@ -105,6 +105,10 @@ TEST(IndexCommands, JobsBeyondTheMachineAreNotTaken) {
     Args fitting = t.Options();
     fitting.insert(fitting.end(), {"--jobs", usable, "--yes"});
     EXPECT_EQ(Call(Index, fitting).err.find("--jobs"), std::string::npos);
+    const std::string justOver = std::to_string(UsableThreads() + 1);
+    Args beyond = t.Options();
+    beyond.insert(beyond.end(), {"--jobs", justOver, "--yes"});
+    EXPECT_EQ(Call(Index, beyond).err.find("trvl: --jobs " + justOver + " is more than the "), 0u);
 }
 
 // A file changed through a shared memory map can keep its times: --reread reads every

@@ -6,10 +6,14 @@
 #include "documents/DocumentCache.h"
 #include "documents/DocumentText.h"
 #include "documents/ReaderMemory.h"
+#include "documents/XmlText.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -230,6 +234,30 @@ TEST(DocumentMemory, APdfPageStopsAtTheMemoryLimit) {
         EXPECT_NE(out.text.find("deep words"), std::string::npos) << out.text;
         EXPECT_FALSE(DocumentWasCut(out));
     }
+
+    // The text read so far counts too: pages that each cost well under the limit pass it
+    // with the text of the pages before them.
+    std::string line;
+    for (int i = 0; i < 20; ++i)
+        line += "abcdefghi ";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", font};
+    std::string kids;
+    constexpr int kPages = 1000; // each of 200 characters, whose cost is under the limit
+    for (int i = 0; i < kPages; ++i) {
+        kids += std::to_string(4 + i) + " 0 R ";
+        objects.push_back(page(4 + kPages));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+    objects.push_back(PdfStream("BT /F1 12 Tf 72 700 Td (" + line + ") Tj ET"));
+    const std::string many = dir.Write("many.pdf", Pdf(objects, ""));
+    limits.maxMemoryBytes = 128u << 10;
+    ASSERT_TRUE(ReadDocument(many, DocumentKind::Pdf, out, limits).ok());
+    EXPECT_TRUE(DocumentWasCut(out));
+    const std::size_t cut = out.text.size();
+    EXPECT_GT(cut, 5000u);
+    ASSERT_TRUE(ReadDocument(many, DocumentKind::Pdf, out).ok());
+    EXPECT_FALSE(DocumentWasCut(out));
+    EXPECT_GT(out.text.size(), cut);
 }
 
 // libxml2's messages quote the document's bytes ("input conversion failed ... bytes 0x81
@@ -278,6 +306,82 @@ TEST(DocumentMemory, LibxmlPrintsNothingOfADamagedDocument) {
             EXPECT_EQ(status.code(), StatusCode::kInvalidInput) << status.message();
         }
     }
+}
+
+// libxml2's allocations, made to fail from the armed-th one on (a parser out of memory
+// stays out of it: what it frees gives it nothing back).
+std::atomic<long> armed{-1};
+void* FailingMalloc(std::size_t size) {
+    return armed >= 0 && armed-- == 0 ? (armed = 0, nullptr) : std::malloc(size);
+}
+void* FailingRealloc(void* p, std::size_t size) {
+    return armed >= 0 && armed-- == 0 ? (armed = 0, nullptr) : std::realloc(p, size);
+}
+char* FailingStrdup(const char* s) {
+    if (armed >= 0 && armed-- == 0) {
+        armed = 0;
+        return nullptr;
+    }
+    return ::strdup(s);
+}
+
+// Wherever the parser's memory runs out, the part is told as short of memory (to be read
+// again), never as damaged XML (which is kept for good), even when the parser, stopped
+// short, then finds the part ends too soon.
+TEST(DocumentMemory, AParserOutOfMemoryAnywhereNeverCallsThePartDamaged) {
+    xmlInitParser();
+    xmlFreeFunc freeOf = nullptr;
+    xmlMallocFunc mallocOf = nullptr;
+    xmlReallocFunc reallocOf = nullptr;
+    xmlStrdupFunc strdupOf = nullptr;
+    ASSERT_EQ(xmlMemGet(&freeOf, &mallocOf, &reallocOf, &strdupOf), 0);
+    ASSERT_EQ(xmlMemSetup(std::free, FailingMalloc, FailingRealloc, FailingStrdup), 0);
+    const std::string part =
+        WordDocument("<w:p><w:r><w:t>alpha</w:t></w:r></w:p><w:p w:rsid=\"00AB\"><w:r><w:t "
+                     "xml:space=\"preserve\">beta <![CDATA[gamma]]> delta</w:t></w:r></w:p>"
+                     "<!-- note --><w:p><w:r><w:t>epsilon</w:t></w:r></w:p>");
+    XmlTextRules rules;
+    rules.blocks = {"p"};
+    rules.textOnlyIn = {"t"};
+    struct Input : XmlInput {
+        std::string_view rest;
+        int Read(char* buffer, int size) override {
+            const std::size_t n = std::min<std::size_t>(rest.size(), 7 + size % 5);
+            std::copy_n(rest.data(), n, buffer);
+            rest.remove_prefix(n);
+            return static_cast<int>(n);
+        }
+    };
+    struct Sink : XmlTextSink {
+        std::string text;
+        bool Take(std::string_view utf8) override {
+            text.append(utf8);
+            return true;
+        }
+    };
+    int failures = 0;
+    for (long at = 0;; ++at) {
+        Input input;
+        input.rest = part;
+        Sink sink;
+        armed = at;
+        const Status status = AppendXmlText(input, rules, sink);
+        const bool failed = armed == 0;
+        armed = -1;
+        if (!failed) {
+            EXPECT_TRUE(status.ok()) << status.message();
+            EXPECT_EQ(sink.text, "alpha\nbeta gamma delta\nepsilon\n");
+            break;
+        }
+        ++failures;
+        if (!status.ok()) {
+            EXPECT_EQ(status.code(), StatusCode::kOutOfMemory)
+                << "allocation " << at << ": " << status.message();
+        }
+        ASSERT_LT(at, 100000);
+    }
+    ASSERT_EQ(xmlMemSetup(freeOf, mallocOf, reallocOf, strdupOf), 0);
+    EXPECT_GT(failures, 10);
 }
 
 // The budget the readers share: a reader asks before it holds more and waits while the

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,20 @@ TEST(DocumentQueue, ResultsComeBackInTicketOrderWhateverOrderTheReadsEndIn) {
         for (std::size_t t = 0; t < count; ++t)
             docs.Expect(t, queue.Take(t, patience.Wait()), keepText);
     }
+}
+
+// A read that runs out of memory costs that document, and says so: it is no property of the
+// document (which a later run reads again), unlike a document the readers refuse.
+TEST(DocumentQueue, AReadOutOfMemoryIsToldAsSuch) {
+    const Documents docs(2);
+    DocumentCache cache(docs.cache, DocumentCache::kDefaultMaxBytes, kNew);
+    DocumentQueue queue(cache, 1, 4, false,
+                        [](const DocumentText&) -> bool { throw std::bad_alloc(); });
+    docs.AddAll(queue);
+    Patience patience;
+    const DocumentQueue::Result result = queue.Take(1, patience.Wait());
+    EXPECT_EQ(result.status.code(), StatusCode::kOutOfMemory) << result.status.message();
+    EXPECT_EQ(result.status.message(), "not enough memory");
 }
 
 TEST(DocumentQueue, WorkersReadNoFurtherAheadThanAllowed) {

@@ -1,14 +1,18 @@
 #include "documents/DocumentText.h"
 #include "base/Codec1252.h"
 #include "base/FileStamp.h"
+#include "base/TemporaryFiles.h"
 #include "documents/DocumentCache.h"
 #include "tests/support/DocumentFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -649,6 +653,29 @@ TEST(DocumentText, TheLayoutOfTheXmlIsNoText) {
     EXPECT_EQ(out.text, "First       line\r\n");
 }
 
+// A book's page that is no well-formed XML (an unclosed tag, HTML's named entities) is read
+// as HTML, leniently: its text is what that reading gives, in place of what the XML reading
+// had given up to its error.
+TEST(DocumentText, AnEpubPageThatIsNoXmlIsReadAsHtmlInstead) {
+    // Far enough into the page for its XML reading to have given text before the error.
+    std::string page;
+    std::vector<std::string> want;
+    for (int i = 0; i < 2000; ++i) {
+        page += "<p>alpha</p>";
+        want.push_back("alpha");
+    }
+    want.insert(want.end(), {"beta", "gamma"});
+    std::vector<Member> epub = Epub("", {"x"});
+    for (Member& m : epub)
+        if (m.name == "OEBPS/text/a.xhtml")
+            m.data = kDecl + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + page +
+                     "<p>beta<br>gamma</p></body></html>";
+    DocumentText out;
+    const Status status = ReadZippedDocument(Zip(epub), DocumentKind::Epub, out);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(NonEmptyLines(out.text), want);
+}
+
 // A run, span or text node that holds only a space is the space between two words, unlike
 // the layout between elements (which holds a line break): without it the words join.
 TEST(DocumentText, ASpaceOfItsOwnKeepsTwoWordsApart) {
@@ -869,6 +896,63 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
         EXPECT_EQ(cache.Extractions(), 1);
         EXPECT_TRUE(test::ReadAll(entry) == whole);
     }
+}
+
+// Two keys may share a hash, and so an entry's name: a sound entry of another file is no
+// text for this one.
+TEST(DocumentCache, AnEntryOfAnotherFileUnderTheSameNameIsExtractedAgain) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    const std::string b = dir.Write("b.docx", Zip(Docx("", {"beta two"})));
+    auto entries = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
+            found.push_back(e.path());
+        return found;
+    };
+    DocumentText out;
+    DocumentCache filling(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
+    ASSERT_TRUE(filling.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_EQ(entries().size(), 1u);
+    const std::filesystem::path entryOfA = entries()[0];
+    ASSERT_TRUE(filling.Get(b, DocumentKind::OfficeOpenXml, out).ok());
+    ASSERT_EQ(entries().size(), 2u);
+    const std::filesystem::path entryOfB = entries()[entries()[0] == entryOfA ? 1 : 0];
+    std::filesystem::copy_file(entryOfB, entryOfA,
+                               std::filesystem::copy_options::overwrite_existing);
+
+    DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
+    ASSERT_TRUE(cache.Get(a, DocumentKind::OfficeOpenXml, out).ok());
+    EXPECT_EQ(out.text, "alpha one\r\n");
+    EXPECT_EQ(cache.Extractions(), 1);
+}
+
+// An entry whose writer was killed stays under its temporary name, which the cap does not
+// count: the cache clears those of dead processes, never another's.
+TEST(DocumentCache, ClearsTheTemporariesOfKilledWriters) {
+    const test::TempDir dir;
+    const std::string cacheFolder = dir / "cache";
+    std::filesystem::create_directories(cacheFolder);
+    const std::string docx = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
+    auto leftBy = [&](int pid) {
+        const std::string name = std::filesystem::path(TemporaryPathBeside(cacheFolder + "/x"))
+                                     .filename()
+                                     .string()
+                                     .substr(std::string(".trvl-").size());
+        const std::string path =
+            cacheFolder + "/.trvl-" + std::to_string(pid) + name.substr(name.find('-'));
+        test::WriteFixture(path, "part of an entry");
+        test::SetModified(path, std::time(nullptr) - 3600);
+        return path;
+    };
+    const std::string dead = leftBy(test::DeadProcessId()), alive = leftBy(::getpid());
+    DocumentText out;
+    ASSERT_TRUE(DocumentCache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew)
+                    .Get(docx, DocumentKind::OfficeOpenXml, out)
+                    .ok());
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
 }
 
 // A document changed within the margin before its reading is not kept: a second write in

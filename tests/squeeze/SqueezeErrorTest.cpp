@@ -8,10 +8,33 @@
 
 #if defined(__linux__)
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#if defined(__linux__)
+// The library's own calls, seen in order: the test executable exports these, and so they
+// come before the C library's for the library it loads.
+namespace {
+std::vector<std::string>* seenCalls = nullptr;
+}
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (seenCalls)
+        seenCalls->push_back("fsync");
+    return real(fd);
+}
+extern "C" int rename(const char* from, const char* to) {
+    static const auto real =
+        reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    if (seenCalls)
+        seenCalls->push_back(std::string("rename to ") +
+                             std::filesystem::path(to).filename().string());
+    return real(from, to);
+}
 #endif
 
 namespace trovella::test {
@@ -275,6 +298,24 @@ TEST_F(SqueezeErrors, DestinationIsReplaced) {
     EXPECT_NE(p & fs::perms::owner_read, fs::perms::none);
     EXPECT_NE(p & fs::perms::owner_write, fs::perms::none);
 }
+
+#if defined(__linux__)
+// A file that takes a good one's name is on the disk first: renamed before its blocks are
+// written, a crash could leave an empty file where the good one was.
+TEST_F(SqueezeErrors, TheOutputReachesTheDiskBeforeItTakesItsName) {
+    const std::string src = File("src", "some text to keep"), dst = File("dst", "good");
+    const std::string packed = dir / "packed";
+    std::vector<std::string> calls;
+    seenCalls = &calls;
+    const int32_t packedSize = api->cf(src.c_str(), dst.c_str(), 0);
+    const int32_t unpackedSize = api->dcf(dst.c_str(), packed.c_str(), 0);
+    seenCalls = nullptr;
+    EXPECT_GT(packedSize, 0);
+    EXPECT_EQ(unpackedSize, 17);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"fsync", "rename to dst", "fsync", "rename to packed"}));
+}
+#endif
 
 } // namespace
 } // namespace trovella::test
