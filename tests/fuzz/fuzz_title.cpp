@@ -1,6 +1,7 @@
 // Bytes as a web page -> the title and meta readers; and as a plain file -> the first
 // text. Results must be one of the described texts or come from the file.
 
+#include "base/Codec1252.h"
 #include "text/Entities.h"
 #include "text/HtmlHead.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::string encoded = content;
     EncodeEntities(encoded);
-    if (GetHtmlTitle(text, first, 80) != "Not HTML file" || first.size() > 80)
+    // 80 characters shown: a character beyond 1252 is one, however long its reference.
+    if (GetHtmlTitle(text, first, 80) != "Not HTML file" || ShownCharacterCount(first) > 80)
         std::abort();
     for (unsigned char c : first)
         if (c < 32)
