@@ -205,10 +205,13 @@ Status ReadIndexHeader(std::string_view text, IndexContents& contents, UnsafePat
 }
 
 Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values,
-                 std::uint64_t* columns) {
+                 std::uint64_t* columns, std::string* notAsWritten) {
     std::uint64_t column = 0; // next column to set
     if (columns)
         *columns = 0;
+    if (notAsWritten)
+        notAsWritten->clear();
+    bool lastZero = false; // the token before was "0" or "-k"
     if (row.empty()) {
         if (width == 0)
             return Status::Ok();
@@ -229,6 +232,13 @@ Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue
         std::int64_t v = 0;
         if (digits.size() > 10 || !ParseWhole(digits, v) || v < 0)
             return Bad("\"" + std::string(token.substr(0, 20)) + "\" is not a row value");
+        const bool zero = zeros || v == 0;
+        if (notAsWritten && notAsWritten->empty() &&
+            ((digits.size() > 1 && digits.front() == '0') || (zeros && v == 1) ||
+             (zero && lastZero)))
+            *notAsWritten = "the row is not written as the index run writes rows (\"" +
+                            std::string(token.substr(0, 20)) + "\")";
+        lastZero = zero;
         if (zeros) {
             if (v == 0)
                 return Bad("\"" + std::string(token) + "\" is not a row value");
@@ -265,49 +275,27 @@ Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std
 
 namespace {
 
-// ReadRow, with the row's text and the number of columns it covers.
+// ReadRow, with the number of columns the row covers and, when asked, why it is not
+// written as the writer writes it.
 Status ReadRowItem(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values,
-                   std::string_view& item, std::uint64_t& columns) {
+                   std::uint64_t& columns, std::string* notAsWritten = nullptr) {
     values.clear();
     std::string_view line;
+    std::string_view item;
     if (!cursor.NextLine(line))
         return Bad("the index text ends before the last occurrence row");
     if (!TakeQuoted(line, item) || !line.empty())
         return AtLine(cursor, "an occurrence row in double quotes was expected");
-    if (Status s = DecodeRow(item, width, values, &columns); !s.ok())
+    if (Status s = DecodeRow(item, width, values, &columns, notAsWritten); !s.ok())
         return AtLine(cursor, s.message());
     return Status::Ok();
-}
-
-// Why a row's text is not as the writer writes it (RowEncoder): "" when it is. The row
-// decodes already.
-std::string RowEncodingProblem(std::string_view row) {
-    if (row.empty())
-        return "";         // a row of no files
-    bool lastZero = false; // the token before was "0" or "-k"
-    for (std::size_t start = 0; start <= row.size();) {
-        std::size_t end = row.find(',', start);
-        if (end == std::string_view::npos)
-            end = row.size();
-        const std::string_view token = row.substr(start, end - start);
-        start = end + 1;
-        const bool run = token.front() == '-';
-        const std::string_view digits = run ? token.substr(1) : token;
-        const bool zero = run || token == "0";
-        if ((digits.size() > 1 && digits.front() == '0') || token == "-1" || (zero && lastZero))
-            return "the row is not written as the index run writes rows (\"" +
-                   std::string(token.substr(0, 20)) + "\")";
-        lastZero = zero;
-    }
-    return "";
 }
 
 } // namespace
 
 Status ReadRow(IndexTextCursor& cursor, std::uint32_t width, std::vector<RowValue>& values) {
-    std::string_view item;
     std::uint64_t columns = 0;
-    return ReadRowItem(cursor, width, values, item, columns);
+    return ReadRowItem(cursor, width, values, columns);
 }
 
 Status ReadOccurrenceRows(IndexTextCursor& cursor, std::uint32_t width, std::uint64_t count,
@@ -315,11 +303,11 @@ Status ReadOccurrenceRows(IndexTextCursor& cursor, std::uint32_t width, std::uin
     std::vector<RowValue> values;
     std::uint64_t first = 0; // the columns of the first row
     for (std::uint64_t id = 1; id <= count; ++id) {
-        std::string_view item;
         std::uint64_t columns = 0;
-        if (Status row = ReadRowItem(cursor, width, values, item, columns); !row.ok())
+        std::string problem;
+        if (Status row = ReadRowItem(cursor, width, values, columns, &problem); !row.ok())
             return row;
-        if (const std::string problem = RowEncodingProblem(item); !problem.empty())
+        if (!problem.empty())
             return AtLine(cursor, problem);
         if (id == 1)
             first = columns;

@@ -99,9 +99,11 @@ struct RowValue {
 // The row must cover at least `width` columns; columns after those may only be zeros
 // (files that vanished during the index run leave such zeros when the file list is
 // shorter than the row width the writer used). columns, when given, receives the number
-// of columns the row covers. Returns ok or the error.
+// of columns the row covers. notAsWritten, when given, receives why a row that decodes is
+// not written as the index run writes rows (a leading zero, "-1", two zero runs side by
+// side), or "" when it is. Returns ok or the error.
 Status DecodeRow(std::string_view row, std::uint32_t width, std::vector<RowValue>& values,
-                 std::uint64_t* columns = nullptr);
+                 std::uint64_t* columns = nullptr, std::string* notAsWritten = nullptr);
 
 // As DecodeRow, into `width` bytes (resized and cleared first).
 Status DecodeRowBytes(std::string_view row, std::uint32_t width, std::vector<std::uint8_t>& bytes);
