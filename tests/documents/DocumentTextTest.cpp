@@ -27,6 +27,14 @@ namespace {
 // that a file changed within the clock tick of its reading needs.
 constexpr std::chrono::nanoseconds kNew{0};
 
+// What a cache folder holds.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        found.push_back(e.path());
+    return found;
+}
+
 // Every document is built by the fixtures, byte by byte, so that each one holds exactly
 // the trap its test is about.
 using test::CoreXml;
@@ -769,12 +777,7 @@ TEST(DocumentCache, KeepsOneEntryPerStateOfAFileUnderItsCap) {
     const std::string cacheFolder = dir / "cache";
     const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
     const std::string b = dir.Write("b.docx", Zip(Docx("", {"beta two"})));
-    auto entries = [&] {
-        std::vector<std::filesystem::path> found;
-        for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
-            found.push_back(e.path());
-        return found;
-    };
+    auto entries = [&] { return FilesIn(cacheFolder); };
 
     DocumentCache cache(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     DocumentText first, second;
@@ -875,9 +878,7 @@ TEST(DocumentCache, AnEntryWithAnyByteFlippedIsExtractedAgain) {
                     .ok());
     const DocumentText want = out;
     ASSERT_EQ(want.text, "alpha one\r\n");
-    std::vector<std::filesystem::path> entries;
-    for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
-        entries.push_back(e.path());
+    const std::vector<std::filesystem::path> entries = FilesIn(cacheFolder);
     ASSERT_EQ(entries.size(), 1u);
     const std::string entry = entries[0].string();
     const std::string whole = test::ReadAll(entry);
@@ -905,12 +906,7 @@ TEST(DocumentCache, AnEntryOfAnotherFileUnderTheSameNameIsExtractedAgain) {
     const std::string cacheFolder = dir / "cache";
     const std::string a = dir.Write("a.docx", Zip(Docx("", {"alpha one"})));
     const std::string b = dir.Write("b.docx", Zip(Docx("", {"beta two"})));
-    auto entries = [&] {
-        std::vector<std::filesystem::path> found;
-        for (const auto& e : std::filesystem::directory_iterator(cacheFolder))
-            found.push_back(e.path());
-        return found;
-    };
+    auto entries = [&] { return FilesIn(cacheFolder); };
     DocumentText out;
     DocumentCache filling(cacheFolder, DocumentCache::kDefaultMaxBytes, kNew);
     ASSERT_TRUE(filling.Get(a, DocumentKind::OfficeOpenXml, out).ok());
