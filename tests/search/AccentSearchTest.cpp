@@ -66,15 +66,17 @@ struct AccentProject : SearchedProject {
     }
 };
 
+// Words searched for, how, and the files they must find.
+struct Case {
+    std::string words;
+    SearchType type;
+    bool ignoreAccents;
+    Files found;
+};
+
 TEST(AccentSearch, EveryTypeAndStemFindsTheWordWhateverItsAccents) {
     AccentProject p;
     const Files three = {"plain.txt", "utf8.txt", "w1252.txt"};
-    struct Case {
-        std::string words;
-        SearchType type;
-        bool ignoreAccents;
-        Files found;
-    };
     const std::vector<Case> cases = {
         {"cafe", SearchType::AnyWord, true, three},
         {"CAF\xC9", SearchType::AnyWord, true, three},
@@ -144,12 +146,6 @@ TEST(AccentSearch, CaronAndLigatureLettersAreIndexedWholeAndFound) {
         EXPECT_EQ(text.find(",\"" + CaronProject::W(fragment) + "\"\r\n"), std::string::npos)
             << fragment;
 
-    struct Case {
-        std::string words;
-        SearchType type;
-        bool ignoreAccents;
-        Files found;
-    };
     const std::vector<Case> cases = {
         {"poškozený", SearchType::AnyWord, false, {"cs1252.txt"}},
         {"POŠKOZENÝ DALŠÍ", SearchType::AllWords, false, {"cs1252.txt"}},
